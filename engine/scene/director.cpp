@@ -5,6 +5,7 @@
 #include "engine/events/event_dispatcher.h"
 #include "engine/renderer/sprite_frame_cache.h"
 #include "engine/renderer/texture_cache.h"
+#include "engine/scene/bmfont.h"
 #include "engine/scene/glview.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
@@ -167,6 +168,7 @@ void Director::reset() {
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
     TextureCache::destroyInstance();
+    BMFontCache::purgeCachedData();
     eventDispatcher_->removeAllEventListeners();
     eventDispatcher_->setEnabled(true);
     actionManager_->removeAllActions();

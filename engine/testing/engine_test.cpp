@@ -10,6 +10,7 @@
 #include "engine/events/event_dispatcher.h"
 #include "engine/platform/application.h"
 #include "engine/platform/file_utils.h"
+#include "engine/ui/widget.h"
 
 namespace engine {
 namespace testing {
@@ -22,6 +23,7 @@ void resetEngine() {
     Director::getInstance()->reset();
     FileUtils::destroyInstance();
     Application::setLanguageOverride("");
+    ui::Widget::setClickSoundHook(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+CREATE TABLE Dragongame (ID INTEGER, FreeSpinCount INTEGER);
+INSERT INTO Dragongame VALUES (1, 8);
+INSERT INTO Dragongame VALUES (2, 12);

@@ -1,0 +1,3 @@
+CREATE TABLE Event (ID INTEGER, Page INTEGER, Col2 INTEGER, TitleStringID INTEGER, Audience INTEGER, StartYear INTEGER, StartMonth INTEGER, StartDay INTEGER, StartHour INTEGER, StartMinute INTEGER, EndYear INTEGER, EndMonth INTEGER, EndDay INTEGER, EndHour INTEGER, EndMinute INTEGER, Value1 INTEGER, Value2 INTEGER, Value3 INTEGER, Value4 INTEGER, BannerNumber INTEGER, Action INTEGER, ActionParam INTEGER, URL TEXT, KeepAfterClick INTEGER, ClickEventID INTEGER);
+INSERT INTO Event VALUES (1, 1, 1, 301, 3, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 100, 200, 300, 400, 1, 1, 4, '', 1, 0);
+INSERT INTO Event VALUES (2, 2, 0, 301, 1, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 0, 0, 0, 0, 2, 5, 0, '', 0, 2);

@@ -1,0 +1,2 @@
+CREATE TABLE IAPBanner (ID INTEGER, StartYear INTEGER, StartMonth INTEGER, StartDay INTEGER, StartHour INTEGER, StartMinute INTEGER, EndYear INTEGER, EndMonth INTEGER, EndDay INTEGER, EndHour INTEGER, EndMinute INTEGER, PictureNumber INTEGER);
+INSERT INTO IAPBanner VALUES (1, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 1);
