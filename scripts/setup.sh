@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev rapidjson-dev libtinyxml2-dev
   libstb-dev
+  libcurl4-openssl-dev libcpp-httplib-dev
+  openjdk-17-jdk-headless
 )
 
 missing=()

@@ -5,11 +5,15 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/audio/simple_audio_engine.h"
 #include "engine/base/random.h"
 #include "engine/events/event.h"
 #include "engine/events/event_dispatcher.h"
+#include "engine/network/http_client.h"
 #include "engine/platform/application.h"
 #include "engine/platform/file_utils.h"
+#include "engine/ui/layout_reader.h"
+#include "engine/ui/timeline.h"
 #include "engine/ui/widget.h"
 
 namespace engine {
@@ -20,8 +24,13 @@ namespace {
 GLView* view() { return Director::getInstance()->getOpenGLView(); }
 
 void resetEngine() {
+    network::HttpClient::destroyInstance();
+    // Timelines keep the last instance of each layout alive; they go before the scenes do.
+    ui::ActionManagerEx::destroyInstance();
+    ui::GUIReader::destroyInstance();
     Director::getInstance()->reset();
     FileUtils::destroyInstance();
+    SimpleAudioEngine::end();
     Application::setLanguageOverride("");
     ui::Widget::setClickSoundHook(nullptr);
 }

@@ -1,0 +1,43 @@
+#include "core/platform/platform_callbacks.h"
+
+#include "core/player/player.h"
+#include "engine/scene/director.h"
+
+namespace {
+
+std::unique_ptr<PlatformCallbacks>& replacement() {
+    static std::unique_ptr<PlatformCallbacks> callbacks;
+    return callbacks;
+}
+
+}  // namespace
+
+PlatformCallbacks* PlatformCallbacks::getInstance() {
+    static PlatformCallbacks game;
+    return replacement() ? replacement().get() : &game;
+}
+
+void PlatformCallbacks::setInstance(std::unique_ptr<PlatformCallbacks> callbacks) {
+    replacement() = std::move(callbacks);
+}
+
+void PlatformCallbacks::facebookLoginOnSuccess() { Player::getInstance()->facebookLoginOnSuccess(); }
+
+void PlatformCallbacks::facebookLoginFail() { Player::getInstance()->facebookLoginFail(); }
+
+void PlatformCallbacks::facebookInviteFriend(bool success) {
+    if (!success) {
+        return;
+    }
+    // The invite window (UI tag 506, created when needed) reports it: UIInvite::successInviteFriend.
+}
+
+void PlatformCallbacks::requestPurchase(const GooglePurchaseRequestData& /*purchase*/) {
+    // Sent with RequestGooglePurchase (tag 50, "iapshop/googleplay").
+}
+
+void PlatformCallbacks::requestPurchaseResend(const GooglePurchaseRequestData& /*purchase*/) {
+    // Sent with RequestGooglePurchaseResend (tag 51, "iapshop/googleplay").
+}
+
+void PlatformCallbacks::confirmExitGame() { engine::Director::getInstance()->end(); }

@@ -1,0 +1,193 @@
+#include "engine/network/curl_transport.h"
+
+#include <curl/curl.h>
+
+#include <cmath>
+#include <mutex>
+#include <string>
+
+#include "engine/network/http_request.h"
+#include "engine/network/http_response.h"
+
+namespace engine {
+namespace network {
+
+namespace {
+
+constexpr long kMaxRedirects = 5;
+// How often a transfer with nothing to do looks whether it was cancelled.
+constexpr int kCancelPollMs = 50;
+
+// One easy handle per worker thread, kept in a multi handle so the wait can be cut short.
+struct ThreadHandles {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+
+    ThreadHandles() {
+        multi = curl_multi_init();
+        easy = curl_easy_init();
+    }
+    ~ThreadHandles() {
+        if (easy) {
+            curl_easy_cleanup(easy);
+        }
+        if (multi) {
+            curl_multi_cleanup(multi);
+        }
+    }
+    ThreadHandles(const ThreadHandles&) = delete;
+    ThreadHandles& operator=(const ThreadHandles&) = delete;
+};
+
+ThreadHandles& threadHandles() {
+    thread_local ThreadHandles handles;
+    return handles;
+}
+
+size_t appendBytes(char* data, size_t size, size_t count, void* target) {
+    auto* bytes = static_cast<std::vector<char>*>(target);
+    bytes->insert(bytes->end(), data, data + size * count);
+    return size * count;
+}
+
+size_t appendHeader(char* data, size_t size, size_t count, void* target) {
+    auto* bytes = static_cast<std::vector<char>*>(target);
+    // Each answer (a redirect's included) starts with its status line; keep the last one's headers.
+    if (size * count >= 5 && std::string(data, 5) == "HTTP/") {
+        bytes->clear();
+    }
+    bytes->insert(bytes->end(), data, data + size * count);
+    return size * count;
+}
+
+long toMilliseconds(float seconds) { return seconds > 0.0f ? std::lround(seconds * 1000.0f) : 0L; }
+
+void fail(HttpResponse& response, long code, const std::string& error) {
+    response.setSucceed(false);
+    response.setResponseCode(code);
+    response.setErrorBuffer(error);
+}
+
+}  // namespace
+
+CurlTransport::CurlTransport() {
+    // Not thread-safe in libcurl: done once, from the thread that makes the client.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void CurlTransport::perform(const HttpRequest& request, HttpResponse& response,
+                            const HttpTransferOptions& options) {
+    ThreadHandles& handles = threadHandles();
+    if (handles.multi == nullptr || handles.easy == nullptr) {
+        fail(response, HttpResponse::kNoResponse, "libcurl could not be set up");
+        return;
+    }
+    CURL* easy = handles.easy;
+    curl_easy_reset(easy);
+
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::vector<char>& body = *response.getResponseData();
+    std::vector<char>& header = *response.getResponseHeader();
+    body.clear();
+    header.clear();
+
+    curl_easy_setopt(easy, CURLOPT_URL, request.getUrl());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, toMilliseconds(options.connectTimeout));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, toMilliseconds(options.totalTimeout));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBytes);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, appendHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &header);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+
+    auto sendBody = [&] {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.getRequestDataSize()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.getRequestDataSize() ? request.getRequestData() : "");
+    };
+    switch (request.getRequestType()) {
+        case HttpRequest::Type::GET:
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+            break;
+        case HttpRequest::Type::POST:
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            sendBody();
+            break;
+        case HttpRequest::Type::PUT:
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
+            sendBody();
+            break;
+        case HttpRequest::Type::DELETE:
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "DELETE");
+            if (request.getRequestDataSize() > 0) {
+                sendBody();
+            }
+            break;
+        case HttpRequest::Type::UNKNOWN:
+            fail(response, HttpResponse::kNoResponse, "request type not set");
+            return;
+    }
+
+    // No "Expect: 100-continue" round trip before larger bodies.
+    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+    for (const std::string& line : request.getHeaders()) {
+        headers = curl_slist_append(headers, line.c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+
+    CURLcode result = CURLE_OK;
+    bool cancelled = false;
+    curl_multi_add_handle(handles.multi, easy);
+    for (;;) {
+        int running = 0;
+        CURLMcode status = curl_multi_perform(handles.multi, &running);
+        if (status != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(handles.multi, &left)) {
+                if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                    result = message->data.result;
+                }
+            }
+            break;
+        }
+        if (options.isCancelled()) {
+            cancelled = true;
+            break;
+        }
+        curl_multi_poll(handles.multi, nullptr, 0, kCancelPollMs, nullptr);
+    }
+    curl_multi_remove_handle(handles.multi, easy);
+
+    long code = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    // The handle keeps pointers into this frame and the request; none may outlive the call.
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    curl_slist_free_all(headers);
+
+    if (code <= 0) {
+        code = HttpResponse::kNoResponse;
+    }
+    if (cancelled) {
+        fail(response, code, "cancelled");
+    } else if (result != CURLE_OK) {
+        fail(response, code, errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
+    } else if (code < 200 || code > 299) {
+        fail(response, code, "HTTP status " + std::to_string(code));
+    } else {
+        response.setSucceed(true);
+        response.setResponseCode(code);
+        response.setErrorBuffer("");
+    }
+}
+
+}  // namespace network
+}  // namespace engine

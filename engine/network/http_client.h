@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/network/http_request.h"
+#include "engine/network/http_response.h"
+#include "engine/network/http_transport.h"
+
+namespace engine {
+namespace network {
+
+// The engine's HTTP client. Requests are performed on a small pool of worker threads; each reply
+// callback runs on the main thread during a frame (the scheduler's functions posted from other
+// threads), in the order the transfers completed, one frame after completion at the earliest.
+//
+// A request is retained from send() until its reply has been delivered or dropped, so the caller
+// may release it at once. destroyInstance() cancels transfers in flight, joins the workers and
+// drops every reply not yet delivered: no callback runs after it.
+//
+// All calls are made on the main thread.
+class HttpClient {
+public:
+    // Default time-outs in seconds: getting a connection, and the whole transfer.
+    static constexpr float kDefaultConnectTimeout = 10.0f;
+    static constexpr float kDefaultReadTimeout = 30.0f;
+    // Workers are started as requests need them, up to this many for send().
+    static constexpr int kMaxWorkers = 4;
+
+    static HttpClient* getInstance();
+    static void destroyInstance();
+
+    // Queued behind earlier requests; the callback (if any) gets the reply.
+    void send(HttpRequest* request);
+    // Starts at once, ahead of queued requests, on an extra worker when none is idle.
+    void sendImmediate(HttpRequest* request);
+
+    // Apply to requests sent from now on.
+    void setTimeoutForConnect(float seconds) { connectTimeout_ = seconds; }
+    float getTimeoutForConnect() const { return connectTimeout_; }
+    void setTimeoutForRead(float seconds) { readTimeout_ = seconds; }
+    float getTimeoutForRead() const { return readTimeout_; }
+
+    // libcurl unless replaced; requests already sent keep the transport they were sent with.
+    void setTransport(std::shared_ptr<HttpTransport> transport);
+    std::shared_ptr<HttpTransport> getTransport() const { return transport_; }
+
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+private:
+    struct Shared;
+
+    HttpClient();
+    ~HttpClient();
+    void enqueue(HttpRequest* request, bool immediate);
+    static void workerLoop(std::shared_ptr<Shared> shared);
+    // Main thread, at a frame: hands every completed reply to its callback.
+    static void dispatch(const std::shared_ptr<Shared>& shared);
+
+    std::shared_ptr<Shared> shared_;
+    std::shared_ptr<HttpTransport> transport_;
+    float connectTimeout_ = kDefaultConnectTimeout;
+    float readTimeout_ = kDefaultReadTimeout;
+};
+
+}  // namespace network
+}  // namespace engine
