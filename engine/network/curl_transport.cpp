@@ -104,8 +104,10 @@ void CurlTransport::perform(const HttpRequest& request, HttpResponse& response,
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
 
     auto sendBody = [&] {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.getRequestDataSize()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.getRequestDataSize() ? request.getRequestData() : "");
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.getRequestDataSize()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                         request.getRequestDataSize() ? request.getRequestData() : "");
     };
     switch (request.getRequestType()) {
         case HttpRequest::Type::GET:

@@ -10,7 +10,8 @@ namespace network {
 class CurlTransport : public HttpTransport {
 public:
     CurlTransport();
-    void perform(const HttpRequest& request, HttpResponse& response, const HttpTransferOptions& options) override;
+    void perform(const HttpRequest& request, HttpResponse& response,
+                 const HttpTransferOptions& options) override;
 };
 
 }  // namespace network

@@ -120,7 +120,8 @@ void HttpClient::destroyInstance() {
     delete client;
 }
 
-HttpClient::HttpClient() : shared_(std::make_shared<Shared>()), transport_(std::make_shared<CurlTransport>()) {
+HttpClient::HttpClient()
+    : shared_(std::make_shared<Shared>()), transport_(std::make_shared<CurlTransport>()) {
     shared_->client = this;
     shared_->scheduler = Director::getInstance()->getScheduler();
 }

@@ -11,16 +11,18 @@ namespace network {
 
 // The engine's HTTP client. Requests are performed on a small pool of worker threads; each reply
 // callback runs on the main thread during a frame (the scheduler's functions posted from other
-// threads), in the order the transfers completed, one frame after completion at the earliest.
+// threads), in the order the transfers completed, at the first frame after completion.
 //
 // A request is retained from send() until its reply has been delivered or dropped, so the caller
 // may release it at once. destroyInstance() cancels transfers in flight, joins the workers and
-// drops every reply not yet delivered: no callback runs after it.
+// drops every reply not yet delivered: no callback runs after it. Director::reset() runs the
+// scheduler once, so replies completed by then are delivered during it unless the client went first.
 //
 // All calls are made on the main thread.
 class HttpClient {
 public:
-    // Default time-outs in seconds: getting a connection, and the whole transfer.
+    // The only HTTP time-outs there are (callers set none of their own), in seconds: getting a
+    // connection, and the whole transfer including it. 0 means no limit.
     static constexpr float kDefaultConnectTimeout = 10.0f;
     static constexpr float kDefaultReadTimeout = 30.0f;
     // Workers are started as requests need them, up to this many for send().

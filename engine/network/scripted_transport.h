@@ -65,7 +65,8 @@ public:
     bool waitForAnswered(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
     bool waitForHeld(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
 
-    void perform(const HttpRequest& request, HttpResponse& response, const HttpTransferOptions& options) override;
+    void perform(const HttpRequest& request, HttpResponse& response,
+                 const HttpTransferOptions& options) override;
 
 private:
     struct Held {

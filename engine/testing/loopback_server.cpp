@@ -99,7 +99,8 @@ void LoopbackServer::serve(const httplib::Request& request, httplib::Response& r
     Handler handler;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        received_.push_back({request.method, request.path, request.body, request.get_header_value("Content-Type")});
+        received_.push_back(
+            {request.method, request.path, request.body, request.get_header_value("Content-Type")});
         auto found = handlers_.find(request.method + " " + request.path);
         if (found != handlers_.end()) {
             handler = found->second;
@@ -159,8 +160,8 @@ void DroppingPort::run() {
             }
             request.append(buffer, static_cast<std::size_t>(got));
         }
-        ::close(connection);
         ++dropped_;
+        ::close(connection);
     }
 }
 

@@ -1,3 +1,5 @@
+#include "engine/network/http_client.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/network/http_client.h"
 #include "engine/network/scripted_transport.h"
 #include "engine/scene/director.h"
 #include "engine/testing/engine_test.h"
@@ -45,8 +46,8 @@ protected:
     HttpClient* client() { return HttpClient::getInstance(); }
 
     // The caller owns the request; the callback (unless `fireAndForget`) records into replies_.
-    HttpRequest* makeRequest(const std::string& url, Type type, const std::string& body, const std::string& tag,
-                             bool fireAndForget = false) {
+    HttpRequest* makeRequest(const std::string& url, Type type, const std::string& body,
+                             const std::string& tag, bool fireAndForget = false) {
         auto* request = new HttpRequest();
         request->setUrl(url);
         request->setRequestType(type);
@@ -142,8 +143,8 @@ TEST_F(HttpClientScriptedTest, EachReplyReachesItsCallbackOnTheMainThreadOnlyAtA
         {"no content", ScriptedReply::answer("", 204), true, 204, "", false},
         {"server error", ScriptedReply::answer("oops", 500), false, 500, "oops", true},
         {"unavailable", ScriptedReply::answer("", 503), false, 503, "", true},
-        {"transport failure", ScriptedReply::failure("Connection refused"), false, HttpResponse::kNoResponse, "",
-         true},
+        {"transport failure", ScriptedReply::failure("Connection refused"), false, HttpResponse::kNoResponse,
+         "", true},
     };
     std::size_t sent = 0;
     for (const OutcomeCase& c : cases) {
@@ -174,6 +175,7 @@ TEST_F(HttpClientScriptedTest, EachReplyReachesItsCallbackOnTheMainThreadOnlyAtA
 TEST_F(HttpClientScriptedTest, RecordsMethodBodyTagHeadersAndTheClientsTimeouts) {
     const std::string form("platform=1&auth=a%2Bb&blob=\0\x01\xff", 29);
     send("http://game/api/v1/sync/player", Type::POST, form, "12");
+    ASSERT_TRUE(script_->waitForRequests(1));
 
     client()->setTimeoutForConnect(2.5f);
     client()->setTimeoutForRead(7.0f);
@@ -229,7 +231,8 @@ TEST_F(HttpClientScriptedTest, SilenceHoldsARequestAndRepliesComeInCompletionOrd
 TEST_F(HttpClientScriptedTest, FireAndForgetIsSentAndItsReplyDroppedWithoutLeaks) {
     long liveBefore = Ref::liveObjectCount();
     script_->replyNext(ScriptedReply::silence());
-    HttpRequest* report = makeRequest("http://game/api/v1/error/report", Type::POST, "api=x", "error message", true);
+    HttpRequest* report =
+        makeRequest("http://game/api/v1/error/report", Type::POST, "api=x", "error message", true);
     client()->send(report);
     report->release();
     ASSERT_TRUE(script_->waitForHeld(1));
@@ -386,9 +389,8 @@ TEST_F(HttpClientLoopbackTest, FailuresOnTheWireReachTheCallbackWithTheirCodes) 
         response.status = 500;
         response.set_content("Internal error", "text/plain");
     });
-    server_.on("POST", "/503", [](const httplib::Request&, httplib::Response& response) {
-        response.status = 503;
-    });
+    server_.on("POST", "/503",
+               [](const httplib::Request&, httplib::Response& response) { response.status = 503; });
     server_.on("POST", "/html", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("<html>maintenance</html>", "text/html");
     });
