@@ -8,7 +8,9 @@ packages=(
   libsqlite3-dev rapidjson-dev libtinyxml2-dev
   libstb-dev
   libcurl4-openssl-dev libcpp-httplib-dev
+  libzip-dev
   openjdk-17-jdk-headless
+  glslang-tools
 )
 
 missing=()

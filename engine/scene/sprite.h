@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class GLProgramState;
 class SpriteFrame;
 class Texture2D;
 
@@ -70,6 +71,12 @@ public:
     bool isFlippedX() const { return flippedX_; }
     bool isFlippedY() const { return flippedY_; }
 
+    // ---- shader ----
+    // The shared program state the sprite is drawn with; null draws with the default program. The
+    // state belongs to the program cache, which outlives every sprite.
+    void setGLProgramState(GLProgramState* state) { glProgramState_ = state; }
+    GLProgramState* getGLProgramState() const { return glProgramState_; }
+
 private:
     void updateOffsetPosition();
 
@@ -84,6 +91,7 @@ private:
     Vec2 offsetPosition_;
     bool flippedX_ = false;
     bool flippedY_ = false;
+    GLProgramState* glProgramState_ = nullptr;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/network/http_client.h"
 #include "engine/platform/application.h"
 #include "engine/platform/file_utils.h"
+#include "engine/renderer/gl_program_cache.h"
 #include "engine/ui/layout_reader.h"
 #include "engine/ui/timeline.h"
 #include "engine/ui/widget.h"
@@ -29,6 +30,7 @@ void resetEngine() {
     ui::ActionManagerEx::destroyInstance();
     ui::GUIReader::destroyInstance();
     Director::getInstance()->reset();
+    GLProgramCache::destroyInstance();
     FileUtils::destroyInstance();
     SimpleAudioEngine::end();
     Application::setLanguageOverride("");
