@@ -1,47 +1,513 @@
-// The headless host. Until the game itself can start, it runs the engine stand-in on its own:
-// a GL view, a scene with animated nodes and timers, stepped frame by frame for a few seconds.
+// The headless host: what the engine's native start-up does on the phone. It creates the
+// application, launches it, runs the frame loop and, at the end, deletes the application so the
+// game's exit teardown runs.
+//
+//   casino_host [--server URL] [--frames N] [--seconds S] [--settings FILE] [--resources DIR]
+//               [--writable DIR] [--screen WxH]
+//
+// By default the host starts the local game server in this process on a free loopback port
+// (publishing the resource root as its packages), points the game at it and plays the start-up road:
+// version check, download, login (a new guest on the first run, tapping the guest button as a
+// player would; the stored guest on later runs), the login-end sync and the main scene. It prints
+// one line per game state and login step, per request sent and per reply received, and a closing
+// summary; it ends one second after reaching the lobby, or after 60 s without, exiting with 0 only
+// when the lobby was reached. --server URL plays against another server laid out the same way: the
+// API under URL + "api/v1/", the packages under URL + "lmr/Resources" and URL + "lmr/i18n".
+//
+// --frames N steps N frames of the frame interval as fast as it can; --seconds S runs S seconds in
+// real time; either one replaces the stop at the lobby. SIGINT or SIGTERM end the run early;
+// SIGUSR1 sends the app to the background, SIGUSR2 brings it back.
+//
+// Settings come from the built-in defaults, then the settings file (lines "key = value", '#'
+// starts a comment; keys: server, resources, writable, screen), then the command line. The settings
+// file is --settings, else $XDG_CONFIG_HOME/casino/host.ini (~/.config/casino/host.ini) when present.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
-#include "engine/actions/actions_instant.h"
-#include "engine/actions/actions_interval.h"
+#include "core/download/download_settings.h"
+#include "core/net/message_center.h"
 #include "engine/base/log.h"
+#include "engine/network/curl_transport.h"
+#include "engine/network/http_client.h"
+#include "engine/network/http_request.h"
+#include "engine/network/http_response.h"
+#include "engine/network/http_transport.h"
+#include "engine/platform/file_utils.h"
 #include "engine/scene/director.h"
 #include "engine/scene/glview.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/scheduler.h"
+#include "engine/ui/widget.h"
+#include "server/local_game_server.h"
+#include "ui/game/game_app.h"
+#include "ui/game/game_logic.h"
+#include "ui/scenes/login_scene.h"
+#include "ui/scenes/main_scene.h"
 
 using namespace engine;
 
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_background = 0;
+volatile std::sig_atomic_t g_foreground = 0;
+
+constexpr double kLobbyTimeout = 60.0;  // seconds of real time to reach the lobby
+constexpr double kLobbySettle = 1.0;    // seconds the run goes on in the lobby
+
+void onSignal(int signal) {
+    if (signal == SIGUSR1) {
+        g_background = 1;
+    } else if (signal == SIGUSR2) {
+        g_foreground = 1;
+    } else {
+        g_stop = 1;
+    }
+}
+
+// One line on standard output; the HTTP client's workers print too.
+void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void say(const char* format, ...) {
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::putchar('\n');
+    std::fflush(stdout);
+}
+
+struct Settings {
+    std::string server;  // empty: the local game server in this process
+    std::string resources;
+    std::string writable;
+    int screenWidth = 0;  // 0: the view's own frame size
+    int screenHeight = 0;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+};
+
+bool isDirectory(const std::string& path) {
+    return !path.empty() && FileUtils::getInstance()->isDirectoryExist(path);
+}
+
+std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+bool parseScreen(const std::string& text, Settings& settings) {
+    int width = 0;
+    int height = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &extra) != 2 || width <= 0 || height <= 0) {
+        return false;
+    }
+    settings.screenWidth = width;
+    settings.screenHeight = height;
+    return true;
+}
+
+bool parseServer(const std::string& text, Settings& settings) {
+    if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0) {
+        return false;
+    }
+    settings.server = text.back() == '/' ? text : text + "/";
+    return true;
+}
+
+bool applySetting(const std::string& key, const std::string& value, Settings& settings) {
+    if (key == "resources") {
+        settings.resources = value;
+    } else if (key == "writable") {
+        settings.writable = value;
+    } else if (key == "screen") {
+        return parseScreen(value, settings);
+    } else if (key == "server") {
+        return parseServer(value, settings);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void readSettingsFile(const std::string& path, Settings& settings) {
+    std::ifstream in(path);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        line = trim(line.substr(0, line.find('#')));
+        if (line.empty()) {
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (equals == std::string::npos ||
+            !applySetting(trim(line.substr(0, equals)), trim(line.substr(equals + 1)), settings)) {
+            std::fprintf(stderr, "casino_host: %s:%d: ignored \"%s\"\n", path.c_str(), number, line.c_str());
+        }
+    }
+}
+
+std::string defaultSettingsFile() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::string folder;
+    if (config != nullptr && *config != '\0') {
+        folder = config;
+    } else if (home != nullptr && *home != '\0') {
+        folder = std::string(home) + "/.config";
+    } else {
+        return std::string();
+    }
+    return folder + "/casino/host.ini";
+}
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: casino_host [--server URL] [--frames N] [--seconds S] [--settings FILE]\n"
+                 "                   [--resources DIR] [--writable DIR] [--screen WxH]\n");
+}
+
+// Defaults, then the settings file, then the command line; false on a bad command line.
+bool readSettings(int argc, char** argv, Settings& settings) {
+    settings.resources =
+        isDirectory(CASINO_HOST_BUILD_RESOURCES) ? CASINO_HOST_BUILD_RESOURCES : CASINO_HOST_SOURCE_RESOURCES;
+    settings.writable = CASINO_HOST_WRITABLE;
+
+    std::string settingsFile;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--settings") {
+            settingsFile = argv[i + 1];
+        }
+    }
+    if (!settingsFile.empty()) {
+        if (!std::ifstream(settingsFile)) {
+            std::fprintf(stderr, "casino_host: cannot read the settings file %s\n", settingsFile.c_str());
+            return false;
+        }
+        readSettingsFile(settingsFile, settings);
+    } else {
+        const std::string fallback = defaultSettingsFile();
+        if (!fallback.empty() && std::ifstream(fallback)) {
+            readSettingsFile(fallback, settings);
+        }
+    }
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) {
+            usage();
+            return false;
+        }
+        const std::string value = argv[++i];
+        char* end = nullptr;
+        if (option == "--frames") {
+            const long frames = std::strtol(value.c_str(), &end, 10);
+            if (*end != '\0' || frames < 0) {
+                usage();
+                return false;
+            }
+            settings.frames = frames;
+        } else if (option == "--seconds") {
+            const double seconds = std::strtod(value.c_str(), &end);
+            if (*end != '\0' || seconds < 0.0) {
+                usage();
+                return false;
+            }
+            settings.seconds = seconds;
+        } else if (option == "--settings") {
+            continue;
+        } else if (option == "--resources" || option == "--writable" || option == "--screen" ||
+                   option == "--server") {
+            if (!applySetting(option.substr(2), value, settings)) {
+                usage();
+                return false;
+            }
+        } else {
+            usage();
+            return false;
+        }
+    }
+    return true;
+}
+
+void handleLifecycleSignals(Application& app) {
+    if (g_background) {
+        g_background = 0;
+        app.enterBackground();
+    }
+    if (g_foreground) {
+        g_foreground = 0;
+        app.enterForeground();
+    }
+}
+
+// The URL as the server's root sees it: "sync/version" for an API call, "lmr/..." for a download.
+std::string shortUrl(const std::string& url, const std::string& root) {
+    std::string path = url.rfind(root, 0) == 0 ? url.substr(root.size()) : url;
+    const std::string api = "api/v1/";
+    return path.rfind(api, 0) == 0 ? path.substr(api.size()) : path;
+}
+
+// Prints every transfer, never a body: bodies carry login tokens.
+class PrintingTransport : public network::HttpTransport {
+public:
+    PrintingTransport(std::shared_ptr<network::HttpTransport> inner, std::string root)
+        : _inner(std::move(inner)), _root(std::move(root)) {}
+
+    void perform(const network::HttpRequest& request, network::HttpResponse& response,
+                 const network::HttpTransferOptions& options) override {
+        const bool post = request.getRequestType() == network::HttpRequest::Type::POST;
+        const std::string what = shortUrl(request.getUrl(), _root);
+        const std::string tag = post && *request.getTag() != '\0'
+                                    ? std::string(" (tag ") + request.getTag() + ")"
+                                    : std::string();
+        ++sent;
+        say("request  %s %s%s", post ? "POST" : "GET", what.c_str(), tag.c_str());
+        _inner->perform(request, response, options);
+        ++replied;
+        if (response.isSucceed()) {
+            say("reply    %ld %s%s, %zu bytes", response.getResponseCode(), what.c_str(), tag.c_str(),
+                response.getResponseData()->size());
+        } else {
+            say("reply    failed %s%s: %s", what.c_str(), tag.c_str(), response.getErrorBuffer());
+        }
+    }
+
+    std::atomic<long> sent{0};
+    std::atomic<long> replied{0};
+
+private:
+    std::shared_ptr<network::HttpTransport> _inner;
+    std::string _root;
+};
+
+const char* stateName(int state) {
+    static const char* const names[] = {"none",          "init",
+                                        "version check", "version accepted",
+                                        "downloading",   "login scene",
+                                        "logging in",    "login end",
+                                        "lobby",         "slot machine",
+                                        "bonus game",    "restart scene",
+                                        "VIP room",      "error or restarting"};
+    return state >= 0 && state <= GAME_STATE_ERROR ? names[state] : "?";
+}
+
+const char* stepName(int step) {
+    static const char* const names[] = {"version check", "download",  "mail binding check", "server time",
+                                        "choose login",  "login end", "enter the game"};
+    return step >= 0 && step <= LOGIN_STEP_ENTER_GAME ? names[step] : "?";
+}
+
+bool isMainSceneRunning() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (scene == nullptr) {
+        return false;
+    }
+    for (Node* child : scene->getChildren()) {
+        if (dynamic_cast<MainScene*>(child) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Watches the game from frame to frame and plays the one part a player must: the login button.
+class Watcher {
+public:
+    explicit Watcher(std::chrono::steady_clock::time_point start) : _start(start) {}
+
+    void afterFrame() {
+        const double now = elapsed();
+        const int state = GameLogic::getInstance()->GetState();
+        if (state != _state) {
+            _state = state;
+            say("state    %d %s (%.2f s)", state, stateName(state), now);
+            if (state == GAME_STATE_LOBBY && !_lobbyTime) {
+                _lobbyTime = now;
+            }
+        }
+        LoginScene* login = LoginScene::find();
+        if (login != _login) {
+            _login = login;
+            _step = -1;
+            _tapped = false;
+        }
+        if (login != nullptr && login->getStep() != _step) {
+            _step = login->getStep();
+            say("login    step %d %s (%.2f s)", _step, stepName(_step), now);
+        }
+        if (login != nullptr && login->isLoginButtonsShown() && !_tapped) {
+            if (ui::Widget* guest = login->widget("btn_guest")) {
+                _tapped = true;
+                say("player   taps the guest button (%.2f s)", now);
+                tap(guest);
+            }
+        }
+    }
+
+    double elapsed() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
+    }
+    int state() const { return _state; }
+    std::optional<double> lobbyTime() const { return _lobbyTime; }
+
+private:
+    static void tap(const Node* node) {
+        GLView* view = Director::getInstance()->getOpenGLView();
+        if (view == nullptr) {
+            return;
+        }
+        const Rect box = node->getWorldBoundingBox();
+        const Vec2 screen = view->worldToScreen(Vec2(box.getMidX(), box.getMidY()));
+        view->handleTouchBegin(0, screen.x, screen.y);
+        view->handleTouchEnd(0, screen.x, screen.y);
+    }
+
+    std::chrono::steady_clock::time_point _start;
+    int _state = -1;
+    int _step = -1;
+    LoginScene* _login = nullptr;
+    bool _tapped = false;
+    std::optional<double> _lobbyTime;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    float seconds = 3.0f;
-    if (argc > 1) {
-        seconds = static_cast<float>(std::atof(argv[1]));
+    Settings settings;
+    if (!readSettings(argc, argv, settings)) {
+        return 2;
     }
+    FileUtils* files = FileUtils::getInstance();
+    if (!isDirectory(settings.resources)) {
+        std::fprintf(stderr, "casino_host: the resource root %s does not exist\n",
+                     settings.resources.c_str());
+    }
+    files->setDefaultResourceRootPath(settings.resources);
+    if (files->createDirectory(settings.writable)) {
+        files->setWritablePath(settings.writable);
+    } else {
+        std::fprintf(stderr, "casino_host: cannot create %s; using the default writable folder\n",
+                     settings.writable.c_str());
+    }
+
+    // The game server: ours in this process unless another was named.
+    std::unique_ptr<localserver::LocalGameServer> server;
+    std::string root = settings.server;
+    if (root.empty()) {
+        localserver::LocalGameServer::Options options;
+        options.contentRoot = settings.resources;
+        const std::string state = files->getWritablePath() + "LocalServer/";
+        files->createDirectory(state);
+        options.stateFile = state + "accounts.json";
+        server = std::make_unique<localserver::LocalGameServer>(options);
+        if (!server->start()) {
+            std::fprintf(stderr, "casino_host: the local game server cannot listen on 127.0.0.1\n");
+            return 1;
+        }
+        root = server->rootUrl();
+        say("server   local game server at %s", root.c_str());
+    } else {
+        say("server   %s", root.c_str());
+    }
+    if (!MessageCenter::setApiBaseUrl(root + "api/v1/")) {
+        std::fprintf(stderr, "casino_host: %s is no server URL\n", root.c_str());
+        return 2;
+    }
+    DownloadSettings::set(DownloadSettings{root + "lmr/Resources", root + "lmr/i18n"});
+    network::HttpClient* http = network::HttpClient::getInstance();
+    auto transport = std::make_shared<PrintingTransport>(std::make_shared<network::CurlTransport>(), root);
+    http->setTransport(transport);
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGUSR1, onSignal);
+    std::signal(SIGUSR2, onSignal);
+
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    Watcher watcher(start);
+    logTagged(LogLevel::Debug, "main", "casino_host main");
+    auto app = std::make_unique<GameApp>();
+    app->launch();
     Director* director = Director::getInstance();
-    GLView* view = GLView::createWithRect("projectLMR", Rect(0, 0, 1920, 1080));
-    view->setCriticalSize(Size(1334, 750));
-    view->setDesignResolutionSize(1334, 1000, ResolutionPolicy::CRITICAL_AREA);
-    director->setOpenGLView(view);
-
-    Scene* scene = Scene::create();
-    director->runWithScene(scene);
-    Node* mover = Node::create();
-    scene->addChild(mover);
-    mover->runAction(Sequence::create(MoveBy::create(1.0f, Vec2(300, 0)), DelayTime::create(0.5f),
-                                      CallFunc::create([] { log("host: the move is done"); }), nullptr));
-    int ticks = 0;
-    scene->schedule([&ticks](float) { ++ticks; }, 0.5f, "half-second");
-
-    int frames = static_cast<int>(seconds * 60.0f);
-    for (int i = 0; i < frames && !director->hasEnded(); ++i) {
-        director->mainLoop(1.0f / 60.0f);
+    if (settings.screenWidth > 0 && director->getOpenGLView() != nullptr) {
+        // The surface the phone would report; the view keeps its resolution policy.
+        director->getOpenGLView()->setFrameSize(static_cast<float>(settings.screenWidth),
+                                                static_cast<float>(settings.screenHeight));
     }
-    Size visible = director->getVisibleSize();
-    std::printf("host: %d frames, %d half-second ticks, node at x=%.1f, visible area %.0f x %.1f\n", frames,
-                ticks, mover->getPositionX(), visible.width, visible.height);
+
+    const auto interval = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(director->getAnimationInterval()));
+    const bool untilLobby = !settings.frames && !settings.seconds;
+    long frames = 0;
+    if (settings.frames) {
+        for (; frames < *settings.frames && !g_stop && !director->hasEnded(); ++frames) {
+            handleLifecycleSignals(*app);
+            director->mainLoop();
+            watcher.afterFrame();
+        }
+    } else {
+        const double limit = settings.seconds ? *settings.seconds : kLobbyTimeout;
+        auto last = start;
+        auto next = start + interval;
+        while (!g_stop && !director->hasEnded() && watcher.elapsed() < limit) {
+            if (untilLobby && watcher.lobbyTime() &&
+                watcher.elapsed() > *watcher.lobbyTime() + kLobbySettle) {
+                break;
+            }
+            std::this_thread::sleep_until(next);
+            handleLifecycleSignals(*app);
+            const auto now = Clock::now();
+            director->mainLoop(std::chrono::duration<float>(now - last).count());
+            watcher.afterFrame();
+            last = now;
+            next += interval;
+            if (next < now) {
+                // Fell behind by more than a frame: start counting from now rather than racing.
+                next = now + interval;
+            }
+            ++frames;
+        }
+    }
+
+    const int state = GameLogic::getInstance()->GetState();
+    const bool inMainScene = isMainSceneRunning();
+    const Size visible = director->getVisibleSize();
+    say("summary  state %d %s%s after %.2f s and %ld frames", state, stateName(state),
+        inMainScene ? " in the main scene" : "", watcher.elapsed(), frames);
+    if (watcher.lobbyTime()) {
+        say("summary  time to the lobby %.2f s", *watcher.lobbyTime());
+    } else {
+        say("summary  the lobby was not reached");
+    }
+    say("summary  %ld requests sent, %ld replies received; visible design area %.0f x %.0f",
+        transport->sent.load(), transport->replied.load(), visible.width, visible.height);
+
+    // The engine ends first, then the application goes and with it every service; the HTTP
+    // client's workers stop before the server does.
     director->end();
     director->mainLoop();
-    return 0;
+    app.reset();
+    network::HttpClient::destroyInstance();
+    if (server) {
+        server->stop();
+    }
+    return untilLobby && !watcher.lobbyTime() ? 1 : 0;
 }

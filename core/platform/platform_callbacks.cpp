@@ -1,5 +1,6 @@
 #include "core/platform/platform_callbacks.h"
 
+#include "core/net/request_builders.h"
 #include "core/player/player.h"
 #include "engine/scene/director.h"
 
@@ -32,12 +33,12 @@ void PlatformCallbacks::facebookInviteFriend(bool success) {
     // The invite window (UI tag 506, created when needed) reports it: UIInvite::successInviteFriend.
 }
 
-void PlatformCallbacks::requestPurchase(const GooglePurchaseRequestData& /*purchase*/) {
-    // Sent with RequestGooglePurchase (tag 50, "iapshop/googleplay").
+void PlatformCallbacks::requestPurchase(const GooglePurchaseRequestData& purchase) {
+    RequestGooglePurchase(purchase);
 }
 
-void PlatformCallbacks::requestPurchaseResend(const GooglePurchaseRequestData& /*purchase*/) {
-    // Sent with RequestGooglePurchaseResend (tag 51, "iapshop/googleplay").
+void PlatformCallbacks::requestPurchaseResend(const GooglePurchaseRequestData& purchase) {
+    RequestGooglePurchaseResend(purchase);
 }
 
 void PlatformCallbacks::confirmExitGame() { engine::Director::getInstance()->end(); }

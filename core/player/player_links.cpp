@@ -1,5 +1,8 @@
 #include "core/player/player_links.h"
 
+#include "core/net/request_builders.h"
+#include "core/player/player.h"
+
 // The built-in links. Each body is the one place where the player model reaches that service;
 // until the service is built it does nothing (a closed UI, an empty token).
 
@@ -18,13 +21,15 @@ PlayerLinks* PlayerLinks::get() { return s_links ? s_links : &builtIn(); }
 
 void PlayerLinks::set(PlayerLinks* links) { s_links = links; }
 
-// Server calls: RequestFriendData, RequestFriendRequestData, the recommendation list's request,
-// RequestGiftData and RequestGuestConnectFacebook of the request builders.
-void PlayerLinks::requestFriendData(int, int) {}
-void PlayerLinks::requestFriendRequestData(int, int) {}
-void PlayerLinks::requestRecommendFriendData() {}
-void PlayerLinks::requestGiftData(int, int) {}
-void PlayerLinks::requestGuestConnectFacebook(const std::string&, const std::string&) {}
+// Server calls: the request builders.
+void PlayerLinks::requestFriendData(int page, int perPage) { RequestFriendData(page, perPage); }
+void PlayerLinks::requestFriendRequestData(int page, int perPage) { RequestFriendRequestData(page, perPage); }
+void PlayerLinks::requestRecommendFriendData() { RequestRecommendFriendData(1, Player::kPageSize); }
+void PlayerLinks::requestGiftData(int page, int perPage) { RequestGiftData(page, perPage); }
+void PlayerLinks::requestGuestConnectFacebook(const std::string& facebookToken,
+                                              const std::string& guestAuth) {
+    RequestGuestConnectFacebook(facebookToken, guestAuth);
+}
 
 // Platform bridge: PlatformProxy::setURLExcludeBackup, facebookLoggerEvent, getFacebookAccessToken.
 void PlayerLinks::setURLExcludeBackup(const std::string&) {}

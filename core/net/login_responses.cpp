@@ -1,0 +1,518 @@
+// The reply handlers of the login, synchronisation and machine calls: which members each reads,
+// where each value goes, and which step of the login scene follows.
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/download/download_manager.h"
+#include "core/net/error_codes.h"
+#include "core/net/message_center.h"
+#include "core/net/message_parser.h"
+#include "core/net/net_ui.h"
+#include "core/net/response_handlers.h"
+#include "core/player/player.h"
+#include "core/tables/external_table.h"
+#include "core/tables/string_table.h"
+#include "engine/base/log.h"
+#include "engine/network/http_request.h"
+#include "engine/network/http_response.h"
+#include "ui/framework/ui_basic_unit.h"
+#include "ui/framework/ui_controller.h"
+#include "ui/game/game_logic.h"
+#include "ui/scenes/login_scene.h"
+
+using engine::network::HttpClient;
+using engine::network::HttpResponse;
+
+namespace {
+
+constexpr int kOk = 1;
+constexpr int kTryAgain = 1503;
+constexpr int kAuthRefused = 1400;
+constexpr int kFacebookHasPlayer = 1408;
+constexpr int kDialogTitleString = 1;
+constexpr int kConnectRefusedString = 12;
+constexpr int kConnectFailedString = 11;
+constexpr int kResourceUpdateTitleString = 10;
+constexpr int kResourceUpdateString = 99;
+// Diamond machine fever symbols, in the order of FeverData's counters.
+constexpr int kFeverSymbols[] = {152, 150, 146};
+
+// The reply as the queue parsed it on accepting it, or parsed here when the handler runs alone.
+class Reply {
+public:
+    explicit Reply(HttpResponse* response) {
+        if (MessageCenter::hasInstance()) {
+            _parser = MessageCenter::getInstance()->getAcceptedReply(response);
+        }
+        if (_parser == nullptr && response != nullptr &&
+            _own.insertMessageByDocument(response->responseData())) {
+            _parser = &_own;
+        }
+    }
+    // False when the reply is not a JSON object.
+    bool ok() const { return _parser != nullptr; }
+    int code() const { return _parser->getERR_CODE(); }
+    const rapidjson::Document& document() const { return _parser->getDocument(); }
+    int integer(const char* name) const { return intInDocument(document(), name); }
+    uint64_t u64(const char* name) const { return uint64InDocument(document(), name); }
+    std::string text(const char* name) const { return stringInDocument(document(), name); }
+
+private:
+    messageParser _own;
+    messageParser* _parser = nullptr;
+};
+
+// A fresh parse of the body, for the list replies.
+class ListReply {
+public:
+    explicit ListReply(HttpResponse* response) {
+        _ok = response != nullptr && _parser.insertMessageByDocument(response->responseData());
+    }
+    // The member when it is an object; null otherwise.
+    const rapidjson::Value* object(const char* name) const {
+        const rapidjson::Value* value = _ok ? memberOf(_parser.getDocument(), name) : nullptr;
+        return value != nullptr && value->IsObject() ? value : nullptr;
+    }
+
+private:
+    messageParser _parser;
+    bool _ok = false;
+};
+
+bool isInt(const rapidjson::Value* value) { return value != nullptr && value->IsInt(); }
+
+// A member name written in decimal, as the flag, counter and timer lists use; false otherwise.
+bool indexOf(const rapidjson::Value& name, unsigned& index) {
+    const char* text = name.GetString();
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0) {
+        return false;
+    }
+    index = static_cast<unsigned>(value);
+    return true;
+}
+
+std::string bodyOf(HttpResponse* response) {
+    return response != nullptr ? response->getResponseDataString() : std::string();
+}
+
+std::string tagTextOf(HttpResponse* response) {
+    const engine::network::HttpRequest* request = response != nullptr ? response->getHttpRequest() : nullptr;
+    return request != nullptr ? request->getTag() : std::string();
+}
+
+void restartGame() { GameLogic::getInstance()->EnterRestartScene(); }
+
+// Identity and progression of the two login replies, in the order the server lists them.
+void readLoginPlayer(const Reply& reply) {
+    Player* player = Player::getInstance();
+    player->setID(std::to_string(reply.integer("ID")));
+    player->setName(reply.text("NAME"));
+    player->setLevel(static_cast<uint16_t>(reply.integer("LEVEL")));
+    player->setCoin(reply.u64("COIN"));
+    player->setExp(reply.u64("EXP"));
+    player->setVipLv(static_cast<uint16_t>(reply.integer("VIP")));
+    player->setVipPoint(static_cast<uint32_t>(reply.integer("VIP_POINT")));
+    player->setInviteCode(reply.text("invite_code"));
+}
+
+void readSyncPlayer(const Reply& reply) {
+    Player* player = Player::getInstance();
+    player->setName(reply.text("NAME"));
+    player->setCoin(reply.u64("COIN"));
+    player->setLevel(static_cast<uint16_t>(reply.integer("LEVEL")));
+    player->setExp(reply.u64("EXP"));
+    player->setVipLv(static_cast<uint16_t>(reply.integer("VIP")));
+    player->setVipPoint(static_cast<uint32_t>(reply.integer("VIP_POINT")));
+}
+
+// A login the server refused leaves the player the login buttons, not a scene without any.
+void refuseLogin(bool facebook) {
+    if (LoginScene* scene = LoginScene::find()) {
+        scene->loginRefused(facebook);
+    }
+}
+
+void dispatchTo(EUITAG tag, HttpResponse* response) {
+    UIController::getInstance()->dispatchResponseUI(tag, tagTextOf(response), bodyOf(response));
+}
+
+void dispatchToMachine(HttpResponse* response) {
+    UIController* ui = UIController::getInstance();
+    if (ui->getCurrentSlotMachine() != nullptr) {
+        dispatchTo(ui->getCurrentSlotMachineTag(), response);
+    }
+}
+
+void dispatchToBonusGame(HttpResponse* response) {
+    UIController* ui = UIController::getInstance();
+    if (ui->getCurrentBonusGame() != nullptr) {
+        dispatchTo(ui->getCurrentBonusGameTag(), response);
+    }
+}
+
+// A timer member: an int resets the timer, an object of the six date ints sets it; false for
+// anything else.
+bool readTimer(const rapidjson::Value& value, GlobalTime& time) {
+    if (value.IsInt()) {
+        time = GlobalTime();
+        return true;
+    }
+    if (!value.IsObject()) {
+        return false;
+    }
+    const char* names[] = {"year", "mon", "day", "hour", "min", "sec"};
+    int parts[6] = {};
+    for (int i = 0; i < 6; ++i) {
+        const rapidjson::Value* part = memberOf(value, names[i]);
+        if (!isInt(part)) {
+            return false;
+        }
+        parts[i] = part->GetInt();
+    }
+    time = GlobalTime();
+    time.year = parts[0];
+    time.month = parts[1];
+    time.day = parts[2];
+    time.hour = parts[3];
+    time.minute = parts[4];
+    time.second = static_cast<float>(parts[5]);
+    time.weekday = 0;
+    return true;
+}
+
+}  // namespace
+
+// ---- login ----
+
+void ResponseGuestLogin(HttpClient*, HttpResponse* response) {
+    Reply reply(response);
+    if (!reply.ok() || !handleERR_CODE(reply.code())) {
+        refuseLogin(false);
+        return;
+    }
+    readLoginPlayer(reply);
+    if (LoginScene* scene = LoginScene::find()) {
+        scene->guestResponse(reply.text("auth"));
+    }
+}
+
+void ResponseFacebookLogin(HttpClient*, HttpResponse* response) {
+    engine::log("ResponseFaceboolLogin");
+    Reply reply(response);
+    if (!reply.ok() || !handleERR_CODE(reply.code())) {
+        refuseLogin(true);
+        return;
+    }
+    readLoginPlayer(reply);
+    if (LoginScene* scene = LoginScene::find()) {
+        scene->facebookLoginResponse(reply.text("auth"));
+    }
+}
+
+void ResponseCheckGoogleMailBind(HttpClient*, HttpResponse* response) {
+    Reply reply(response);
+    if (!reply.ok()) {
+        return;
+    }
+    handleERR_CODE(reply.code());
+    if (LoginScene* scene = LoginScene::find()) {
+        scene->recvCheckGoogleMailBind(reply.code(), reply.integer("googleMailStatus"), reply.text("auth"),
+                                       reply.text("googleMail"));
+    }
+}
+
+void ResponseGuestBindingGoogleMail(HttpClient*, HttpResponse* response) {
+    Reply reply(response);
+    if (reply.ok()) {
+        handleERR_CODE(reply.code());
+    }
+}
+
+void ResponseGuestConnectFacebook(HttpClient*, HttpResponse* response) {
+    Reply reply(response);
+    if (!reply.ok()) {
+        return;
+    }
+    const int code = reply.code();
+    if (code == kOk) {
+        engine::log("Connect Facebook Success");
+        Player::getInstance()->guestConnectFBSuccess(reply.text("auth"));
+        restartGame();
+    } else if (code == kFacebookHasPlayer) {
+        engine::log("Login Facebook before");
+        Player::getInstance()->guestConnectFBBefore();
+        restartGame();
+    } else {
+        if (code == kAuthRefused) {
+            netui::closeRequestOverlay();
+        }
+        netui::showMessage(
+            safeGetStringData(kDialogTitleString),
+            safeGetStringData(code == kAuthRefused ? kConnectRefusedString : kConnectFailedString),
+            restartGame);
+    }
+}
+
+void ResponseNewGuest(HttpClient*, HttpResponse* response) {
+    Reply reply(response);
+    if (!reply.ok()) {
+        return;
+    }
+    const bool accepted = handleERR_CODE(reply.code());
+    if (LoginScene* scene = LoginScene::find()) {
+        // A refused request carries no token: the scene offers the buttons again.
+        scene->recvNewGuest(accepted ? reply.text("auth") : std::string());
+    }
+}
+
+void ResponseTutorialDone(HttpClient*, HttpResponse*) {}
+
+// ---- synchronisation ----
+
+void ResponseSyncPlayerData(HttpClient*, HttpResponse* response) {
+    Reply reply(response);
+    if (!reply.ok() || !handleERR_CODE(reply.code())) {
+        return;
+    }
+    readSyncPlayer(reply);
+    UIBasicUnit* vip = UIController::getInstance()->findUnit(EUITAG_VIP);
+    if (vip != nullptr && vip->isOpen()) {
+        vip->updateUI();
+    }
+}
+
+void ResponseFirstSyncPlayerData(HttpClient*, HttpResponse* response) {
+    Reply reply(response);
+    if (!reply.ok() || !handleERR_CODE(reply.code())) {
+        return;
+    }
+    readSyncPlayer(reply);
+    if (LoginScene* scene = LoginScene::find()) {
+        scene->setStep(LOGIN_STEP_ENTER_GAME);
+    }
+}
+
+void ResponseSyncServerTime(HttpClient*, HttpResponse* response) {
+    Reply reply(response);
+    if (!reply.ok() || !handleERR_CODE(reply.code())) {
+        return;
+    }
+    GlobalTime time;
+    time.year = reply.integer("year");
+    time.month = reply.integer("mon");
+    time.day = reply.integer("day");
+    time.hour = reply.integer("hour");
+    time.minute = reply.integer("min");
+    time.second = static_cast<float>(reply.integer("sec"));
+    time.weekday = 0;
+    Player::getInstance()->_gameTime = time;
+    if (LoginScene* scene = LoginScene::find()) {
+        scene->getServerTimeDone();
+    }
+}
+
+void ResponseSyncSlotMachineState(HttpClient*, HttpResponse* response) {
+    ListReply reply(response);
+    const rapidjson::Value* list = reply.object("machine_info");
+    if (list == nullptr) {
+        return;
+    }
+    Player* player = Player::getInstance();
+    for (const auto& entry : list->GetObject()) {
+        const rapidjson::Value& machine = entry.value;
+        const rapidjson::Value* id = memberOf(machine, "id");
+        const rapidjson::Value* jackpot = memberOf(machine, "jp");
+        const rapidjson::Value* freeSpins = memberOf(machine, "free_spin");
+        const rapidjson::Value* enabled = memberOf(machine, "isJPEnable");
+        if (!isInt(id) || jackpot == nullptr || !jackpot->IsInt64() || !isInt(freeSpins) || !isInt(enabled)) {
+            break;
+        }
+        const rapidjson::Value* activity = memberOf(machine, "isActivity");
+        SlotMachineInfo info;
+        info.jackpot = static_cast<uint64_t>(jackpot->GetInt64());
+        info.freeSpins = freeSpins->GetInt();
+        info.jackpotEnable = enabled->GetInt() == 1;
+        info.activity = isInt(activity) && activity->GetInt() == 1;
+        player->setSlotMachineInfo(id->GetInt(), info);
+    }
+}
+
+void ResponseSyncGameFlag(HttpClient*, HttpResponse* response) {
+    ListReply reply(response);
+    const rapidjson::Value* list = reply.object("game_flag");
+    if (list == nullptr) {
+        return;
+    }
+    for (const auto& entry : list->GetObject()) {
+        unsigned index = 0;
+        if (!entry.value.IsInt() || !indexOf(entry.name, index)) {
+            break;
+        }
+        Player::getInstance()->setGameFlag(index, entry.value.GetInt() != 0);
+    }
+}
+
+void ResponseSyncGameCounter(HttpClient*, HttpResponse* response) {
+    ListReply reply(response);
+    const rapidjson::Value* list = reply.object("game_counter");
+    if (list == nullptr) {
+        return;
+    }
+    for (const auto& entry : list->GetObject()) {
+        unsigned index = 0;
+        if (!entry.value.IsInt() || !indexOf(entry.name, index)) {
+            break;
+        }
+        Player::getInstance()->setGameCounter(index, entry.value.GetInt());
+    }
+}
+
+void ResponseSyncGameTimer(HttpClient*, HttpResponse* response) {
+    ListReply reply(response);
+    const rapidjson::Value* list = reply.object("game_timer");
+    if (list == nullptr) {
+        return;
+    }
+    for (const auto& entry : list->GetObject()) {
+        unsigned index = 0;
+        GlobalTime time;
+        if (indexOf(entry.name, index) && readTimer(entry.value, time)) {
+            Player::getInstance()->setGameTimer(index, time);
+        }
+    }
+}
+
+// ---- machines ----
+
+void ResponseSlotSelect(HttpClient*, HttpResponse* response) {
+    // The lobby hears of every selection, refused ones too.
+    dispatchTo(EUITAG_LOBBY, response);
+    Reply reply(response);
+    if (!reply.ok() || !handleERR_CODE(reply.code())) {
+        return;
+    }
+    const int slotID = reply.integer("slot_id");
+    UIController::getInstance()->EnterSlotMachine(slotID);
+
+    ListReply lists(response);
+    Player* player = Player::getInstance();
+    const rapidjson::Value* sticky = lists.object("sticky_position");
+    if (sticky == nullptr) {
+        return;
+    }
+    std::vector<SlotSelectData> positions;
+    for (const auto& reel : sticky->GetObject()) {
+        if (!reel.value.IsObject()) {
+            return;
+        }
+        const float x = static_cast<float>(std::atof(reel.name.GetString()));
+        for (const auto& row : reel.value.GetObject()) {
+            if (!row.value.IsInt()) {
+                return;
+            }
+            SlotSelectData data;
+            data.position = engine::Vec2(x, static_cast<float>(std::atof(row.name.GetString())));
+            data.symbolID = row.value.GetInt();
+            positions.push_back(data);
+        }
+    }
+    player->setSlotSelectData(positions);
+
+    if (const rapidjson::Value* points = lists.object("BonusPoint")) {
+        std::map<int, FeverData> fever;
+        for (const auto& entry : points->GetObject()) {
+            auto intOf = [&entry](const char* name) {
+                const rapidjson::Value* value = memberOf(entry.value, name);
+                return isInt(value) ? value->GetInt() : 0;
+            };
+            const int bet = intOf("bet");
+            if (bet == 0) {
+                return;
+            }
+            const int symbol = intOf("SymbolinfoID");
+            const int num = intOf("num");
+            FeverData& counters = fever[bet];
+            if (symbol == kFeverSymbols[0]) {
+                counters.num152 = num;
+            } else if (symbol == kFeverSymbols[1]) {
+                counters.num150 = num;
+            } else if (symbol == kFeverSymbols[2]) {
+                counters.num146 = num;
+            }
+        }
+        player->setDiamondFeverNum(fever);
+    }
+
+    player->clearlostBonusAry();
+    const rapidjson::Value* bonus = lists.object("bonus");
+    if (bonus == nullptr) {
+        return;
+    }
+    player->setlostbonusgame(0, 0, 0, 0);
+    const SlotMachineData* machine = ExternalTable<SlotMachineData>::getRecordByID(slotID);
+    const char* betName = machine != nullptr && machine->BonusBetKind == 2 ? "total_bet" : "bet";
+    for (const auto& entry : bonus->GetObject()) {
+        const rapidjson::Value* hasBonus = memberOf(entry.value, "hasBonus");
+        if (!isInt(hasBonus)) {
+            return;
+        }
+        if (hasBonus->GetInt() != 1) {
+            player->setlostbonusgame(0, 0, 0, 0);
+            continue;
+        }
+        const rapidjson::Value* gameID = memberOf(entry.value, "game_id");
+        const rapidjson::Value* bet = memberOf(entry.value, betName);
+        const rapidjson::Value* remain = memberOf(entry.value, "remain_count");
+        if (!isInt(gameID) || !isInt(bet) || !isInt(remain)) {
+            return;
+        }
+        player->setlostbonusgame(slotID, gameID->GetInt(), remain->GetInt(), bet->GetInt());
+    }
+}
+
+void ResponseSlotSpin(HttpClient*, HttpResponse* response) {
+    Reply reply(response);
+    if (!reply.ok()) {
+        return;
+    }
+    const int code = reply.code();
+    if (code == kTryAgain) {
+        // The re-sent spin's reply reaches the machine; this one never does.
+        handleERR_CODE(code, response);
+        return;
+    }
+    MessageCenter::getInstance()->resetSpinResends();
+    dispatchToMachine(response);
+}
+
+void ResponseMaTsaiSpin(HttpClient*, HttpResponse* response) {
+    Reply reply(response);
+    if (!reply.ok() || !handleERR_CODE(reply.code())) {
+        return;
+    }
+    dispatchToBonusGame(response);
+}
+
+void ResponsePokeResult(HttpClient* client, HttpResponse* response) { ResponseMaTsaiSpin(client, response); }
+
+void ResponseCheatCodes(HttpClient*, HttpResponse* response) { dispatchToMachine(response); }
+
+// ---- versions ----
+
+void ResponseResourceVersion(HttpClient*, HttpResponse* response) {
+    Reply reply(response);
+    if (!reply.ok() || !handleERR_CODE(reply.code())) {
+        return;
+    }
+    const std::string version = reply.text("ResourceVersionCode");
+    if (version == "none" || version == DownloadManager::getInstance()->getResourcesVersion()) {
+        return;
+    }
+    netui::closeRequestOverlay();
+    netui::showMessage(safeGetStringData(kResourceUpdateTitleString),
+                       safeGetStringData(kResourceUpdateString), restartGame);
+}

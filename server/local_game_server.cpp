@@ -1,0 +1,809 @@
+#include "server/local_game_server.h"
+
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "casino/new_guest_settings.h"
+
+namespace fs = std::filesystem;
+
+namespace localserver {
+
+namespace {
+
+using Form = std::map<std::string, std::string>;
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+constexpr const char* kHost = "127.0.0.1";
+constexpr int kOk = 1;
+constexpr int kServerClosed = 1100;
+constexpr int kUnknownAuth = 1401;
+constexpr int kRefused = 1402;
+constexpr const char* kResourcesManifest = "ResourceVer.manifest";
+constexpr const char* kLanguageManifest = "i18nVer.manifest";
+// The folders of the game's resources; "i18n" holds one language pack per folder.
+const std::set<std::string> kContentFolders = {"BMFonts", "FX", "GUI", "Sound", "Table", "i18n"};
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+std::string formDecode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 &&
+                   hexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+Form parseForm(const std::string& body) {
+    Form form;
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        std::size_t end = body.find('&', start);
+        if (end == std::string::npos) {
+            end = body.size();
+        }
+        const std::string pair = body.substr(start, end - start);
+        if (!pair.empty()) {
+            const std::size_t equals = pair.find('=');
+            const std::string name = formDecode(pair.substr(0, equals));
+            const std::string value = equals == std::string::npos ? "" : formDecode(pair.substr(equals + 1));
+            form.emplace(name, value);
+        }
+        start = end + 1;
+    }
+    return form;
+}
+
+std::string field(const Form& form, const char* name) {
+    auto it = form.find(name);
+    return it == form.end() ? std::string() : it->second;
+}
+
+// "[1,5,16]" -> 1, 5, 16; anything that is not a number is skipped.
+std::vector<int> numberList(const std::string& text) {
+    std::vector<int> numbers;
+    std::string digits;
+    for (char c : text + ",") {
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            digits += c;
+        } else if (!digits.empty()) {
+            numbers.push_back(std::atoi(digits.c_str()));
+            digits.clear();
+        }
+    }
+    return numbers;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A relative path without "..", absolute or empty parts: one that stays below its folder.
+bool isPlainRelativePath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+class Reply {
+public:
+    explicit Reply(int code) {
+        _writer.StartObject();
+        add("ERR_CODE", code);
+    }
+    Reply& add(const char* name, int value) {
+        _writer.Key(name);
+        _writer.Int(value);
+        return *this;
+    }
+    Reply& add(const char* name, uint64_t value) {
+        _writer.Key(name);
+        _writer.Uint64(value);
+        return *this;
+    }
+    Reply& add(const char* name, const std::string& value) {
+        _writer.Key(name);
+        _writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+        return *this;
+    }
+    Writer& writer() { return _writer; }
+    std::string str() {
+        _writer.EndObject();
+        return _buffer.GetString();
+    }
+
+private:
+    rapidjson::StringBuffer _buffer;
+    Writer _writer{_buffer};
+};
+
+void addAccount(Reply& reply, const Account& account, const std::string& auth) {
+    reply.add("ID", account.id)
+        .add("NAME", account.name)
+        .add("LEVEL", account.level)
+        .add("COIN", account.coin)
+        .add("EXP", account.exp)
+        .add("VIP", account.vip)
+        .add("VIP_POINT", account.vipPoint)
+        .add("invite_code", account.inviteCode);
+    if (!auth.empty()) {
+        reply.add("auth", auth);
+    }
+}
+
+// An object member holding an empty object.
+void emptyObject(Reply& reply, const char* name) {
+    reply.writer().Key(name);
+    reply.writer().StartObject();
+    reply.writer().EndObject();
+}
+
+void dateMembers(Writer& writer, const std::tm& time) {
+    const std::pair<const char*, int> parts[] = {{"year", time.tm_year + 1900}, {"mon", time.tm_mon + 1},
+                                                 {"day", time.tm_mday},         {"hour", time.tm_hour},
+                                                 {"min", time.tm_min},          {"sec", time.tm_sec}};
+    for (const auto& [name, value] : parts) {
+        writer.Key(name);
+        writer.Int(value);
+    }
+}
+
+std::tm utcNow() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm time{};
+    gmtime_r(&now, &time);
+    return time;
+}
+
+}  // namespace
+
+std::string md5Hex(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+    static const char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        text += kHex[digest[i] >> 4];
+        text += kHex[digest[i] & 0xF];
+    }
+    return text;
+}
+
+LocalGameServer::LocalGameServer() : LocalGameServer(Options()) {}
+
+LocalGameServer::LocalGameServer(Options options) : _options(std::move(options)) {
+    if (_options.newGuestKey.empty()) {
+        _options.newGuestKey = casino::build_settings::kNewGuestHashKey;
+    }
+    loadState();
+}
+
+LocalGameServer::~LocalGameServer() { stop(); }
+
+bool LocalGameServer::start(int port) {
+    stop();
+    scanPackages();
+    struct sigaction previous {};
+    sigaction(SIGPIPE, nullptr, &previous);
+    _server = std::make_unique<httplib::Server>();
+    // The library ignores SIGPIPE for its writes to closed sockets; a handler that was there before
+    // (a Java VM's, which checks its own) is put back.
+    if ((previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL) {
+        sigaction(SIGPIPE, &previous, nullptr);
+    }
+    // One answer per connection: stopping never waits on an idle client.
+    _server->set_keep_alive_max_count(1);
+    setUpRoutes();
+    const int wanted = port != 0 ? port : _port.load();
+    int bound = -1;
+    if (wanted != 0 && _server->bind_to_port(kHost, wanted)) {
+        bound = wanted;
+    } else if (port == 0) {
+        bound = _server->bind_to_any_port(kHost);
+    }
+    if (bound <= 0) {
+        _server.reset();
+        return false;
+    }
+    if (bound != _port.load()) {
+        _port = bound;
+        // The packages' manifests name the port: the next run comes back to it when it can.
+        std::lock_guard<std::mutex> lock(_mutex);
+        saveState();
+    }
+    httplib::Server* server = _server.get();
+    _thread = std::thread([server] { server->listen_after_bind(); });
+    for (int i = 0; i < 500 && !server->is_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return server->is_running();
+}
+
+void LocalGameServer::stop() {
+    if (_server) {
+        _server->stop();
+    }
+    if (_thread.joinable()) {
+        _thread.join();
+    }
+    _server.reset();
+}
+
+bool LocalGameServer::isRunning() const { return _server && _server->is_running(); }
+
+int LocalGameServer::port() const { return _port; }
+
+std::string LocalGameServer::rootUrl() const {
+    return "http://" + std::string(kHost) + ":" + std::to_string(port()) + "/";
+}
+
+std::string LocalGameServer::apiBaseUrl() const { return rootUrl() + "api/v1/"; }
+
+std::string LocalGameServer::resourcesBaseUrl() const { return rootUrl() + "lmr/Resources"; }
+
+std::string LocalGameServer::languageBaseUrl() const { return rootUrl() + "lmr/i18n"; }
+
+void LocalGameServer::setRequiredVersionCode(int code) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _options.requiredVersionCode = code;
+}
+
+void LocalGameServer::setServerClosed(bool closed, int infoStringId) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _closed = closed;
+    _closedInfoId = infoStringId;
+}
+
+std::vector<Exchange> LocalGameServer::exchanges() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _exchanges;
+}
+
+std::vector<std::string> LocalGameServer::calledPaths() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::vector<std::string> paths;
+    for (const Exchange& exchange : _exchanges) {
+        paths.push_back(exchange.path);
+    }
+    return paths;
+}
+
+std::vector<Account> LocalGameServer::accounts() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _accounts;
+}
+
+std::optional<Account> LocalGameServer::accountByAuth(const std::string& auth) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (const Account& account : _accounts) {
+        if (!auth.empty() && (account.guestAuth == auth || account.facebookAuth == auth)) {
+            return account;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> LocalGameServer::downloads() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _downloads;
+}
+
+void LocalGameServer::setUpRoutes() {
+    _server->Post(R"(/api/v1/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(answer(request.matches[1], parseForm(request.body)), "application/json");
+    });
+    _server->Get(R"(/lmr/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
+        std::string type = "application/octet-stream";
+        int status = 200;
+        std::string body = serveDownload(request.matches[1], type, status);
+        response.status = status;
+        response.set_content(std::move(body), type);
+    });
+}
+
+std::string LocalGameServer::answer(const std::string& path, const Form& form) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::string reply = answerUnlocked(path, form);
+    _exchanges.push_back(Exchange{path, form, reply});
+    return reply;
+}
+
+std::string LocalGameServer::answerUnlocked(const std::string& path, const Form& form) {
+    if (path == "error/report") {
+        return Reply(kOk).str();
+    }
+    if (_closed) {
+        return Reply(kServerClosed).add("info_id", _closedInfoId).str();
+    }
+    if (path == "sync/version") {
+        return Reply(kOk)
+            .add("VersionCode", _options.requiredVersionCode)
+            .add("LatestVersionCode", _options.latestVersionCode)
+            .add("BlockVersionCode", _options.blockVersionCode)
+            .add("ResourceVersionCode", _resources.version)
+            .str();
+    }
+    if (path == "sync/time") {
+        Reply reply(kOk);
+        dateMembers(reply.writer(), utcNow());
+        return reply.str();
+    }
+    if (path == "login/newguest") {
+        const std::string rand = field(form, "rand");
+        const std::string time = field(form, "time");
+        if (rand.size() != 32 || time.empty() ||
+            field(form, "hash") != md5Hex(rand + time + _options.newGuestKey)) {
+            return Reply(kRefused).str();
+        }
+        Account& account = newAccount();
+        account.guestAuth = newToken("g");
+        saveState();
+        return Reply(kOk).add("auth", account.guestAuth).str();
+    }
+    if (path == "login/facebook") {
+        const std::string token = field(form, "token");
+        if (token.empty()) {
+            return Reply(kRefused).str();
+        }
+        Account* found = nullptr;
+        for (Account& account : _accounts) {
+            found = account.facebookToken == token ? &account : found;
+        }
+        if (found == nullptr) {
+            found = &newAccount();
+            found->facebookToken = token;
+            found->facebookAuth = newToken("f");
+            found->name = "Demo Player";
+            found->level = 12;
+            found->coin = 1000000;
+            saveState();
+        }
+        Reply reply(kOk);
+        addAccount(reply, *found, found->facebookAuth);
+        return reply.str();
+    }
+    if (path == "login/checkGmail") {
+        const std::string mail = field(form, "googleMail");
+        for (const Account& account : _accounts) {
+            if (!mail.empty() && account.googleMail == mail && !account.guestAuth.empty()) {
+                return Reply(kOk)
+                    .add("googleMailStatus", 1)
+                    .add("auth", account.guestAuth)
+                    .add("googleMail", mail)
+                    .str();
+            }
+        }
+        return Reply(kOk)
+            .add("googleMailStatus", 0)
+            .add("auth", field(form, "check_auth"))
+            .add("googleMail", std::string())
+            .str();
+    }
+
+    // Every other call names its player by a login token.
+    Account* account = findByAuth(field(form, "auth"));
+    if (account == nullptr) {
+        return Reply(kUnknownAuth).str();
+    }
+    if (path == "login/guest") {
+        Reply reply(kOk);
+        addAccount(reply, *account, account->guestAuth);
+        return reply.str();
+    }
+    if (path == "login/binding_gmail") {
+        account->googleMail = field(form, "googleMail");
+        saveState();
+        return Reply(kOk).str();
+    }
+    if (path == "sync/player") {
+        Reply reply(kOk);
+        addAccount(reply, *account, std::string());
+        return reply.str();
+    }
+    if (path == "sync/machine") {
+        Reply reply(kOk);
+        Writer& writer = reply.writer();
+        writer.Key("machine_info");
+        writer.StartObject();
+        int index = 0;
+        for (int id : numberList(field(form, "sync_slotID"))) {
+            writer.Key(std::to_string(index++).c_str());
+            writer.StartObject();
+            writer.Key("id");
+            writer.Int(id);
+            writer.Key("jp");
+            writer.Int64(5000000 + 250000LL * id);
+            writer.Key("free_spin");
+            writer.Int(0);
+            writer.Key("isJPEnable");
+            writer.Int(1);
+            writer.Key("isActivity");
+            writer.Int(id == 1 ? 1 : 0);
+            writer.EndObject();
+        }
+        writer.EndObject();
+        return reply.str();
+    }
+    if (path == "sync/flag") {
+        Reply reply(kOk);
+        reply.writer().Key("game_flag");
+        reply.writer().StartObject();
+        reply.writer().Key("402");
+        reply.writer().Int(1);
+        reply.writer().EndObject();
+        return reply.str();
+    }
+    if (path == "sync/counter") {
+        Reply reply(kOk);
+        reply.writer().Key("game_counter");
+        reply.writer().StartObject();
+        reply.writer().Key("1");
+        reply.writer().Int(0);
+        reply.writer().Key("401");
+        reply.writer().Int(2);
+        reply.writer().EndObject();
+        return reply.str();
+    }
+    if (path == "sync/timer") {
+        Reply reply(kOk);
+        Writer& writer = reply.writer();
+        writer.Key("game_timer");
+        writer.StartObject();
+        writer.Key("200");
+        writer.StartObject();
+        dateMembers(writer, utcNow());
+        writer.EndObject();
+        writer.Key("201");
+        writer.Int(0);
+        writer.EndObject();
+        return reply.str();
+    }
+    if (path == "slot/select") {
+        Reply reply(kOk);
+        reply.add("slot_id", std::atoi(field(form, "slotID").c_str()));
+        emptyObject(reply, "sticky_position");
+        emptyObject(reply, "bonus");
+        return reply.str();
+    }
+    // The rest of the login-end burst: empty pages and lists.
+    if (path == "friends" || path == "friends/getrequest" || path == "member/gift") {
+        Reply reply(kOk);
+        reply.add("totalPages", 1).add("currentpage", 1);
+        emptyObject(reply, path == "friends"       ? "friendData"
+                           : path == "member/gift" ? "giftData"
+                                                   : "requestData");
+        return reply.str();
+    }
+    const std::map<std::string, const char*> lists = {
+        {"friends/get_recommend", "recommendFriendData"},
+        {"friends/getfbinvite", "invitedFBFriendData"},
+        {"iapshop/products", "products"},
+        {"iapshop/popbanner_pro", "products"},
+        {"thirdparty/list", "paymentData"},
+    };
+    if (auto it = lists.find(path); it != lists.end()) {
+        Reply reply(kOk);
+        emptyObject(reply, it->second);
+        return reply.str();
+    }
+    if (path == "feedback/data" || path == "leaders/get_leader" || path == "leaders/ranking_reward" ||
+        path == "login/tutorial") {
+        return Reply(kOk).str();
+    }
+    return Reply(kRefused).str();
+}
+
+std::string LocalGameServer::serveDownload(const std::string& path, std::string& contentType, int& status) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _downloads.push_back(path);
+    const std::string resources = "Resources/";
+    const std::string i18n = "i18n/";
+    const Package* package = nullptr;
+    std::string rest;
+    std::string base;
+    std::string manifestName;
+    if (path.rfind(resources, 0) == 0) {
+        package = &_resources;
+        rest = path.substr(resources.size());
+        base = resourcesBaseUrl();
+        manifestName = kResourcesManifest;
+        int machine = 0;
+        char tail = 0;
+        if (std::sscanf(rest.c_str(), "machine%4d.manifes%c", &machine, &tail) == 2 && tail == 't' &&
+            rest.size() == std::string("machine0000.manifest").size()) {
+            contentType = "application/json";
+            Package empty;
+            empty.version = _options.resourcesVersion;
+            return manifestOf(empty, base, rest);
+        }
+    } else if (path.rfind(i18n, 0) == 0) {
+        const std::string inner = path.substr(i18n.size());
+        const std::size_t slash = inner.find('/');
+        auto it = slash == std::string::npos ? _languages.end() : _languages.find(inner.substr(0, slash));
+        if (it != _languages.end()) {
+            package = &it->second;
+            rest = inner.substr(slash + 1);
+            base = languageBaseUrl() + "/" + it->first;
+            manifestName = kLanguageManifest;
+        }
+    }
+    if (package == nullptr) {
+        status = 404;
+        return std::string();
+    }
+    if (rest == manifestName) {
+        contentType = "application/json";
+        return manifestOf(*package, base, manifestName);
+    }
+    if (!isPlainRelativePath(rest) || package->assets.count(rest) == 0) {
+        status = 404;
+        return std::string();
+    }
+    return readFile(fs::path(package->folder) / rest);
+}
+
+std::string LocalGameServer::manifestOf(const Package& package, const std::string& base,
+                                        const std::string& name) const {
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    writer.StartObject();
+    writer.Key("packageUrl");
+    writer.String(base.c_str());
+    writer.Key("remoteManifestUrl");
+    writer.String((base + "/" + name).c_str());
+    writer.Key("version");
+    writer.String(package.version.c_str());
+    writer.Key("assets");
+    writer.StartObject();
+    for (const auto& [path, asset] : package.assets) {
+        writer.Key(path.c_str());
+        writer.StartObject();
+        writer.Key("md5");
+        writer.String(asset.first.c_str());
+        writer.Key("size");
+        writer.Uint64(asset.second);
+        writer.EndObject();
+    }
+    writer.EndObject();
+    writer.EndObject();
+    return buffer.GetString();
+}
+
+void LocalGameServer::scanPackages() {
+    Package resources;
+    resources.version = _options.resourcesVersion;
+    std::map<std::string, Package> languages;
+    std::error_code error;
+    const fs::path root = _options.contentRoot;
+    if (!_options.contentRoot.empty() && fs::is_directory(root, error)) {
+        resources.folder = root.string();
+        for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::end(it);
+             it.increment(error)) {
+            if (!it->is_regular_file(error)) {
+                continue;
+            }
+            const std::string relative = fs::relative(it->path(), root, error).generic_string();
+            const std::string name = it->path().filename().string();
+            const std::string top = relative.substr(0, relative.find('/'));
+            // Only the game's resource folders are content (a build tree holds more); manifests are
+            // the server's own.
+            if (!isPlainRelativePath(relative) || kContentFolders.count(top) == 0 || name.front() == '.' ||
+                it->path().extension() == ".manifest") {
+                continue;
+            }
+            const std::string bytes = readFile(it->path());
+            const std::string i18n = "i18n/";
+            if (relative.rfind(i18n, 0) == 0) {
+                const std::string inner = relative.substr(i18n.size());
+                const std::size_t slash = inner.find('/');
+                if (slash == std::string::npos) {
+                    continue;
+                }
+                Package& language = languages[inner.substr(0, slash)];
+                language.version = _options.languageVersion;
+                language.folder = (root / "i18n" / inner.substr(0, slash)).string();
+                language.assets[inner.substr(slash + 1)] = {md5Hex(bytes), bytes.size()};
+            } else {
+                resources.assets[relative] = {md5Hex(bytes), bytes.size()};
+            }
+        }
+    }
+    std::lock_guard<std::mutex> lock(_mutex);
+    _resources = std::move(resources);
+    _languages = std::move(languages);
+}
+
+Account* LocalGameServer::findByAuth(const std::string& auth) {
+    if (auth.empty()) {
+        return nullptr;
+    }
+    for (Account& account : _accounts) {
+        if (account.guestAuth == auth || account.facebookAuth == auth) {
+            return &account;
+        }
+    }
+    return nullptr;
+}
+
+Account& LocalGameServer::newAccount() {
+    Account account;
+    account.id = _nextId++;
+    account.name = "Guest " + std::to_string(account.id);
+    account.level = 5;
+    account.coin = 250000;
+    account.exp = 1200;
+    account.vip = 1;
+    account.vipPoint = 30;
+    account.inviteCode = "DEMO" + std::to_string(account.id);
+    _accounts.push_back(account);
+    return _accounts.back();
+}
+
+std::string LocalGameServer::newToken(const char* prefix) {
+    static thread_local std::mt19937_64 engine{std::random_device{}()};
+    char text[64];
+    std::snprintf(text, sizeof(text), "%s%016llx%04llx", prefix, static_cast<unsigned long long>(engine()),
+                  static_cast<unsigned long long>(++_tokenCounter & 0xFFFF));
+    return text;
+}
+
+void LocalGameServer::loadState() {
+    if (_options.stateFile.empty()) {
+        return;
+    }
+    rapidjson::Document document;
+    const std::string text = readFile(_options.stateFile);
+    document.Parse(text.c_str());
+    if (document.HasParseError() || !document.IsObject()) {
+        return;
+    }
+    auto text_of = [](const rapidjson::Value& object, const char* name) {
+        auto it = object.FindMember(name);
+        return it != object.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString())
+                                                                : std::string();
+    };
+    auto int_of = [](const rapidjson::Value& object, const char* name) {
+        auto it = object.FindMember(name);
+        return it != object.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : 0;
+    };
+    auto u64_of = [](const rapidjson::Value& object, const char* name) {
+        auto it = object.FindMember(name);
+        return it != object.MemberEnd() && it->value.IsUint64() ? it->value.GetUint64() : uint64_t{0};
+    };
+    _nextId = std::max(_nextId, int_of(document, "nextId"));
+    _port = int_of(document, "port");
+    auto accounts = document.FindMember("accounts");
+    if (accounts == document.MemberEnd() || !accounts->value.IsArray()) {
+        return;
+    }
+    for (const rapidjson::Value& entry : accounts->value.GetArray()) {
+        if (!entry.IsObject()) {
+            continue;
+        }
+        Account account;
+        account.id = int_of(entry, "id");
+        account.name = text_of(entry, "name");
+        account.level = int_of(entry, "level");
+        account.coin = u64_of(entry, "coin");
+        account.exp = u64_of(entry, "exp");
+        account.vip = int_of(entry, "vip");
+        account.vipPoint = int_of(entry, "vipPoint");
+        account.inviteCode = text_of(entry, "inviteCode");
+        account.guestAuth = text_of(entry, "guestAuth");
+        account.facebookAuth = text_of(entry, "facebookAuth");
+        account.facebookToken = text_of(entry, "facebookToken");
+        account.googleMail = text_of(entry, "googleMail");
+        _nextId = std::max(_nextId, account.id + 1);
+        _accounts.push_back(account);
+    }
+}
+
+void LocalGameServer::saveState() const {
+    if (_options.stateFile.empty()) {
+        return;
+    }
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    writer.StartObject();
+    writer.Key("nextId");
+    writer.Int(_nextId);
+    writer.Key("port");
+    writer.Int(_port.load());
+    writer.Key("accounts");
+    writer.StartArray();
+    for (const Account& account : _accounts) {
+        writer.StartObject();
+        const std::pair<const char*, const std::string*> texts[] = {{"name", &account.name},
+                                                                    {"inviteCode", &account.inviteCode},
+                                                                    {"guestAuth", &account.guestAuth},
+                                                                    {"facebookAuth", &account.facebookAuth},
+                                                                    {"facebookToken", &account.facebookToken},
+                                                                    {"googleMail", &account.googleMail}};
+        for (const auto& [name, value] : texts) {
+            writer.Key(name);
+            writer.String(value->c_str());
+        }
+        const std::pair<const char*, int> ints[] = {{"id", account.id},
+                                                    {"level", account.level},
+                                                    {"vip", account.vip},
+                                                    {"vipPoint", account.vipPoint}};
+        for (const auto& [name, value] : ints) {
+            writer.Key(name);
+            writer.Int(value);
+        }
+        writer.Key("coin");
+        writer.Uint64(account.coin);
+        writer.Key("exp");
+        writer.Uint64(account.exp);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    // The tokens are secrets: the file is the user's alone, replaced whole.
+    const std::string temporary = _options.stateFile + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << buffer.GetString();
+        if (!out) {
+            return;
+        }
+    }
+    std::error_code error;
+    fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
+                    error);
+    fs::rename(temporary, _options.stateFile, error);
+}
+
+}  // namespace localserver

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace localserver {
+
+// One player known to the server.
+struct Account {
+    int id = 0;
+    std::string name;
+    int level = 1;
+    uint64_t coin = 0;
+    uint64_t exp = 0;
+    int vip = 1;
+    int vipPoint = 0;
+    std::string inviteCode;
+    std::string guestAuth;      // the login token of a guest account
+    std::string facebookAuth;   // the login token of a Facebook account
+    std::string facebookToken;  // the Facebook access token the account was made with
+    std::string googleMail;     // bound with "login/binding_gmail"
+};
+
+// A call the server answered: the API path below "api/v1/", the decoded form and the reply.
+struct Exchange {
+    std::string path;
+    std::map<std::string, std::string> form;
+    std::string reply;
+};
+
+// A game server of our own for the host and the tests: HTTP on 127.0.0.1, answering the calls of
+// the login and sync road with the data of a small demo account, and serving the resource and
+// language packages made from a folder of files, with their manifests.
+//
+//   POST /api/v1/<call path>                  form bodies, JSON replies with "ERR_CODE"
+//   GET  /lmr/Resources/ResourceVer.manifest  the files of the content folder's BMFonts/, FX/, GUI/,
+//                                             Sound/ and Table/
+//   GET  /lmr/Resources/machine%04d.manifest  an empty package per machine
+//   GET  /lmr/Resources/<file>
+//   GET  /lmr/i18n/<language>/i18nVer.manifest  the files of the content folder's "i18n/<language>/"
+//   GET  /lmr/i18n/<language>/<file>
+//
+// New guests must prove the build's hash constant: "hash" = md5(rand + time + constant). Calls made
+// with a token the server does not know get code 1401. Requests are served on the server's own
+// threads; every public member may be called from any thread.
+class LocalGameServer {
+public:
+    struct Options {
+        // Files published as packages; empty publishes empty packages.
+        std::string contentRoot;
+        // Accounts and the port are kept in this file across runs; empty keeps them in memory.
+        std::string stateFile;
+        // The constant of the new-guest hash; the build's own when empty.
+        std::string newGuestKey;
+        // "VersionCode": apps with a lower code must update (a build without the Java side has 0).
+        int requiredVersionCode = 0;
+        int latestVersionCode = 1;
+        int blockVersionCode = 0;
+        std::string resourcesVersion = "1.0.0";
+        std::string languageVersion = "1.0.0";
+    };
+
+    LocalGameServer();
+    explicit LocalGameServer(Options options);
+    ~LocalGameServer();
+    LocalGameServer(const LocalGameServer&) = delete;
+    LocalGameServer& operator=(const LocalGameServer&) = delete;
+
+    // Listens on 127.0.0.1: on `port`, or for 0 on the port of the previous start or run when it is
+    // free (the installed manifests name it), else on a free port. Scans the content folder for the
+    // packages. False when the port cannot be bound.
+    bool start(int port = 0);
+    // Stops listening; connections are refused until the next start. Accounts stay.
+    void stop();
+    bool isRunning() const;
+    int port() const;
+
+    // "http://127.0.0.1:<port>/" and the three bases below it.
+    std::string rootUrl() const;
+    std::string apiBaseUrl() const;        // root + "api/v1/"
+    std::string resourcesBaseUrl() const;  // root + "lmr/Resources"
+    std::string languageBaseUrl() const;   // root + "lmr/i18n"
+
+    // ---- what the server answers ----
+    void setRequiredVersionCode(int code);
+    // While closed, every call but the error report answers 1100 with the "info_id" string.
+    void setServerClosed(bool closed, int infoStringId = 95);
+
+    // ---- inspection ----
+    std::vector<Exchange> exchanges() const;
+    // The paths of the calls answered so far, in order.
+    std::vector<std::string> calledPaths() const;
+    std::vector<Account> accounts() const;
+    std::optional<Account> accountByAuth(const std::string& auth) const;
+    // GET paths served, in order.
+    std::vector<std::string> downloads() const;
+
+private:
+    struct Package {
+        std::string version;
+        std::string folder;                                              // on disk
+        std::map<std::string, std::pair<std::string, uint64_t>> assets;  // path -> (md5, size)
+    };
+
+    void setUpRoutes();
+    std::string answer(const std::string& path, const std::map<std::string, std::string>& form);
+    std::string answerUnlocked(const std::string& path, const std::map<std::string, std::string>& form);
+    std::string serveDownload(const std::string& path, std::string& contentType, int& status);
+    std::string manifestOf(const Package& package, const std::string& base, const std::string& name) const;
+    void scanPackages();
+    Account* findByAuth(const std::string& auth);
+    Account& newAccount();
+    std::string newToken(const char* prefix);
+    void loadState();
+    void saveState() const;
+
+    Options _options;
+    std::unique_ptr<httplib::Server> _server;
+    std::thread _thread;
+    std::atomic<int> _port{0};
+    mutable std::mutex _mutex;
+    bool _closed = false;
+    int _closedInfoId = 95;
+    int _nextId = 10001;
+    std::vector<Account> _accounts;
+    std::vector<Exchange> _exchanges;
+    std::vector<std::string> _downloads;
+    Package _resources;
+    std::map<std::string, Package> _languages;  // by folder name
+    uint64_t _tokenCounter = 0;
+};
+
+// The MD5 digest of the bytes as 32 lowercase hexadecimal digits.
+std::string md5Hex(const std::string& bytes);
+
+}  // namespace localserver

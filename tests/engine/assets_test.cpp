@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/assets/assets_manager_ex.h"
+#include "engine/events/event_dispatcher.h"
+#include "engine/platform/file_utils.h"
+#include "engine/scene/director.h"
+#include "engine/testing/engine_test.h"
+#include "tests/core/download/package_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::AssetsManagerEx;
+using engine::Manifest;
+using engine::ZipArchive;
+using Code = engine::EventAssetsManagerEx::EventCode;
+using packagetest::archive;
+using packagetest::File;
+using packagetest::plain;
+using packagetest::runUntil;
+
+constexpr const char* kManifest = "Pkg.manifest";
+
+struct Heard {
+    Code code;
+    std::string assetId;
+    std::string message;
+    float percent;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class AssetsManagerTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(server.start());
+        storage = writableDir() + "Download/";
+        engine::FileUtils::getInstance()->setSearchPaths({storage});
+        mainThread = std::this_thread::get_id();
+    }
+    void TearDown() override {
+        drop();
+        EngineTest::TearDown();
+    }
+
+    // The installed state of a package: its files in storage and its manifest there.
+    void install(const std::string& version, const std::vector<File>& files) {
+        for (const File& f : files) {
+            if (!f.compressed) {
+                writeFile(storage + f.id, f.bytes);
+            }
+        }
+        writeFile(
+            storage + kManifest,
+            packagetest::manifestText(server.url("/pkg"), server.url("/pkg/Pkg.manifest"), version, files));
+        engine::FileUtils::getInstance()->purgeCachedEntries();
+    }
+    void seed() {
+        writeFile(storage + kManifest, "{\"packageUrl\":\"" + server.url("/pkg") +
+                                           "\",\"remoteManifestUrl\":\"" + server.url("/pkg/Pkg.manifest") +
+                                           "\",\"version\":\"0.0.1\"}");
+        engine::FileUtils::getInstance()->purgeCachedEntries();
+    }
+
+    AssetsManagerEx* make() {
+        drop();
+        manager = AssetsManagerEx::create(kManifest, storage);
+        manager->retain();
+        listener =
+            engine::EventListenerAssetsManagerEx::create(manager, [this](engine::EventAssetsManagerEx* e) {
+                offMainThread = offMainThread || std::this_thread::get_id() != mainThread;
+                heard.push_back({e->getEventCode(), e->getAssetId(), e->getMessage(), e->getPercent()});
+            });
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+        heard.clear();
+        return manager;
+    }
+    void drop() {
+        if (listener) {
+            engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+            listener = nullptr;
+        }
+        if (manager) {
+            manager->release();
+            manager = nullptr;
+        }
+    }
+
+    bool heardCode(Code code) const {
+        for (const Heard& h : heard) {
+            if (h.code == code) {
+                return true;
+            }
+        }
+        return false;
+    }
+    const Heard* find(Code code) const {
+        for (const Heard& h : heard) {
+            if (h.code == code) {
+                return &h;
+            }
+        }
+        return nullptr;
+    }
+    // Until the update has ended one way or the other.
+    bool settle() {
+        return runUntil([this] {
+            return heardCode(Code::UPDATE_FINISHED) || heardCode(Code::UPDATE_FAILED) ||
+                   heardCode(Code::ALREADY_UP_TO_DATE) || heardCode(Code::ERROR_DOWNLOAD_MANIFEST) ||
+                   heardCode(Code::ERROR_PARSE_MANIFEST) || heardCode(Code::ERROR_NO_LOCAL_MANIFEST);
+        });
+    }
+    std::vector<Code> codes() const {
+        std::vector<Code> out;
+        for (const Heard& h : heard) {
+            out.push_back(h.code);
+        }
+        return out;
+    }
+    std::string installedVersion() const {
+        Manifest m;
+        m.parse(readFile(storage + kManifest));
+        return m.getVersion();
+    }
+
+    packagetest::PackageServer server;
+    std::string storage;
+    AssetsManagerEx* manager = nullptr;
+    engine::EventListenerAssetsManagerEx* listener = nullptr;
+    std::vector<Heard> heard;
+    std::thread::id mainThread;
+    bool offMainThread = false;
+};
+
+TEST_F(AssetsManagerTest, FirstDownloadInstallsFilesAndArchivesWithRisingProgress) {
+    seed();
+    server.publish("/pkg", kManifest, "1.0",
+                   {plain("Table/a.txt", "alpha"),
+                    archive("machine.zip", {{"GUI/", ""}, {"GUI/x.txt", "ex"}, {"GUI/sub/y.txt", "why"}})});
+    make()->update();
+    EXPECT_TRUE(heard.empty()) << "events come at a frame, never from inside update()";
+    ASSERT_TRUE(settle());
+
+    EXPECT_TRUE(heardCode(Code::NEW_VERSION_FOUND));
+    ASSERT_TRUE(heardCode(Code::UPDATE_FINISHED)) << (find(Code::UPDATE_FAILED) ? "failed" : "");
+    EXPECT_FALSE(offMainThread);
+    EXPECT_EQ(readFile(storage + "Table/a.txt"), "alpha");
+    EXPECT_EQ(readFile(storage + "GUI/x.txt"), "ex");
+    EXPECT_EQ(readFile(storage + "GUI/sub/y.txt"), "why");
+    EXPECT_FALSE(fs::exists(storage + "machine.zip")) << "archives are unpacked, not kept";
+    EXPECT_EQ(installedVersion(), "1.0");
+    EXPECT_EQ(manager->getLocalManifest()->getVersion(), "1.0");
+    EXPECT_EQ(manager->getRemoteManifest()->getVersion(), "1.0");
+    EXPECT_FALSE(fs::exists(AssetsManagerEx::temporaryManifestPath(storage, kManifest)));
+    EXPECT_FALSE(fs::exists(AssetsManagerEx::stagingPath(storage, kManifest)));
+
+    std::vector<float> packagePercents;
+    for (const Heard& h : heard) {
+        if (h.code == Code::UPDATE_PROGRESSION && h.assetId != AssetsManagerEx::MANIFEST_ID) {
+            packagePercents.push_back(h.percent);
+        }
+    }
+    ASSERT_EQ(packagePercents.size(), 2u);
+    EXPECT_FLOAT_EQ(packagePercents[0], 50.0f);
+    EXPECT_FLOAT_EQ(packagePercents[1], 100.0f);
+    // The new files are found through the search paths at once.
+    EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist("GUI/sub/y.txt"));
+}
+
+TEST_F(AssetsManagerTest, UpToDateStartFetchesOnlyWhatTellsTheVersion) {
+    const std::vector<File> files = {plain("a.txt", "alpha")};
+    server.publish("/pkg", kManifest, "2.0", files);
+    // Through the manifest alone, then through a version file named by the local manifest.
+    install("2.0", files);
+    make()->update();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(codes().back(), Code::ALREADY_UP_TO_DATE);
+    EXPECT_EQ(server.requests("/pkg/a.txt"), 0);
+    EXPECT_EQ(server.requests("/pkg/Pkg.manifest"), 1);
+
+    writeFile(storage + kManifest,
+              packagetest::manifestText(server.url("/pkg"), server.url("/pkg/Pkg.manifest"), "2.0", files,
+                                        server.url("/pkg/Pkg.version")));
+    server.put("/pkg/Pkg.version", "{\"version\":\"2.0\"}");
+    engine::FileUtils::getInstance()->purgeCachedEntries();
+    make()->update();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(codes().back(), Code::ALREADY_UP_TO_DATE);
+    EXPECT_EQ(server.requests("/pkg/Pkg.version"), 1);
+    EXPECT_EQ(server.requests("/pkg/Pkg.manifest"), 1) << "the version file spared the manifest";
+    EXPECT_EQ(manager->getRemoteManifest()->getVersion(), "2.0");
+}
+
+TEST_F(AssetsManagerTest, NewVersionFetchesChangedAssetsAndDropsRemovedOnes) {
+    install("1.0", {plain("same.txt", "same"), plain("changed.txt", "old"), plain("gone.txt", "gone")});
+    server.publish("/pkg", kManifest, "1.1",
+                   {plain("same.txt", "same"), plain("changed.txt", "new"), plain("added.txt", "added")});
+    make();
+    manager->checkUpdate();
+    ASSERT_TRUE(runUntil([this] { return heardCode(Code::NEW_VERSION_FOUND); }));
+    EXPECT_EQ(manager->getState(), AssetsManagerEx::State::NEED_UPDATE);
+    EXPECT_EQ(readFile(storage + "changed.txt"), "old") << "a check downloads nothing";
+
+    manager->update();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(heardCode(Code::UPDATE_FINISHED));
+    EXPECT_EQ(server.requests("/pkg/same.txt"), 0);
+    EXPECT_EQ(server.requests("/pkg/changed.txt"), 1);
+    EXPECT_EQ(readFile(storage + "changed.txt"), "new");
+    EXPECT_EQ(readFile(storage + "added.txt"), "added");
+    EXPECT_FALSE(fs::exists(storage + "gone.txt"));
+    EXPECT_EQ(installedVersion(), "1.1");
+}
+
+TEST_F(AssetsManagerTest, InterruptedUpdateResumesWithTheAssetsStillMissing) {
+    install("1.0", {plain("a.txt", "a1"), plain("b.txt", "b1")});
+    server.publish("/pkg", kManifest, "2.0", {plain("a.txt", "a2"), plain("b.txt", "b2")});
+    server.fail("/pkg/b.txt");
+    make()->update();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(heardCode(Code::UPDATE_FAILED));
+    const Heard* error = find(Code::ERROR_UPDATING);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->assetId, "b.txt");
+    // The failed update leaves the previous package whole.
+    EXPECT_EQ(readFile(storage + "a.txt"), "a1");
+    EXPECT_EQ(readFile(storage + "b.txt"), "b1");
+    EXPECT_EQ(installedVersion(), "1.0");
+    EXPECT_TRUE(fs::exists(AssetsManagerEx::temporaryManifestPath(storage, kManifest)));
+
+    // The process ends here; the next one finds the staged asset and fetches only the other.
+    drop();
+    server.put("/pkg/b.txt", "b2");
+    make()->update();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(heardCode(Code::UPDATE_FINISHED));
+    EXPECT_EQ(server.requests("/pkg/a.txt"), 1);
+    EXPECT_EQ(server.requests("/pkg/b.txt"), 2);
+    EXPECT_EQ(readFile(storage + "a.txt"), "a2");
+    EXPECT_EQ(readFile(storage + "b.txt"), "b2");
+    EXPECT_EQ(installedVersion(), "2.0");
+}
+
+TEST_F(AssetsManagerTest, StagedAssetsOfAnOlderVersionAreNotReused) {
+    install("1.0", {plain("a.txt", "a1"), plain("b.txt", "b1")});
+    server.publish("/pkg", kManifest, "2.0", {plain("a.txt", "a2"), plain("b.txt", "b2")});
+    server.fail("/pkg/b.txt");
+    make()->update();
+    ASSERT_TRUE(settle());
+    drop();
+
+    server.publish("/pkg", kManifest, "3.0", {plain("a.txt", "a3"), plain("b.txt", "b3")});
+    make()->update();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(heardCode(Code::UPDATE_FINISHED));
+    EXPECT_EQ(readFile(storage + "a.txt"), "a3");
+    EXPECT_EQ(readFile(storage + "b.txt"), "b3");
+}
+
+TEST_F(AssetsManagerTest, AnInstallCutShortIsFinishedBeforeTheNextCheck) {
+    install("1.0", {plain("a.txt", "a1"), plain("b.txt", "b1")});
+    const std::vector<File> next = {plain("a.txt", "a2"), plain("b.txt", "b2")};
+    server.publish("/pkg", kManifest, "2.0", next);
+    // As a crash would leave it: a.txt already moved into place, b.txt still staged.
+    std::string temp =
+        packagetest::manifestText(server.url("/pkg"), server.url("/pkg/Pkg.manifest"), "2.0", next);
+    temp.insert(1, "\"committing\":true,");
+    writeFile(AssetsManagerEx::temporaryManifestPath(storage, kManifest), temp);
+    writeFile(storage + "a.txt", "a2");
+    writeFile(AssetsManagerEx::stagingPath(storage, kManifest) + "b.txt", "b2");
+
+    make()->update();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(codes().back(), Code::ALREADY_UP_TO_DATE);
+    EXPECT_EQ(server.requests("/pkg/a.txt") + server.requests("/pkg/b.txt"), 0);
+    EXPECT_EQ(readFile(storage + "b.txt"), "b2");
+    EXPECT_EQ(installedVersion(), "2.0");
+}
+
+TEST_F(AssetsManagerTest, BadDownloadsFailTheUpdateAndLeaveThePreviousPackage) {
+    struct Case {
+        const char* name;
+        File file;
+        Code error;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {"corrupt archive", File{"pack.zip", "PK\3\4 this is not a zip", true, ""}, Code::ERROR_DECOMPRESS,
+         "cannot unpack"},
+        {"md5 mismatch", File{"pack.zip", ZipArchive::create({{"x.txt", "new"}}), true, std::string(32, 'a')},
+         Code::ERROR_UPDATING, "md5 mismatch"},
+        {"entry with ..", archive("pack.zip", {{"x.txt", "new"}, {"../evil.txt", "evil"}}),
+         Code::ERROR_DECOMPRESS, "refused"},
+        {"entry with a deep ..", archive("pack.zip", {{"GUI/../../evil.txt", "evil"}}),
+         Code::ERROR_DECOMPRESS, "refused"},
+        {"absolute entry", archive("pack.zip", {{"x.txt", "new"}, {"/tmp/evil.txt", "evil"}}),
+         Code::ERROR_DECOMPRESS, "refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(storage);
+        install("1.0", {plain("x.txt", "old")});
+        server.publish("/pkg", kManifest, "2.0", {plain("x.txt", "new2"), c.file});
+        make()->update();
+        ASSERT_TRUE(settle());
+        const Heard* error = find(c.error);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->assetId, "pack.zip");
+        EXPECT_NE(error->message.find(c.messagePart), std::string::npos) << error->message;
+        EXPECT_TRUE(heardCode(Code::UPDATE_FAILED));
+        EXPECT_FALSE(heardCode(Code::UPDATE_FINISHED));
+        EXPECT_EQ(manager->getFailedAssetCount(), 1u);
+        EXPECT_EQ(readFile(storage + "x.txt"), "old");
+        EXPECT_EQ(installedVersion(), "1.0");
+        for (const auto& entry : fs::recursive_directory_iterator(tempDir())) {
+            EXPECT_NE(entry.path().filename(), "evil.txt") << entry.path();
+        }
+        EXPECT_FALSE(fs::exists("/tmp/evil.txt"));
+    }
+}
+
+TEST_F(AssetsManagerTest, FailedAssetsAreFetchedAgainAloneOnRetry) {
+    install("1.0", {plain("a.txt", "a1")});
+    server.publish("/pkg", kManifest, "2.0", {plain("a.txt", "a2"), plain("b.txt", "b2")});
+    server.put("/pkg/b.txt", "tampered");
+    make()->update();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(heardCode(Code::UPDATE_FAILED));
+
+    heard.clear();
+    server.put("/pkg/b.txt", "b2");
+    manager->downloadFailedAssets();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(heardCode(Code::UPDATE_FINISHED));
+    EXPECT_EQ(server.requests("/pkg/a.txt"), 1);
+    EXPECT_EQ(server.requests("/pkg/b.txt"), 2);
+    EXPECT_EQ(readFile(storage + "b.txt"), "b2");
+    EXPECT_EQ(manager->getFailedAssetCount(), 0u);
+}
+
+TEST_F(AssetsManagerTest, ManifestProblemsAreReportedAsSuch) {
+    struct Case {
+        const char* name;
+        const char* body;  // null: no manifest on the server
+        Code expected;
+    };
+    const std::string md5 = std::string(32, '0');
+    const std::string escaping =
+        "{\"version\":\"2\",\"packageUrl\":\"x\",\"assets\":{\"../up.txt\":{\"md5\":\"" + md5 + "\"}}}";
+    const std::string noMd5 = "{\"version\":\"2\",\"assets\":{\"a.txt\":{}}}";
+    const Case cases[] = {
+        {"missing", nullptr, Code::ERROR_DOWNLOAD_MANIFEST},
+        {"not json", "<html>", Code::ERROR_PARSE_MANIFEST},
+        {"no version", "{\"assets\":{}}", Code::ERROR_PARSE_MANIFEST},
+        {"asset path leaving storage", escaping.c_str(), Code::ERROR_PARSE_MANIFEST},
+        {"asset without md5", noMd5.c_str(), Code::ERROR_PARSE_MANIFEST},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seed();
+        if (c.body) {
+            server.put("/pkg/Pkg.manifest", c.body);
+        } else {
+            server.fail("/pkg/Pkg.manifest", 404);
+        }
+        make()->update();
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(codes().size(), 1u);
+        EXPECT_EQ(heard[0].code, c.expected);
+        EXPECT_EQ(heard[0].assetId, AssetsManagerEx::MANIFEST_ID);
+        EXPECT_EQ(manager->getState(), AssetsManagerEx::State::FAIL_TO_UPDATE);
+    }
+
+    fs::remove(storage + kManifest);
+    engine::FileUtils::getInstance()->purgeCachedEntries();
+    make();
+    EXPECT_FALSE(manager->getLocalManifest()->isLoaded());
+    manager->update();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(codes(), std::vector<Code>{Code::ERROR_NO_LOCAL_MANIFEST});
+}
+
+TEST_F(AssetsManagerTest, ReleasingTheManagerMidUpdateSilencesIt) {
+    seed();
+    server.publish("/pkg", kManifest, "1.0", {plain("a.txt", std::string(200000, 'a')), plain("b.txt", "b")});
+    make()->update();
+    ASSERT_TRUE(runUntil([this] { return heardCode(Code::NEW_VERSION_FOUND); }));
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    const std::size_t before = heard.size();
+    manager->release();
+    manager = nullptr;
+    // Replies still on their way find nobody; nothing is installed.
+    runUntil([this] { return server.totalRequests() >= 3; });
+    for (int i = 0; i < 30; ++i) {
+        engine::testing::stepFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(heard.size(), before);
+    EXPECT_EQ(installedVersion(), "0.0.1");
+    dispatcher->removeEventListener(listener);
+    listener = nullptr;
+}
+
+TEST(ZipArchiveTest, SafeRelativePaths) {
+    const std::pair<const char*, bool> cases[] = {
+        {"a.txt", true},      {"GUI/x/y.png", true},  {"a..b/c", true},    {"./a", true},
+        {"", false},          {"/etc/passwd", false}, {"..", false},       {"../a", false},
+        {"a/../../b", false}, {"a/..", false},        {"a\\..\\b", false}, {"\\a", false},
+    };
+    for (const auto& [path, safe] : cases) {
+        EXPECT_EQ(ZipArchive::isSafeRelativePath(path), safe) << path;
+    }
+}
+
+}  // namespace

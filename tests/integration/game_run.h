@@ -1,0 +1,211 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/download/download_manager.h"
+#include "core/download/download_settings.h"
+#include "core/net/message_center.h"
+#include "engine/ui/layout.h"
+#include "server/local_game_server.h"
+#include "tests/ui/framework/ui_test_support.h"
+#include "ui/game/game_app.h"
+#include "ui/scenes/login_scene.h"
+#include "ui/scenes/main_scene.h"
+
+namespace gamerun {
+
+// Stands for the top bar, the lobby and the lobby buttons, whose units come with a later part of
+// the game: a free part with an empty layout, so that it really opens.
+class LobbyPart : public UIBasicUnit {
+public:
+    explicit LobbyPart(int z) : _z(z) {
+        _layerKind = UILAYER_FREE;
+        _enterActionType = UIENTER_NONE;
+        _exitActionType = UIEXIT_HIDE;
+        _keepCached = true;
+    }
+    static LobbyPart* make(int z) {
+        auto* part = new LobbyPart(z);
+        part->autorelease();
+        return part;
+    }
+    bool createUI() override {
+        _layout = engine::ui::Layout::create();
+        _layout->setContentSize(engine::Size(100, 100));
+        _mainNode->addChild(_layout);
+        setUIZOrder(_z);
+        return true;
+    }
+    void destroyUI() override {
+        if (_layout != nullptr) {
+            _layout->removeFromParent();
+            _layout = nullptr;
+        }
+    }
+
+private:
+    int _z;
+    engine::ui::Layout* _layout = nullptr;
+};
+
+// The game played as the phone would: the application launched on a fresh engine, its requests
+// over real HTTP to the local game server on loopback, which publishes the sample resources.
+// The top bar, the lobby and the lobby buttons are small test units, so that their opening shows.
+class GameRunTest : public engine::testing::EngineTest {
+protected:
+    // With `testPlatform` false the platform bridge in place is kept (the Java bridge's tests).
+    explicit GameRunTest(bool testPlatform = true) : _testPlatform(testPlatform) {}
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        setResourceRoot(CASINO_RESOURCE_ROOT);
+        engine::SimpleAudioEngine::end();
+        if (_testPlatform) {
+            platform.install();
+        }
+        localserver::LocalGameServer::Options options;
+        options.contentRoot = CASINO_RESOURCE_ROOT;
+        server = std::make_unique<localserver::LocalGameServer>(options);
+        ASSERT_TRUE(server->start());
+        savedBase_ = MessageCenter::getApiBaseUrl();
+        ASSERT_TRUE(MessageCenter::setApiBaseUrl(server->apiBaseUrl()));
+        DownloadSettings::set(DownloadSettings{server->resourcesBaseUrl(), server->languageBaseUrl()});
+        for (EUITAG tag : {EUITAG_MAINMENU, EUITAG_LOBBY, EUITAG_LOBBY_BUTTONS}) {
+            overrideUnitMaker(tag, [](EUITAG t) { return LobbyPart::make(t == EUITAG_MAINMENU ? 29 : t); });
+        }
+    }
+
+    void TearDown() override {
+        quit();
+        engine::network::HttpClient::destroyInstance();
+        server->stop();
+        clearUnitMakerOverrides();
+        DownloadManager::destoryInstance();
+        DownloadSettings::reset();
+        MessageCenter::Release();
+        MessageCenter::setApiBaseUrl(savedBase_);
+        GameLogic::destroyInstance();
+        if (_testPlatform) {
+            PlatformProxy::destroyInstance();
+            PlatformProxy::setImplementationSource(nullptr, nullptr);
+        }
+        SecureStorage::destroyInstance();
+        engine::ui::ActionManagerEx::destroyInstance();
+        engine::ui::GUIReader::destroyInstance();
+        engine::SimpleAudioEngine::end();
+        engine::AutoreleasePool::getInstance()->clear();
+        EngineTest::TearDown();
+    }
+
+    // What the engine's start-up does: a new application, launched. The engine of the tests
+    // already runs a blank scene, so the first scene is handed over as a replacement.
+    void launch() {
+        app = std::make_unique<GameApp>();
+        ASSERT_TRUE(app->launch());
+        if (LoginScene::find() == nullptr) {
+            engine::Director::getInstance()->replaceScene(LoginScene::createScene());
+        }
+    }
+    // The application goes, and with it every service (the exit teardown).
+    void quit() { app.reset(); }
+
+    // Steps frames of 1/60 s, giving the HTTP workers time between them, until `done` holds; false
+    // after `limit` seconds of game time.
+    bool runUntil(const std::function<bool()>& done, float limit = 30.0f) {
+        const int frames = static_cast<int>(limit / engine::testing::kFrame);
+        for (int frame = 0; frame < frames; ++frame) {
+            if (done()) {
+                return true;
+            }
+            playTheLoginButton();
+            engine::testing::stepFrames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return done();
+    }
+    void runFor(float seconds) {
+        runUntil([] { return false; }, seconds);
+    }
+
+    // What the player does when the login scene offers its buttons: taps this one, once per scene.
+    void playTheLoginButton() {
+        LoginScene* login = LoginScene::find();
+        if (login == nullptr) {
+            _tappedScene = nullptr;
+        }
+        if (login == nullptr || !login->isLoginButtonsShown() || login == _tappedScene) {
+            return;
+        }
+        _tappedScene = login;
+        ++loginButtonTaps;
+        engine::testing::tapNode(login->widget(loginButton));
+    }
+
+    static E_GameState state() { return GameLogic::getInstance()->GetState(); }
+    static bool isOpen(EUITAG tag) {
+        UIBasicUnit* unit = UIController::getInstance()->findUnit(tag);
+        return unit != nullptr && unit->isOpen() && unit->getMainNode() != nullptr &&
+               unit->getMainNode()->isVisibleInTree();
+    }
+    static bool inMainScene() {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        if (scene == nullptr) {
+            return false;
+        }
+        for (engine::Node* child : scene->getChildren()) {
+            if (dynamic_cast<MainScene*>(child) != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The lobby as the player sees it: state 8, the main scene on, the top bar, lobby and lobby
+    // buttons open in it.
+    static bool inLobby() {
+        return state() == GAME_STATE_LOBBY && inMainScene() && isOpen(EUITAG_MAINMENU) &&
+               isOpen(EUITAG_LOBBY) && isOpen(EUITAG_LOBBY_BUTTONS);
+    }
+    static std::string stored(const char* key) {
+        std::string value;
+        Player::getInstance()->loadAccountData(key, value);
+        return value;
+    }
+    // How often the server answered the call.
+    std::size_t calls(const std::string& path) const {
+        std::size_t count = 0;
+        for (const std::string& called : server->calledPaths()) {
+            count += called == path ? 1 : 0;
+        }
+        return count;
+    }
+    // Whether the server saw these calls in this order (others between them allowed).
+    bool calledInOrder(const std::vector<std::string>& paths) const {
+        std::size_t next = 0;
+        for (const std::string& called : server->calledPaths()) {
+            if (next < paths.size() && called == paths[next]) {
+                ++next;
+            }
+        }
+        return next == paths.size();
+    }
+
+    std::unique_ptr<localserver::LocalGameServer> server;
+    std::unique_ptr<GameApp> app;
+    uitest::TestPlatform platform;
+    std::string loginButton = "btn_guest";
+    int loginButtonTaps = 0;
+
+private:
+    LoginScene* _tappedScene = nullptr;
+    bool _testPlatform;
+    std::string savedBase_;
+};
+
+}  // namespace gamerun

@@ -1,0 +1,62 @@
+#include "ui/framework/ui_unit_factory.h"
+
+#include <map>
+
+#include "ui/framework/ui_basic_unit.h"
+#include "ui/framework/ui_confirm_window.h"
+#include "ui/framework/ui_loading.h"
+#include "ui/framework/ui_message_window.h"
+#include "ui/framework/ui_short_message.h"
+#include "ui/framework/ui_transition.h"
+
+namespace {
+
+std::map<int, UIUnitMaker>& overrides() {
+    static std::map<int, UIUnitMaker> makers;
+    return makers;
+}
+
+// The machine classes, by base id; each is made with the full machine id, slotMachineIdOfTag(tag),
+// so the room variants are further instances of the same class.
+UIUnitMaker slotMachineMaker(int baseId) {
+    switch (baseId) {
+        default:
+            return {};
+    }
+}
+
+// One case per unit class, under its tag; a tag without a case has no unit yet.
+UIUnitMaker builtInMaker(EUITAG tag) {
+    if (const int machineId = slotMachineIdOfTag(tag)) {
+        return slotMachineMaker(slotMachineBaseId(machineId));
+    }
+    switch (tag) {
+        case EUITAG_SHORT_MESSAGE:
+            return [](EUITAG) -> UIBasicUnit* { return UIShortMessage::create(); };
+        case EUITAG_MESSAGE_WINDOW:
+            return [](EUITAG) -> UIBasicUnit* { return UIMessageWindow::create(); };
+        case EUITAG_CONFIRM_WINDOW:
+            return [](EUITAG) -> UIBasicUnit* { return UIConfirmWindow::create(); };
+        case EUITAG_LOADING:
+        case EUITAG_LOADING_REQUEST:
+            return [](EUITAG) -> UIBasicUnit* { return UILoading::create(); };
+        case EUITAG_TRANSITION:
+            return [](EUITAG) -> UIBasicUnit* { return UITransition::create(); };
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+UIUnitMaker findUnitMaker(EUITAG tag) {
+    auto it = overrides().find(tag);
+    if (it != overrides().end()) {
+        return it->second;
+    }
+    return builtInMaker(tag);
+}
+
+void overrideUnitMaker(EUITAG tag, UIUnitMaker maker) { overrides()[tag] = std::move(maker); }
+
+void clearUnitMakerOverrides() { overrides().clear(); }
