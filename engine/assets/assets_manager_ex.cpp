@@ -23,39 +23,54 @@ namespace fs = std::filesystem;
 
 // One thread per manager for the file work, so that checking and unpacking never holds up a frame.
 struct AssetsManagerEx::Worker {
+    struct Task {
+        std::function<void()> run;
+        bool keep;  // runs even when the worker stops (bookkeeping a later start depends on)
+    };
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<std::function<void()>> tasks;
+    std::deque<Task> tasks;
     bool stopping = false;
     std::atomic<bool> cancel{false};
     std::thread thread;
 
-    void post(std::function<void()> task) {
+    void post(std::function<void()> task, bool keep = false) {
         std::lock_guard<std::mutex> lock(mutex);
         if (!thread.joinable()) {
             thread = std::thread([this] { run(); });
         }
-        tasks.push_back(std::move(task));
+        tasks.push_back({std::move(task), keep});
         wake.notify_one();
     }
 
     void run() {
         for (;;) {
-            std::function<void()> task;
+            Task task;
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 wake.wait(lock, [this] { return stopping || !tasks.empty(); });
                 if (stopping) {
+                    // What records progress on disk still runs, so the next start resumes from it.
+                    while (!tasks.empty()) {
+                        Task left = std::move(tasks.front());
+                        tasks.pop_front();
+                        if (left.keep) {
+                            lock.unlock();
+                            left.run();
+                            lock.lock();
+                        }
+                    }
                     return;
                 }
                 task = std::move(tasks.front());
                 tasks.pop_front();
             }
-            task();
+            task.run();
         }
     }
 
-    // Tasks not started yet are dropped; the running one is asked to stop early.
+    // Downloads not staged yet are dropped and the running one is asked to stop early; manifest
+    // writes still happen.
     ~Worker() {
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -599,21 +614,25 @@ void AssetsManagerEx::onCommitted(bool ok, const std::string& message, bool resu
 void AssetsManagerEx::saveTemporaryManifest() {
     const std::string text = remote_.toJson(true);
     const std::string temp = tempManifestPath_;
-    worker_->post([text, temp] {
-        if (!writeAtomically(temp, text)) {
-            log("AssetsManagerEx: cannot write %s", temp.c_str());
-        }
-    });
+    worker_->post(
+        [text, temp] {
+            if (!writeAtomically(temp, text)) {
+                log("AssetsManagerEx: cannot write %s", temp.c_str());
+            }
+        },
+        true);
 }
 
 void AssetsManagerEx::discardStaging() {
     const std::string temp = tempManifestPath_;
     const std::string staging = stagingPath_;
-    worker_->post([temp, staging] {
-        std::error_code ec;
-        fs::remove(temp, ec);
-        fs::remove_all(staging, ec);
-    });
+    worker_->post(
+        [temp, staging] {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            fs::remove_all(staging, ec);
+        },
+        true);
 }
 
 float AssetsManagerEx::packagePercent() const {

@@ -311,6 +311,7 @@ TEST_F(AssetsManagerTest, BadDownloadsFailTheUpdateAndLeaveThePreviousPackage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        drop();  // its worker may still be writing the temporary manifest
         fs::remove_all(storage);
         install("1.0", {plain("x.txt", "old")});
         server.publish("/pkg", kManifest, "2.0", {plain("x.txt", "new2"), c.file});
