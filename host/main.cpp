@@ -14,8 +14,9 @@
 // when the lobby was reached. --server URL plays against another server laid out the same way: the
 // API under URL + "api/v1/", the packages under URL + "lmr/Resources" and URL + "lmr/i18n".
 //
-// --frames N steps N frames of the frame interval as fast as it can; --seconds S runs S seconds in
-// real time; either one replaces the stop at the lobby. SIGINT or SIGTERM end the run early;
+// --frames N steps N frames of the frame interval, a millisecond of real time apart (so that replies
+// come between them); --seconds S runs S seconds in real time; either one replaces the stop at the
+// lobby. SIGINT or SIGTERM end the run early;
 // SIGUSR1 sends the app to the background, SIGUSR2 brings it back.
 //
 // Settings come from the built-in defaults, then the settings file (lines "key = value", '#'
@@ -63,6 +64,7 @@ volatile std::sig_atomic_t g_foreground = 0;
 
 constexpr double kLobbyTimeout = 60.0;  // seconds of real time to reach the lobby
 constexpr double kLobbySettle = 1.0;    // seconds the run goes on in the lobby
+constexpr std::chrono::microseconds kFrameStepPause{1000};
 
 void onSignal(int signal) {
     if (signal == SIGUSR1) {
@@ -340,6 +342,7 @@ public:
             say("state    %d %s (%.2f s)", state, stateName(state), now);
             if (state == GAME_STATE_LOBBY && !_lobbyTime) {
                 _lobbyTime = now;
+                _lobbyGameTime = Director::getInstance()->getTotalTime();
             }
         }
         LoginScene* login = LoginScene::find();
@@ -366,6 +369,7 @@ public:
     }
     int state() const { return _state; }
     std::optional<double> lobbyTime() const { return _lobbyTime; }
+    double lobbyGameTime() const { return _lobbyGameTime; }
 
 private:
     static void tap(const Node* node) {
@@ -385,6 +389,7 @@ private:
     LoginScene* _login = nullptr;
     bool _tapped = false;
     std::optional<double> _lobbyTime;
+    double _lobbyGameTime = 0.0;
 };
 
 }  // namespace
@@ -462,6 +467,8 @@ int main(int argc, char** argv) {
             handleLifecycleSignals(*app);
             director->mainLoop();
             watcher.afterFrame();
+            // Game time runs ahead of real time, but not past the network: its replies need some.
+            std::this_thread::sleep_for(kFrameStepPause);
         }
     } else {
         const double limit = settings.seconds ? *settings.seconds : kLobbyTimeout;
@@ -493,7 +500,8 @@ int main(int argc, char** argv) {
     say("summary  state %d %s%s after %.2f s and %ld frames", state, stateName(state),
         inMainScene ? " in the main scene" : "", watcher.elapsed(), frames);
     if (watcher.lobbyTime()) {
-        say("summary  time to the lobby %.2f s", *watcher.lobbyTime());
+        say("summary  time to the lobby %.2f s (%.2f s of game time)", *watcher.lobbyTime(),
+            watcher.lobbyGameTime());
     } else {
         say("summary  the lobby was not reached");
     }

@@ -1,7 +1,10 @@
 #include "core/player/player_links.h"
 
 #include "core/net/request_builders.h"
+#include "core/platform/platform_proxy.h"
 #include "core/player/player.h"
+#include "ui/framework/ui_basic_unit.h"
+#include "ui/framework/ui_controller.h"
 
 // The built-in links. Each body is the one place where the player model reaches that service;
 // until the service is built it does nothing (a closed UI, an empty token).
@@ -32,15 +35,37 @@ void PlayerLinks::requestGuestConnectFacebook(const std::string& facebookToken,
 }
 
 // Platform bridge: PlatformProxy::setURLExcludeBackup, facebookLoggerEvent, getFacebookAccessToken.
-void PlayerLinks::setURLExcludeBackup(const std::string&) {}
-void PlayerLinks::facebookLoggerEvent(const std::string&) {}
-std::string PlayerLinks::getFacebookAccessToken() { return std::string(); }
+void PlayerLinks::setURLExcludeBackup(const std::string& fullPath) {
+    PlatformProxy::getInstance()->setURLExcludeBackup(fullPath);
+}
+void PlayerLinks::facebookLoggerEvent(const std::string& event) {
+    PlatformProxy::getInstance()->facebookLoggerEvent(event);
+}
+std::string PlayerLinks::getFacebookAccessToken() { return PlatformProxy::getInstance()->getFacebookAccessToken(); }
 
 // UI: the UI controller's open test, close and later queue; UIGameSetting::updateUI (tag 507);
 // UIMainMenu::facebookPictureRequest and the top bar's jackpot-alert member (tag 1).
-bool PlayerLinks::isUIOpen(int) { return false; }
-void PlayerLinks::closeUI(int) {}
-void PlayerLinks::openUILater(int) {}
+// The controller is never made from here: without it nothing is open.
+bool PlayerLinks::isUIOpen(int uiTag) {
+    if (!UIController::hasInstance()) {
+        return false;
+    }
+    UIBasicUnit* unit = UIController::getInstance()->findUnit(static_cast<EUITAG>(uiTag));
+    return unit != nullptr && unit->isOpen();
+}
+void PlayerLinks::closeUI(int uiTag) {
+    if (!UIController::hasInstance()) {
+        return;
+    }
+    if (UIBasicUnit* unit = UIController::getInstance()->findUnit(static_cast<EUITAG>(uiTag))) {
+        unit->closeUI();
+    }
+}
+void PlayerLinks::openUILater(int uiTag) {
+    if (UIBasicUnit* unit = UIController::getInstance()->getController(static_cast<EUITAG>(uiTag))) {
+        unit->openUILater();
+    }
+}
 void PlayerLinks::refreshGameSetting() {}
 void PlayerLinks::facebookPictureRequest() {}
 void PlayerLinks::setJackpotAlert(bool) {}

@@ -114,7 +114,9 @@ TEST_F(GameRunTest, TheLoginScenesRetryWindowWhenTheServerDoesNotAnswer) {
     EXPECT_EQ(MessageCenter::getInstance()->getRequestCount(), 1u) << "the version request waits";
 
     // The server is back; the window's button lets the queue try again.
+    const int port = server->port();
     ASSERT_TRUE(server->start());
+    ASSERT_EQ(server->port(), port) << "the port was taken meanwhile";
     tapNode(login->widget("Button_1"));
     EXPECT_FALSE(login->isMessageWindowShown());
     ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << state();

@@ -40,6 +40,8 @@ class UIController : public engine::Ref {
 public:
     static UIController* getInstance();
     static void destroyInstance();
+    // Whether the controller exists, for callers that must not create it (the player model).
+    static bool hasInstance() { return s_instance != nullptr; }
 
     // The cached unit of the tag, made on first use; a tag without a unit gives the placeholder
     // (cached under that tag too); null only when a unit's create() fails (then nothing is cached).

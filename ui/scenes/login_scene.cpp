@@ -652,8 +652,8 @@ void LoginScene::touchStart() {
         return;
     }
     _started = true;
-    if (Player::getInstance()->_loginType == 1 && _mailCheckBox != nullptr && _mailCheckBox->isVisible() &&
-        _mailCheckBox->isSelected() && _mailCheckBox->isBright() && !_googleAccount.empty()) {
+    if (Player::getInstance()->_loginType == 1 && _mailCheckBox != nullptr && _mailCheckBox->isSelected() &&
+        _mailCheckBox->isBright()) {
         RequestGuestBindingGoogleMail(_googleAccount, _guestToken);
     }
     flow()->EnterMainScene();

@@ -12,6 +12,7 @@
 #include "core/tables/external_table.h"
 #include "core/tables/other_records.h"
 #include "engine/base/log.h"
+#include "engine/platform/file_utils.h"
 #include "engine/testing/engine_test.h"
 
 namespace {
@@ -118,6 +119,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         PlatformProxy::setImplementationSource([this] { return &platform_; }, [this] { ++releases_; });
+        // An existing settings file: its first creation would add the backup exclusion to the calls.
+        engine::FileUtils::getInstance()->writeToFile(engine::ValueMap(), writableDir() + "AccountInfo.txt");
         for (int id : {6, 7, 8, 9, 10, 92, 649, 650, 667, 668, 669, 670, 679, 803}) {
             strings()->storeRecord(StringData{id, "s" + std::to_string(id)});
         }

@@ -1,0 +1,124 @@
+// The local game server's own rules, over plain HTTP.
+#include "server/local_game_server.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <rapidjson/document.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using localserver::LocalGameServer;
+
+class LocalGameServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("local-server-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "content" / "Table");
+        std::filesystem::create_directories(folder / "content" / "i18n" / "en_us");
+        std::filesystem::create_directories(folder / "content" / "CMakeFiles");
+        std::ofstream(folder / "content" / "Table" / "Reel.db3") << "reel table";
+        std::ofstream(folder / "content" / "i18n" / "en_us" / "StringData.db3") << "strings";
+        std::ofstream(folder / "content" / "CMakeFiles" / "build.make") << "not content";
+        options.contentRoot = (folder / "content").string();
+        options.newGuestKey = "0123456789abcdef0123456789abcdef";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // The reply's members, or an empty document when there is none.
+    static rapidjson::Document post(LocalGameServer& server, const std::string& path,
+                                    const std::string& form) {
+        httplib::Client client("127.0.0.1", server.port());
+        rapidjson::Document reply;
+        auto result = client.Post(("/api/v1/" + path).c_str(), form, "application/x-www-form-urlencoded");
+        reply.Parse(result ? result->body.c_str() : "{}");
+        return reply;
+    }
+    static std::string get(LocalGameServer& server, const std::string& path, int* status = nullptr) {
+        httplib::Client client("127.0.0.1", server.port());
+        auto result = client.Get(("/lmr/" + path).c_str());
+        if (status != nullptr) {
+            *status = result ? result->status : 0;
+        }
+        return result ? result->body : std::string();
+    }
+    std::string newGuest(LocalGameServer& server) {
+        const std::string rand(32, 'a');
+        const std::string time = "1700000000";
+        rapidjson::Document reply = post(server, "login/newguest",
+                                         "platform=2&rand=" + rand + "&time=" + time + "&hash=" +
+                                             localserver::md5Hex(rand + time + options.newGuestKey));
+        return reply["ERR_CODE"].GetInt() == 1 ? reply["auth"].GetString() : std::string();
+    }
+
+    std::filesystem::path folder;
+    LocalGameServer::Options options;
+};
+
+TEST_F(LocalGameServerTest, ANewGuestMustProveTheHashAndUnknownTokensAreRefused) {
+    LocalGameServer server(options);
+    ASSERT_TRUE(server.start());
+    const std::string wrong =
+        "platform=2&rand=" + std::string(32, 'a') + "&time=1&hash=" + std::string(32, '0');
+    EXPECT_EQ(post(server, "login/newguest", wrong)["ERR_CODE"].GetInt(), 1402);
+    EXPECT_TRUE(server.accounts().empty());
+
+    const std::string token = newGuest(server);
+    ASSERT_FALSE(token.empty());
+    rapidjson::Document login = post(server, "login/guest", "platform=2&auth=" + token);
+    EXPECT_EQ(login["ERR_CODE"].GetInt(), 1);
+    EXPECT_EQ(login["ID"].GetInt(), server.accounts().front().id);
+    EXPECT_EQ(post(server, "sync/player", "platform=2&auth=someone-else")["ERR_CODE"].GetInt(), 1401);
+}
+
+TEST_F(LocalGameServerTest, AccountsAndThePortLastAcrossRunsWithAStateFile) {
+    options.stateFile = (folder / "accounts.json").string();
+    std::string token;
+    int port = 0;
+    {
+        LocalGameServer first(options);
+        ASSERT_TRUE(first.start());
+        port = first.port();
+        token = newGuest(first);
+    }
+    EXPECT_EQ(std::filesystem::status(options.stateFile).permissions() & std::filesystem::perms::group_read,
+              std::filesystem::perms::none)
+        << "the tokens are the user's alone";
+    LocalGameServer second(options);
+    ASSERT_TRUE(second.start());
+    EXPECT_EQ(second.port(), port);
+    EXPECT_EQ(post(second, "login/guest", "platform=2&auth=" + token)["ERR_CODE"].GetInt(), 1);
+}
+
+TEST_F(LocalGameServerTest, PublishesTheResourceFoldersAndEachLanguageAsPackages) {
+    LocalGameServer server(options);
+    ASSERT_TRUE(server.start());
+    rapidjson::Document resources;
+    resources.Parse(get(server, "Resources/ResourceVer.manifest").c_str());
+    ASSERT_TRUE(resources.IsObject());
+    EXPECT_EQ(std::string(resources["packageUrl"].GetString()), server.resourcesBaseUrl());
+    EXPECT_EQ(resources["assets"].MemberCount(), 1u) << "only the game's folders, languages apart";
+    EXPECT_EQ(std::string(resources["assets"]["Table/Reel.db3"]["md5"].GetString()),
+              localserver::md5Hex("reel table"));
+    EXPECT_EQ(get(server, "Resources/Table/Reel.db3"), "reel table");
+
+    rapidjson::Document language;
+    language.Parse(get(server, "i18n/en_us/i18nVer.manifest").c_str());
+    ASSERT_TRUE(language.IsObject());
+    EXPECT_TRUE(language["assets"].HasMember("StringData.db3"));
+    EXPECT_EQ(get(server, "i18n/en_us/StringData.db3"), "strings");
+
+    int status = 0;
+    get(server, "Resources/CMakeFiles/build.make", &status);
+    EXPECT_EQ(status, 404);
+    get(server, "Resources/../content/Table/Reel.db3", &status);
+    EXPECT_EQ(status, 404);
+}
+
+}  // namespace
