@@ -22,6 +22,10 @@
 // Settings come from the built-in defaults, then the settings file (lines "key = value", '#'
 // starts a comment; keys: server, resources, writable, screen), then the command line. The settings
 // file is --settings, else $XDG_CONFIG_HOME/casino/host.ini (~/.config/casino/host.ini) when present.
+#ifdef CASINO_HOST_JVM
+#include "core/platform/java_bridge.h"
+#include "tests/java/java_stand_ins.h"
+#endif
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -97,6 +101,9 @@ struct Settings {
     int screenHeight = 0;
     std::optional<long> frames;
     std::optional<double> seconds;
+    // What the app's Java part reports of itself (settings file keys "version_code", "version_name").
+    std::string versionCode = "1";
+    std::string versionName = "1.0.0";
 };
 
 bool isDirectory(const std::string& path) {
@@ -141,6 +148,10 @@ bool applySetting(const std::string& key, const std::string& value, Settings& se
         return parseScreen(value, settings);
     } else if (key == "server") {
         return parseServer(value, settings);
+    } else if (key == "version_code") {
+        settings.versionCode = value;
+    } else if (key == "version_name") {
+        settings.versionName = value;
     } else {
         return false;
     }
@@ -394,6 +405,27 @@ private:
 
 }  // namespace
 
+// The app's Java part: our stand-in classes on a JVM in this process, answering as a phone without
+// Facebook, billing or notifications would. Before the game first asks for the platform bridge.
+void startJavaSide(const Settings& settings) {
+#ifdef CASINO_HOST_JVM
+    if (!startJavaBridge(JavaStandIns::classPath())) {
+        say("bridge   no Java VM: the platform answers as one without its services");
+        return;
+    }
+    JavaStandIns::setResult("getVersionCode", settings.versionCode);
+    JavaStandIns::setResult("getVersionName", settings.versionName);
+    // A Facebook login ends (refused) instead of being polled for ever.
+    JavaStandIns::setResult("getLoginFinish", std::string("true"));
+    JavaStandIns::callBackOn("facebookLoin", "FacebookLoginFail", true);
+    say("bridge   Java stand-ins on an in-process VM, version %s (%s)", settings.versionName.c_str(),
+        settings.versionCode.c_str());
+#else
+    (void)settings;
+    say("bridge   built without the Java VM: the platform answers as one without its services");
+#endif
+}
+
 int main(int argc, char** argv) {
     Settings settings;
     if (!readSettings(argc, argv, settings)) {
@@ -449,6 +481,7 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     Watcher watcher(start);
     logTagged(LogLevel::Debug, "main", "casino_host main");
+    startJavaSide(settings);
     auto app = std::make_unique<GameApp>();
     app->launch();
     Director* director = Director::getInstance();
