@@ -5,6 +5,7 @@
 #include "engine/actions/actions_interval.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scheduler.h"
+#include "engine/ui/layout_reader.h"
 #include "ui/framework/ui_controller.h"
 
 using namespace engine;
@@ -260,4 +261,14 @@ void UIBasicUnit::cancelExitAnimation() {
     _exitSaved = -1;
     scheduler()->unschedule(kStopPlayingKey, this);
     setIsPlayingAction(false);
+}
+
+engine::ui::Widget* UIBasicUnit::loadLayoutUnderMainNode(const char* file) {
+    engine::ui::Widget* layout = engine::ui::GUIReader::getInstance()->widgetFromJsonFile(file);
+    if (layout == nullptr || !_mainNode) {
+        return nullptr;
+    }
+    layout->setCascadeOpacityEnabled(true);
+    _mainNode->addChild(layout);
+    return layout;
 }

@@ -48,6 +48,12 @@ enum EUIExitAction : int {
 // layout in createUI() (false on failure) and removes it in destroyUI(). Its static create() is
 // engine::createWith<T>() (machines: createWith<T>(machineId)), which returns null when init()
 // fails.
+namespace engine {
+namespace ui {
+class Widget;
+}
+}  // namespace engine
+
 class UIBasicUnit : public engine::Ref {
 public:
     ~UIBasicUnit() override;
@@ -113,6 +119,9 @@ public:
 
 protected:
     UIBasicUnit() = default;
+    // Reads a layout file and hangs it under the main node with cascading opacity (the enter and
+    // exit fades reach every widget); null, with nothing added, when the file does not read.
+    engine::ui::Widget* loadLayoutUnderMainNode(const char* file);
 
     EUITAG _uiTag = EUITAG_DUMMY;
     engine::RefPtr<engine::Node> _mainNode;

@@ -22,13 +22,11 @@ UIConfirmWindow::UIConfirmWindow() {
 }
 
 bool UIConfirmWindow::createUI() {
-    _layout = ui::GUIReader::getInstance()->widgetFromJsonFile(kLayoutFile);
+    _layout = loadLayoutUnderMainNode(kLayoutFile);
     if (_layout == nullptr) {
         return false;
     }
     _layout->setTouchEnabled(false);
-    _layout->setCascadeOpacityEnabled(true);
-    _mainNode->addChild(_layout);
     _content = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByName(_layout, "content"));
     setContentText("oops!!");
     if (ui::Widget* yes = ui::Helper::seekWidgetByName(_layout, "Button_yes")) {

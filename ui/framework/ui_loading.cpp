@@ -22,13 +22,11 @@ UILoading::UILoading() {
 }
 
 bool UILoading::createUI() {
-    _layout = ui::GUIReader::getInstance()->widgetFromJsonFile(kLayoutFile);
+    _layout = loadLayoutUnderMainNode(kLayoutFile);
     if (_layout == nullptr) {
         return false;
     }
-    _mainNode->addChild(_layout);
     setUIZOrder(kZOrder);
-    _layout->setCascadeOpacityEnabled(true);
     // Played right after the read: the other overlay's read binds the registry to its own layout.
     if (ui::ActionObject* timeline =
             ui::ActionManagerEx::getInstance()->getActionByName(kLayoutFile, kTimeline)) {

@@ -22,13 +22,11 @@ UIMessageWindow::UIMessageWindow() {
 }
 
 bool UIMessageWindow::createUI() {
-    _layout = ui::GUIReader::getInstance()->widgetFromJsonFile(kLayoutFile);
+    _layout = loadLayoutUnderMainNode(kLayoutFile);
     if (_layout == nullptr) {
         return false;
     }
     _layout->setTouchEnabled(false);
-    _layout->setCascadeOpacityEnabled(true);
-    _mainNode->addChild(_layout);
     _content = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByName(_layout, "text01"));
     if (_content != nullptr) {
         _content->setTextAreaSize(Size(kContentWidth, 0.0f));

@@ -26,14 +26,12 @@ UIShortMessage::UIShortMessage() {
 }
 
 bool UIShortMessage::createUI() {
-    _layout = ui::GUIReader::getInstance()->widgetFromJsonFile(kLayoutFile);
+    _layout = loadLayoutUnderMainNode(kLayoutFile);
     if (_layout == nullptr) {
         return false;
     }
     _layout->setTouchEnabled(false);
-    _mainNode->addChild(_layout);
     setUIZOrder(kZOrder);
-    _layout->setCascadeOpacityEnabled(true);
     _label = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByName(_layout, "Label_6"));
     // Fetched now: the next read of the same file binds the registry to that instance.
     _timeline = ui::ActionManagerEx::getInstance()->getActionByName(kLayoutFile, kTimeline);

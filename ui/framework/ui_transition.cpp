@@ -23,12 +23,10 @@ UITransition::UITransition() {
 
 bool UITransition::createUI() {
     setUIZOrder(kZOrder);
-    _layout = ui::GUIReader::getInstance()->widgetFromJsonFile(kLayoutFile);
+    _layout = loadLayoutUnderMainNode(kLayoutFile);
     if (_layout == nullptr) {
         return false;
     }
-    _mainNode->addChild(_layout);
-    _layout->setCascadeOpacityEnabled(true);
     return true;
 }
 
