@@ -39,6 +39,7 @@
 #include <string>
 #include <thread>
 
+#include "app/game_units.h"
 #include "core/download/download_settings.h"
 #include "core/net/message_center.h"
 #include "engine/base/log.h"
@@ -482,6 +483,7 @@ int main(int argc, char** argv) {
     Watcher watcher(start);
     logTagged(LogLevel::Debug, "main", "casino_host main");
     startJavaSide(settings);
+    registerGameUnits();
     auto app = std::make_unique<GameApp>();
     app->launch();
     Director* director = Director::getInstance();

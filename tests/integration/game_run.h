@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/game_units.h"
 #include "core/download/download_manager.h"
 #include "core/download/download_settings.h"
 #include "core/net/message_center.h"
@@ -107,6 +108,7 @@ protected:
     // What the engine's start-up does: a new application, launched. The engine of the tests
     // already runs a blank scene, so the first scene is handed over as a replacement.
     void launch() {
+        registerGameUnits();
         app = std::make_unique<GameApp>();
         ASSERT_TRUE(app->launch());
         if (LoginScene::find() == nullptr) {

@@ -16,20 +16,29 @@ std::map<int, UIUnitMaker>& overrides() {
     return makers;
 }
 
-// The machine classes, by base id; each is made with the full machine id, slotMachineIdOfTag(tag),
-// so the room variants are further instances of the same class.
-UIUnitMaker slotMachineMaker(int baseId) {
-    switch (baseId) {
-        default:
-            return {};
-    }
+std::map<int, UIUnitMaker>& registered() {
+    static std::map<int, UIUnitMaker> makers;
+    return makers;
 }
 
-// One case per unit class, under its tag; a tag without a case has no unit yet.
-UIUnitMaker builtInMaker(EUITAG tag) {
+// The machine classes, by base id; each is made with the full tag, so the room variants are
+// further instances of the same class.
+std::map<int, UIUnitMaker>& machineMakers() {
+    static std::map<int, UIUnitMaker> makers;
+    return makers;
+}
+
+UIUnitMaker registeredMaker(EUITAG tag) {
     if (const int machineId = slotMachineIdOfTag(tag)) {
-        return slotMachineMaker(slotMachineBaseId(machineId));
+        auto it = machineMakers().find(slotMachineBaseId(machineId));
+        return it != machineMakers().end() ? it->second : UIUnitMaker{};
     }
+    auto it = registered().find(tag);
+    return it != registered().end() ? it->second : UIUnitMaker{};
+}
+
+// The framework's own units, one case per class under its tag.
+UIUnitMaker builtInMaker(EUITAG tag) {
     switch (tag) {
         case EUITAG_SHORT_MESSAGE:
             return [](EUITAG) -> UIBasicUnit* { return UIShortMessage::create(); };
@@ -54,8 +63,15 @@ UIUnitMaker findUnitMaker(EUITAG tag) {
     if (it != overrides().end()) {
         return it->second;
     }
+    if (UIUnitMaker maker = registeredMaker(tag)) {
+        return maker;
+    }
     return builtInMaker(tag);
 }
+
+void registerUnitMaker(EUITAG tag, UIUnitMaker maker) { registered()[tag] = std::move(maker); }
+
+void registerSlotMachineMaker(int baseId, UIUnitMaker maker) { machineMakers()[baseId] = std::move(maker); }
 
 void overrideUnitMaker(EUITAG tag, UIUnitMaker maker) { overrides()[tag] = std::move(maker); }
 

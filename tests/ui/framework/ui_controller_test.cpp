@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "core/tables/string_table.h"
 #include "engine/platform/file_utils.h"
 #include "tests/ui/framework/ui_test_support.h"
 #include "ui/framework/ui_global_node.h"
+#include "ui/framework/ui_unit_factory.h"
 
 using namespace uitest;
 using engine::SimpleAudioEngine;
@@ -83,6 +85,31 @@ TEST_F(UIControllerTest, AUnitWhoseCreateFailsIsNotCached) {
     EXPECT_EQ(made, 2);
     ui()->dispatchResponseUI(EUITAG_LEVEL_UP, "9", "{}");
     EXPECT_EQ(made, 3);
+}
+
+TEST_F(UIControllerTest, RegisteredMakersServeTheirTagsAndEveryRoomOfAMachineBehindOverrides) {
+    std::vector<EUITAG> machineTags;
+    registerSlotMachineMaker(7, [&](EUITAG tag) {
+        machineTags.push_back(tag);
+        return TestUnit::make(slotMachine());
+    });
+    registerUnitMaker(EUITAG_LEVEL_UP, [](EUITAG) { return TestUnit::make(popup()); });
+    ui()->getController(static_cast<EUITAG>(10007));
+    ui()->getController(static_cast<EUITAG>(16007));
+    EXPECT_EQ(machineTags, (std::vector<EUITAG>{static_cast<EUITAG>(10007), static_cast<EUITAG>(16007)}));
+    EXPECT_NE(ui()->getController(EUITAG_LEVEL_UP), ui()->getController(EUITAG_DUMMY));
+
+    bool overridden = false;
+    overrideUnitMaker(static_cast<EUITAG>(10017), [&](EUITAG) {
+        overridden = true;
+        return TestUnit::make(slotMachine());
+    });
+    registerSlotMachineMaker(17, [](EUITAG) -> UIBasicUnit* { return nullptr; });
+    ui()->getController(static_cast<EUITAG>(10017));
+    EXPECT_TRUE(overridden);
+    registerSlotMachineMaker(7, {});
+    registerSlotMachineMaker(17, {});
+    registerUnitMaker(EUITAG_LEVEL_UP, {});
 }
 
 TEST_F(UIControllerTest, UnitsAreMadeOnceTaggedAndBuildNothingUntilOpened) {
