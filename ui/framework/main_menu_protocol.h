@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/base/types.h"
+
 // The top bar's modes.
 enum eMainMenuType : int {
     MAINMENU_LOBBY = 0,
@@ -10,8 +12,8 @@ enum eMainMenuType : int {
     MAINMENU_SLOT_MACHINE_OTHER = 3,  // looks like 2; nothing passes it
 };
 
-// What the game flow calls on the top bar (the unit of tag 1). The flow finds it through the UI
-// controller and calls nothing while the unit there is not one of these.
+// What the layers below the top bar call on it (the unit of tag 1). They find it with
+// findMainMenu() and call nothing while the unit there is not one of these.
 class MainMenuProtocol {
 public:
     virtual ~MainMenuProtocol() = default;
@@ -20,4 +22,19 @@ public:
     virtual void setMultiple(int multiple) = 0;
     // Queues a short notice, shown after those before it.
     virtual void addNotice(const std::string& text) = 0;
+    // Hides the multiple badge a little later (the last free spin's result).
+    virtual void CallDelayCloseMultiple() {}
+    // The falling-gift draw after a spin.
+    virtual void RandomActGitf() {}
+    // The support mail's red dot.
+    virtual void setFeedbackRedball(bool show) { (void)show; }
+    // Where the coin counter stands, in world space; the coin burst flies there.
+    virtual engine::Vec2 getCoinWorldPosition() const { return engine::Vec2(0, 0); }
+    // Asks for the Facebook profile picture again (after a Facebook connect).
+    virtual void facebookPictureRequest() {}
+    // The jackpot-alert switch of the settings.
+    virtual void setJackpotAlert(bool on) { (void)on; }
 };
+
+// The top bar when tag 1 holds one (never creating the controller or the unit), else null.
+MainMenuProtocol* findMainMenu();

@@ -455,7 +455,7 @@ void UIController::gameUpdateThirtySecond(float dt) {
     updateCurrentSlotData();
     const bool ready = Player::getInstance()->isLobbyBonusCanCollect();
     if (ready && !_lobbyBonusWasReady) {
-        if (auto* topBar = dynamic_cast<MainMenuProtocol*>(getController(EUITAG_MAINMENU))) {
+        if (MainMenuProtocol* topBar = findMainMenu()) {
             topBar->addNotice(safeGetStringData(kLobbyBonusReadyString));
         }
     }

@@ -49,9 +49,7 @@ void closeUnit(EUITAG tag) {
 }
 
 // Null while the unit under the top bar's tag is not a top bar (the placeholder).
-MainMenuProtocol* topBar() {
-    return dynamic_cast<MainMenuProtocol*>(controller()->getController(EUITAG_MAINMENU));
-}
+MainMenuProtocol* topBar() { return findMainMenu(); }
 
 void setTopBarType(eMainMenuType type) {
     if (MainMenuProtocol* bar = topBar()) {

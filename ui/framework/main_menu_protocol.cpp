@@ -1,0 +1,10 @@
+#include "ui/framework/main_menu_protocol.h"
+
+#include "ui/framework/ui_controller.h"
+
+MainMenuProtocol* findMainMenu() {
+    if (!UIController::hasInstance()) {
+        return nullptr;
+    }
+    return dynamic_cast<MainMenuProtocol*>(UIController::getInstance()->getController(EUITAG_MAINMENU));
+}

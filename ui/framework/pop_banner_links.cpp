@@ -1,0 +1,14 @@
+#include "ui/framework/pop_banner_links.h"
+
+#include <utility>
+
+namespace {
+PopBannerOpener& opener() {
+    static PopBannerOpener installed;
+    return installed;
+}
+}  // namespace
+
+void setPopBannerOpener(PopBannerOpener next) { opener() = std::move(next); }
+
+bool openPopBannersOfType(int type) { return opener() ? opener()(type) : false; }

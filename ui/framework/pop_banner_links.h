@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+// The pop-up offers live above the framework (lobby/): the lobby installs how they open by kind, so
+// the slot core's coin check can ask for the out-of-coin offers without naming the lobby.
+using PopBannerOpener = std::function<bool(int type)>;
+void setPopBannerOpener(PopBannerOpener opener);
+
+// Opens the live offers of a kind (UIPopBanner::openPopBannerByType); false when nothing opened,
+// which is also the answer while no opener is installed.
+bool openPopBannersOfType(int type);
