@@ -1,5 +1,6 @@
 #include "ui/framework/main_menu_protocol.h"
 
+#include "ui/framework/ui_basic_unit.h"
 #include "ui/framework/ui_controller.h"
 
 MainMenuProtocol* findMainMenu() {
