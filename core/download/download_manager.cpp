@@ -11,7 +11,6 @@
 #include "engine/events/event_dispatcher.h"
 #include "engine/platform/file_utils.h"
 #include "engine/scene/director.h"
-#include "ui/framework/texture_manager.h"
 
 using engine::AssetsManagerEx;
 using engine::FileUtils;
@@ -34,6 +33,11 @@ void refreshPoster(int id) {
     if (posterRefresh()) {
         posterRefresh()(id);
     }
+}
+
+std::function<void(int)>& atlasLoader() {
+    static std::function<void(int)> load;
+    return load;
 }
 
 std::string formatId(const char* pattern, int id) {
@@ -91,6 +95,8 @@ DownloadManager::~DownloadManager() {
 void DownloadManager::setPosterRefresh(std::function<void(int)> refresh) {
     posterRefresh() = std::move(refresh);
 }
+
+void DownloadManager::setAtlasLoader(std::function<void(int)> load) { atlasLoader() = std::move(load); }
 
 void DownloadManager::resetRetryCountsForTesting() {
     for (int& count : s_retryCounts) {
@@ -491,7 +497,9 @@ void DownloadManager::finishMachine() {
     _currentMachine = 0;
     _downloaded[id] = true;
     if (announce) {
-        TextureManager::initDownloadSlotDicitionaryByID(id);
+        if (atlasLoader()) {
+            atlasLoader()(id);
+        }
         refreshPoster(id);
     }
 }

@@ -84,6 +84,9 @@ public:
     // The lobby's poster refresh (the lobby sets it): called with the machine's id when an announced
     // download finishes and when a machine is deleted.
     static void setPosterRefresh(std::function<void(int)> refresh);
+    // The atlas registry's entry of a machine whose announced download finished (the UI framework
+    // sets it): the machine's atlases become known before its poster refreshes.
+    static void setAtlasLoader(std::function<void(int)> load);
     static int getRetryCount(RetryKind kind) { return s_retryCounts[kind]; }
     static void resetRetryCountsForTesting();
 

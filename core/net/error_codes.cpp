@@ -6,15 +6,14 @@
 #include "core/net/net_ui.h"
 #include "core/tables/string_table.h"
 #include "engine/network/http_response.h"
-#include "ui/framework/ui_tag.h"
-#include "ui/game/game_logic.h"
 
 using engine::network::HttpRequest;
 using engine::network::HttpResponse;
 
 namespace {
 
-void restartGame() { GameLogic::getInstance()->EnterRestartScene(); }
+// The guest purchase window (UI tag 39).
+constexpr int kGuestPurchaseTag = 39;
 
 void toast(int stringID) { netui::showToast(safeGetStringData(stringID)); }
 
@@ -59,7 +58,7 @@ bool handleERR_CODE(ErrorCode code, HttpResponse* response) {
         case 1400:
         case 1401:
             netui::closeRequestOverlay();
-            netui::showMessage(safeGetStringData(1), safeGetStringData(2), restartGame);
+            netui::showMessage(safeGetStringData(1), safeGetStringData(2), netui::restartGame);
             break;
         case 1503:
             resendSpin(code, response);
@@ -68,7 +67,7 @@ bool handleERR_CODE(ErrorCode code, HttpResponse* response) {
         case 1505:
         case 1506:
         case 1507:
-            netui::showMessage(safeGetStringData(1627), safeGetStringData(694), restartGame);
+            netui::showMessage(safeGetStringData(1627), safeGetStringData(694), netui::restartGame);
             break;
         case 1604:
             toast(363);
@@ -110,7 +109,7 @@ bool handleERR_CODE(ErrorCode code, HttpResponse* response) {
             break;
         case 2019:
         case 2020:
-            netui::openUnit(EUITAG_CB_GUEST_PURCHASE);
+            netui::openUnit(kGuestPurchaseTag);
             break;
         case 2021:
             netui::showMessage(std::string(), safeGetStringData(209), nullptr);

@@ -1,5 +1,5 @@
-// The reply handlers of the login, synchronisation and machine calls: which members each reads,
-// where each value goes, and which step of the login scene follows.
+// The reply handlers of the synchronisation and machine calls, and what the login replies write into
+// the player model; the handlers that drive the login scene are in ui/scenes/login_replies.cpp.
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -10,6 +10,7 @@
 #include "core/net/message_center.h"
 #include "core/net/message_parser.h"
 #include "core/net/net_ui.h"
+#include "core/net/player_replies.h"
 #include "core/net/response_handlers.h"
 #include "core/player/player.h"
 #include "core/tables/external_table.h"
@@ -17,10 +18,6 @@
 #include "engine/base/log.h"
 #include "engine/network/http_request.h"
 #include "engine/network/http_response.h"
-#include "ui/framework/ui_basic_unit.h"
-#include "ui/framework/ui_controller.h"
-#include "ui/game/game_logic.h"
-#include "ui/scenes/login_scene.h"
 
 using engine::network::HttpClient;
 using engine::network::HttpResponse;
@@ -36,33 +33,10 @@ constexpr int kConnectRefusedString = 12;
 constexpr int kConnectFailedString = 11;
 constexpr int kResourceUpdateTitleString = 10;
 constexpr int kResourceUpdateString = 99;
+constexpr int kLobbyTag = 3;
+constexpr int kVipTag = 503;
 // Diamond machine fever symbols, in the order of FeverData's counters.
 constexpr int kFeverSymbols[] = {152, 150, 146};
-
-// The reply as the queue parsed it on accepting it, or parsed here when the handler runs alone.
-class Reply {
-public:
-    explicit Reply(HttpResponse* response) {
-        if (MessageCenter::hasInstance()) {
-            _parser = MessageCenter::getInstance()->getAcceptedReply(response);
-        }
-        if (_parser == nullptr && response != nullptr &&
-            _own.insertMessageByDocument(response->responseData())) {
-            _parser = &_own;
-        }
-    }
-    // False when the reply is not a JSON object.
-    bool ok() const { return _parser != nullptr; }
-    int code() const { return _parser->getERR_CODE(); }
-    const rapidjson::Document& document() const { return _parser->getDocument(); }
-    int integer(const char* name) const { return intInDocument(document(), name); }
-    uint64_t u64(const char* name) const { return uint64InDocument(document(), name); }
-    std::string text(const char* name) const { return stringInDocument(document(), name); }
-
-private:
-    messageParser _own;
-    messageParser* _parser = nullptr;
-};
 
 // A fresh parse of the body, for the list replies.
 class ListReply {
@@ -104,54 +78,16 @@ std::string tagTextOf(HttpResponse* response) {
     return request != nullptr ? request->getTag() : std::string();
 }
 
-void restartGame() { GameLogic::getInstance()->EnterRestartScene(); }
-
-// Identity and progression of the two login replies, in the order the server lists them.
-void readLoginPlayer(const Reply& reply) {
-    Player* player = Player::getInstance();
-    player->setID(std::to_string(reply.integer("ID")));
-    player->setName(reply.text("NAME"));
-    player->setLevel(static_cast<uint16_t>(reply.integer("LEVEL")));
-    player->setCoin(reply.u64("COIN"));
-    player->setExp(reply.u64("EXP"));
-    player->setVipLv(static_cast<uint16_t>(reply.integer("VIP")));
-    player->setVipPoint(static_cast<uint32_t>(reply.integer("VIP_POINT")));
-    player->setInviteCode(reply.text("invite_code"));
-}
-
-void readSyncPlayer(const Reply& reply) {
-    Player* player = Player::getInstance();
-    player->setName(reply.text("NAME"));
-    player->setCoin(reply.u64("COIN"));
-    player->setLevel(static_cast<uint16_t>(reply.integer("LEVEL")));
-    player->setExp(reply.u64("EXP"));
-    player->setVipLv(static_cast<uint16_t>(reply.integer("VIP")));
-    player->setVipPoint(static_cast<uint32_t>(reply.integer("VIP_POINT")));
-}
-
-// A login the server refused leaves the player the login buttons, not a scene without any.
-void refuseLogin(bool facebook) {
-    if (LoginScene* scene = LoginScene::find()) {
-        scene->loginRefused(facebook);
-    }
-}
-
-void dispatchTo(EUITAG tag, HttpResponse* response) {
-    UIController::getInstance()->dispatchResponseUI(tag, tagTextOf(response), bodyOf(response));
+void dispatchTo(int uiTag, HttpResponse* response) {
+    NetUI::get()->dispatchReply(uiTag, tagTextOf(response), bodyOf(response));
 }
 
 void dispatchToMachine(HttpResponse* response) {
-    UIController* ui = UIController::getInstance();
-    if (ui->getCurrentSlotMachine() != nullptr) {
-        dispatchTo(ui->getCurrentSlotMachineTag(), response);
-    }
+    NetUI::get()->dispatchReplyToMachine(tagTextOf(response), bodyOf(response));
 }
 
 void dispatchToBonusGame(HttpResponse* response) {
-    UIController* ui = UIController::getInstance();
-    if (ui->getCurrentBonusGame() != nullptr) {
-        dispatchTo(ui->getCurrentBonusGameTag(), response);
-    }
+    NetUI::get()->dispatchReplyToBonusGame(tagTextOf(response), bodyOf(response));
 }
 
 // A timer member: an int resets the timer, an object of the six date ints sets it; false for
@@ -186,44 +122,44 @@ bool readTimer(const rapidjson::Value& value, GlobalTime& time) {
 
 }  // namespace
 
+Reply::Reply(HttpResponse* response) {
+    if (MessageCenter::hasInstance()) {
+        _parser = MessageCenter::getInstance()->getAcceptedReply(response);
+    }
+    if (_parser == nullptr && response != nullptr && _own.insertMessageByDocument(response->responseData())) {
+        _parser = &_own;
+    }
+}
+
+void readSyncPlayer(const Reply& reply) {
+    Player* player = Player::getInstance();
+    player->setName(reply.text("NAME"));
+    player->setCoin(reply.u64("COIN"));
+    player->setLevel(static_cast<uint16_t>(reply.integer("LEVEL")));
+    player->setExp(reply.u64("EXP"));
+    player->setVipLv(static_cast<uint16_t>(reply.integer("VIP")));
+    player->setVipPoint(static_cast<uint32_t>(reply.integer("VIP_POINT")));
+}
+
+void readLoginPlayer(const Reply& reply) {
+    Player::getInstance()->setID(std::to_string(reply.integer("ID")));
+    readSyncPlayer(reply);
+    Player::getInstance()->setInviteCode(reply.text("invite_code"));
+}
+
+void readServerTime(const Reply& reply) {
+    GlobalTime time;
+    time.year = reply.integer("year");
+    time.month = reply.integer("mon");
+    time.day = reply.integer("day");
+    time.hour = reply.integer("hour");
+    time.minute = reply.integer("min");
+    time.second = static_cast<float>(reply.integer("sec"));
+    time.weekday = 0;
+    Player::getInstance()->_gameTime = time;
+}
+
 // ---- login ----
-
-void ResponseGuestLogin(HttpClient*, HttpResponse* response) {
-    Reply reply(response);
-    if (!reply.ok() || !handleERR_CODE(reply.code())) {
-        refuseLogin(false);
-        return;
-    }
-    readLoginPlayer(reply);
-    if (LoginScene* scene = LoginScene::find()) {
-        scene->guestResponse(reply.text("auth"));
-    }
-}
-
-void ResponseFacebookLogin(HttpClient*, HttpResponse* response) {
-    engine::log("ResponseFaceboolLogin");
-    Reply reply(response);
-    if (!reply.ok() || !handleERR_CODE(reply.code())) {
-        refuseLogin(true);
-        return;
-    }
-    readLoginPlayer(reply);
-    if (LoginScene* scene = LoginScene::find()) {
-        scene->facebookLoginResponse(reply.text("auth"));
-    }
-}
-
-void ResponseCheckGoogleMailBind(HttpClient*, HttpResponse* response) {
-    Reply reply(response);
-    if (!reply.ok()) {
-        return;
-    }
-    handleERR_CODE(reply.code());
-    if (LoginScene* scene = LoginScene::find()) {
-        scene->recvCheckGoogleMailBind(reply.code(), reply.integer("googleMailStatus"), reply.text("auth"),
-                                       reply.text("googleMail"));
-    }
-}
 
 void ResponseGuestBindingGoogleMail(HttpClient*, HttpResponse* response) {
     Reply reply(response);
@@ -241,11 +177,11 @@ void ResponseGuestConnectFacebook(HttpClient*, HttpResponse* response) {
     if (code == kOk) {
         engine::log("Connect Facebook Success");
         Player::getInstance()->guestConnectFBSuccess(reply.text("auth"));
-        restartGame();
+        netui::restartGame();
     } else if (code == kFacebookHasPlayer) {
         engine::log("Login Facebook before");
         Player::getInstance()->guestConnectFBBefore();
-        restartGame();
+        netui::restartGame();
     } else {
         if (code == kAuthRefused) {
             netui::closeRequestOverlay();
@@ -253,19 +189,7 @@ void ResponseGuestConnectFacebook(HttpClient*, HttpResponse* response) {
         netui::showMessage(
             safeGetStringData(kDialogTitleString),
             safeGetStringData(code == kAuthRefused ? kConnectRefusedString : kConnectFailedString),
-            restartGame);
-    }
-}
-
-void ResponseNewGuest(HttpClient*, HttpResponse* response) {
-    Reply reply(response);
-    if (!reply.ok()) {
-        return;
-    }
-    const bool accepted = handleERR_CODE(reply.code());
-    if (LoginScene* scene = LoginScene::find()) {
-        // A refused request carries no token: the scene offers the buttons again.
-        scene->recvNewGuest(accepted ? reply.text("auth") : std::string());
+            netui::restartGame);
     }
 }
 
@@ -279,40 +203,7 @@ void ResponseSyncPlayerData(HttpClient*, HttpResponse* response) {
         return;
     }
     readSyncPlayer(reply);
-    UIBasicUnit* vip = UIController::getInstance()->findUnit(EUITAG_VIP);
-    if (vip != nullptr && vip->isOpen()) {
-        vip->updateUI();
-    }
-}
-
-void ResponseFirstSyncPlayerData(HttpClient*, HttpResponse* response) {
-    Reply reply(response);
-    if (!reply.ok() || !handleERR_CODE(reply.code())) {
-        return;
-    }
-    readSyncPlayer(reply);
-    if (LoginScene* scene = LoginScene::find()) {
-        scene->setStep(LOGIN_STEP_ENTER_GAME);
-    }
-}
-
-void ResponseSyncServerTime(HttpClient*, HttpResponse* response) {
-    Reply reply(response);
-    if (!reply.ok() || !handleERR_CODE(reply.code())) {
-        return;
-    }
-    GlobalTime time;
-    time.year = reply.integer("year");
-    time.month = reply.integer("mon");
-    time.day = reply.integer("day");
-    time.hour = reply.integer("hour");
-    time.minute = reply.integer("min");
-    time.second = static_cast<float>(reply.integer("sec"));
-    time.weekday = 0;
-    Player::getInstance()->_gameTime = time;
-    if (LoginScene* scene = LoginScene::find()) {
-        scene->getServerTimeDone();
-    }
+    NetUI::get()->refreshOpenUnit(kVipTag);
 }
 
 void ResponseSyncSlotMachineState(HttpClient*, HttpResponse* response) {
@@ -390,13 +281,13 @@ void ResponseSyncGameTimer(HttpClient*, HttpResponse* response) {
 
 void ResponseSlotSelect(HttpClient*, HttpResponse* response) {
     // The lobby hears of every selection, refused ones too.
-    dispatchTo(EUITAG_LOBBY, response);
+    dispatchTo(kLobbyTag, response);
     Reply reply(response);
     if (!reply.ok() || !handleERR_CODE(reply.code())) {
         return;
     }
     const int slotID = reply.integer("slot_id");
-    UIController::getInstance()->EnterSlotMachine(slotID);
+    NetUI::get()->enterSlotMachine(slotID);
 
     ListReply lists(response);
     Player* player = Player::getInstance();
@@ -514,5 +405,5 @@ void ResponseResourceVersion(HttpClient*, HttpResponse* response) {
     }
     netui::closeRequestOverlay();
     netui::showMessage(safeGetStringData(kResourceUpdateTitleString),
-                       safeGetStringData(kResourceUpdateString), restartGame);
+                       safeGetStringData(kResourceUpdateString), netui::restartGame);
 }

@@ -15,7 +15,6 @@
 #include "engine/network/http_response.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scheduler.h"
-#include "ui/game/game_logic.h"
 
 using engine::network::HttpClient;
 using engine::network::HttpRequest;
@@ -50,8 +49,6 @@ bool endsWith(const std::string& text, const std::string& tail) {
 std::string requestBody(const HttpRequest* request) {
     return std::string(request->getRequestData(), request->getRequestDataSize());
 }
-
-void restartGame() { GameLogic::getInstance()->EnterRestartScene(); }
 
 // Where the queue's dialogs go in each state: the in-game message window (closing the loading
 // overlay first), or the login scene's own window. Other states show nothing.
@@ -362,7 +359,7 @@ bool MessageCenter::succeedResponse(HttpResponse* response, messageParser& parse
     if (parser.getERR_CODE() == kServerClosedCode) {
         const std::string title = safeGetStringData(kServerClosedTitleString);
         const std::string content = safeGetStringData(intInDocument(parser.getDocument(), "info_id"));
-        showQueueDialog(title, content, restartGame, restartGame);
+        showQueueDialog(title, content, netui::restartGame, netui::restartGame);
         _halted = true;
         return false;
     }
@@ -386,8 +383,8 @@ void MessageCenter::showServerErrorDialog(const std::string& api, const std::str
                                           const std::string& errorMessage, const std::string& requestData) {
     const std::string title = safeGetStringData(kErrorTitleString);
     const std::string content = safeGetStringData(kErrorContentString);
-    showQueueDialog(title, content, restartGame, restartGame);
-    GameLogic::getInstance()->UnknowError();
+    showQueueDialog(title, content, netui::restartGame, netui::restartGame);
+    NetUI::get()->unknownError();
     _halted = true;
 
     // The token goes once, as "auth"; the copy of the failed request leaves its credentials out.

@@ -33,6 +33,9 @@ struct MessageHandler {
 
 // The message table: one entry per call, in tag order, ended by an entry with tag 0 and no handler.
 MessageHandler* messageTable();
+// Puts the handler of a call whose reply drives a screen: the screen's layer installs it at start-up
+// (until then the call's reply goes through the error-code table only). A null handler is ignored.
+void setMessageResponseHandler(EMessageTag tag, MessageResponseHandler handler);
 
 // The one queue of every game-server call: sends one request at a time in queue order, shows the
 // loading overlay while the player waits long for a call marked to wait, re-sends a request whose

@@ -22,24 +22,25 @@ MessageHandler end() {
 
 }  // namespace
 
-// Tag, path under the API base URL, reply handler, wait, dedupe; every call is a POST.
+// Tag, path under the API base URL, reply handler, wait, dedupe; every call is a POST. The login
+// scene installs the handlers of the calls left here with the error-code table only.
 MessageHandler* messageTable() {
     static MessageHandler table[] = {
-        call(EMSGTAG_GUEST_LOGIN, "login/guest", &ResponseGuestLogin, false, false),
-        call(EMSGTAG_FACEBOOK_LOGIN, "login/facebook", &ResponseFacebookLogin, false, false),
-        call(EMSGTAG_CHECK_GOOGLE_MAIL_BIND, "login/checkGmail", &ResponseCheckGoogleMailBind, false, false),
+        call(EMSGTAG_GUEST_LOGIN, "login/guest", &ResponseErrorCodeOnly, false, false),
+        call(EMSGTAG_FACEBOOK_LOGIN, "login/facebook", &ResponseErrorCodeOnly, false, false),
+        call(EMSGTAG_CHECK_GOOGLE_MAIL_BIND, "login/checkGmail", &ResponseErrorCodeOnly, false, false),
         call(EMSGTAG_GUEST_BINDING_GOOGLE_MAIL, "login/binding_gmail", &ResponseGuestBindingGoogleMail, false,
              false),
         call(EMSGTAG_GUEST_CONNECT_FACEBOOK, "login/binding_fb", &ResponseGuestConnectFacebook, false, false),
-        call(EMSGTAG_NEW_GUEST, "login/newguest", &ResponseNewGuest, false, false),
+        call(EMSGTAG_NEW_GUEST, "login/newguest", &ResponseErrorCodeOnly, false, false),
         call(EMSGTAG_TUTORIAL_DONE, "login/tutorial", &ResponseTutorialDone, false, false),
         call(EMSGTAG_SLOT_SELECT, "slot/select", &ResponseSlotSelect, true, true),
         call(EMSGTAG_SLOT_SPIN, "slot/spin", &ResponseSlotSpin, false, false),
         call(EMSGTAG_SLOT_FEVER_GAME_SPIN, "slot/fevergame", &ResponseSlotSpin, false, false),
         call(EMSGTAG_SLOT_DRAGON_GAME_SPIN, "slot/dragongame", &ResponseSlotSpin, false, false),
         call(EMSGTAG_SYNC_PLAYER_DATA, "sync/player", &ResponseSyncPlayerData, false, true),
-        call(EMSGTAG_FIRST_SYNC_PLAYER_DATA, "sync/player", &ResponseFirstSyncPlayerData, false, false),
-        call(EMSGTAG_SYNC_SERVER_TIME, "sync/time", &ResponseSyncServerTime, false, true),
+        call(EMSGTAG_FIRST_SYNC_PLAYER_DATA, "sync/player", &ResponseErrorCodeOnly, false, false),
+        call(EMSGTAG_SYNC_SERVER_TIME, "sync/time", &ResponseErrorCodeOnly, false, true),
         call(EMSGTAG_SYNC_SLOT_MACHINE_STATE, "sync/machine", &ResponseSyncSlotMachineState, false, false),
         call(EMSGTAG_SYNC_GAME_FLAG, "sync/flag", &ResponseSyncGameFlag, false, true),
         call(EMSGTAG_SYNC_GAME_COUNTER, "sync/counter", &ResponseSyncGameCounter, false, true),
@@ -95,4 +96,15 @@ MessageHandler* messageTable() {
         end(),
     };
     return table;
+}
+
+void setMessageResponseHandler(EMessageTag tag, MessageResponseHandler handler) {
+    if (handler == nullptr) {
+        return;
+    }
+    for (MessageHandler* entry = messageTable(); entry->handler != nullptr; ++entry) {
+        if (entry->tag == tag) {
+            entry->handler = handler;
+        }
+    }
 }

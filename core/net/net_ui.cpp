@@ -2,63 +2,51 @@
 
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
-#include "ui/framework/ui_basic_unit.h"
-#include "ui/framework/ui_controller.h"
-#include "ui/framework/ui_message_window.h"
-#include "ui/framework/ui_short_message.h"
-#include "ui/game/game_logic.h"
-
-namespace netui {
 
 namespace {
 
-UIBasicUnit* unit(EUITAG tag) { return UIController::getInstance()->getController(tag); }
+constexpr int kRequestOverlayTag = 22;
+
+NetUI* s_ui = nullptr;
+
+NetUI& builtIn() {
+    static NetUI ui;
+    return ui;
+}
 
 }  // namespace
 
-bool isInGame() { return isInGameState(GameLogic::getInstance()->GetState()); }
+NetUI* NetUI::get() { return s_ui != nullptr ? s_ui : &builtIn(); }
 
-bool isInLoginSteps() { return isInLoginSceneState(GameLogic::getInstance()->GetState()); }
+void NetUI::set(NetUI* ui) { s_ui = ui; }
 
-bool isRequestOverlayOpen() {
-    UIBasicUnit* overlay = UIController::getInstance()->findUnit(EUITAG_LOADING_REQUEST);
-    return overlay != nullptr && overlay->isOpen();
-}
+namespace netui {
+
+bool isInGame() { return NetUI::get()->isInGame(); }
+
+bool isInLoginSteps() { return NetUI::get()->isInLoginSteps(); }
+
+void restartGame() { NetUI::get()->enterRestartScene(); }
+
+bool isRequestOverlayOpen() { return NetUI::get()->isUnitOpen(kRequestOverlayTag); }
 
 void openRequestOverlay() {
-    if (UIBasicUnit* overlay = unit(EUITAG_LOADING_REQUEST)) {
-        if (!overlay->isOpen()) {
-            overlay->openUI();
-        }
+    if (!isRequestOverlayOpen()) {
+        NetUI::get()->openUnit(kRequestOverlayTag);
     }
 }
 
 void closeRequestOverlay() {
     // Never made means never open: nothing to close, and nothing worth making.
-    UIBasicUnit* overlay = UIController::getInstance()->findUnit(EUITAG_LOADING_REQUEST);
-    if (overlay != nullptr && overlay->isOpen()) {
-        overlay->closeUI();
+    if (isRequestOverlayOpen()) {
+        NetUI::get()->closeUnit(kRequestOverlayTag);
     }
 }
 
-void showToast(const std::string& text) {
-    if (auto* toast = dynamic_cast<UIShortMessage*>(unit(EUITAG_SHORT_MESSAGE))) {
-        toast->pushMessage(text);
-    }
-}
+void showToast(const std::string& text) { NetUI::get()->showToast(text); }
 
 void showMessage(const std::string& title, const std::string& content, std::function<void()> action) {
-    auto* window = dynamic_cast<UIMessageWindow*>(unit(EUITAG_MESSAGE_WINDOW));
-    if (window == nullptr) {
-        return;
-    }
-    if (!window->isOpen()) {
-        window->openUI();
-    }
-    // After the open: closing forgets the action of the dialog that was showing.
-    window->callback = std::move(action);
-    window->setTitleText(title);
-    window->setContentText(content);
+    NetUI::get()->showMessage(title, content, std::move(action));
 }
 
 LoginSceneMessageProtocol* findLoginScene() {
@@ -80,10 +68,6 @@ bool showLoginSceneMessage(const std::string& title, const std::string& content,
     return true;
 }
 
-void openUnit(int uiTag) {
-    if (UIBasicUnit* target = unit(static_cast<EUITAG>(uiTag))) {
-        target->openUI();
-    }
-}
+void openUnit(int uiTag) { NetUI::get()->openUnit(uiTag); }
 
 }  // namespace netui

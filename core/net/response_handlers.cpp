@@ -3,9 +3,9 @@
 #include "core/net/error_codes.h"
 #include "core/net/message_center.h"
 #include "core/net/message_parser.h"
+#include "core/net/net_ui.h"
 #include "core/player/player.h"
 #include "engine/network/http_response.h"
-#include "ui/game/game_logic.h"
 
 using engine::network::HttpClient;
 using engine::network::HttpResponse;
@@ -41,7 +41,9 @@ void applyErrorTable(HttpResponse* response) {
 
 }  // namespace
 
-// The login, synchronisation and machine handlers are in login_responses.cpp.
+// The synchronisation and machine handlers are in login_responses.cpp.
+
+void ResponseErrorCodeOnly(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
 
 void ResponseVersion(HttpClient*, HttpResponse* response) {
     ReplyReader reply(response);
@@ -49,7 +51,7 @@ void ResponseVersion(HttpClient*, HttpResponse* response) {
         return;
     }
     const rapidjson::Document& document = reply.get()->getDocument();
-    GameLogic::getInstance()->CheckVersionAndNextState(intInDocument(document, "VersionCode"));
+    NetUI::get()->checkVersionAndNextState(intInDocument(document, "VersionCode"));
     Player* player = Player::getInstance();
     player->_latestVersionCode = intInDocument(document, "LatestVersionCode");
     player->_blockVersionCode = intInDocument(document, "BlockVersionCode");

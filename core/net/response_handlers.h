@@ -10,25 +10,21 @@ class HttpResponse;
 // One reply handler per game-server call, run by the request queue once a reply with status 200 has
 // been accepted; the three spin calls share ResponseSlotSpin. Each reads the reply's "ERR_CODE"
 // through the error-code table. The version check also hands the required app version to the game
-// flow.
+// flow. The handlers of the replies that drive the login scene are in ui/scenes/login_replies.h.
 
-void ResponseGuestLogin(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-void ResponseFacebookLogin(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-void ResponseCheckGoogleMailBind(engine::network::HttpClient* client,
-                                 engine::network::HttpResponse* response);
+// A call's reply with nothing more to do than the error-code table; the stand-in handler of a call
+// whose screen installs its own.
+void ResponseErrorCodeOnly(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+
 void ResponseGuestBindingGoogleMail(engine::network::HttpClient* client,
                                     engine::network::HttpResponse* response);
 void ResponseGuestConnectFacebook(engine::network::HttpClient* client,
                                   engine::network::HttpResponse* response);
-void ResponseNewGuest(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 void ResponseTutorialDone(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 void ResponseSlotSelect(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 // Tags 9, 10 and 11.
 void ResponseSlotSpin(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 void ResponseSyncPlayerData(engine::network::HttpClient* client, engine::network::HttpResponse* response);
-void ResponseFirstSyncPlayerData(engine::network::HttpClient* client,
-                                 engine::network::HttpResponse* response);
-void ResponseSyncServerTime(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 void ResponseSyncSlotMachineState(engine::network::HttpClient* client,
                                   engine::network::HttpResponse* response);
 void ResponseSyncGameFlag(engine::network::HttpClient* client, engine::network::HttpResponse* response);

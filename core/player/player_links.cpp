@@ -1,10 +1,9 @@
 #include "core/player/player_links.h"
 
+#include "core/net/net_ui.h"
 #include "core/net/request_builders.h"
 #include "core/platform/platform_proxy.h"
 #include "core/player/player.h"
-#include "ui/framework/ui_basic_unit.h"
-#include "ui/framework/ui_controller.h"
 
 // The built-in links. Each body is the one place where the player model reaches that service;
 // until the service is built it does nothing (a closed UI, an empty token).
@@ -45,27 +44,10 @@ std::string PlayerLinks::getFacebookAccessToken() { return PlatformProxy::getIns
 
 // UI: the UI controller's open test, close and later queue; UIGameSetting::updateUI (tag 507);
 // UIMainMenu::facebookPictureRequest and the top bar's jackpot-alert member (tag 1).
-// The controller is never made from here: without it nothing is open.
-bool PlayerLinks::isUIOpen(int uiTag) {
-    if (!UIController::hasInstance()) {
-        return false;
-    }
-    UIBasicUnit* unit = UIController::getInstance()->findUnit(static_cast<EUITAG>(uiTag));
-    return unit != nullptr && unit->isOpen();
-}
-void PlayerLinks::closeUI(int uiTag) {
-    if (!UIController::hasInstance()) {
-        return;
-    }
-    if (UIBasicUnit* unit = UIController::getInstance()->findUnit(static_cast<EUITAG>(uiTag))) {
-        unit->closeUI();
-    }
-}
-void PlayerLinks::openUILater(int uiTag) {
-    if (UIBasicUnit* unit = UIController::getInstance()->getController(static_cast<EUITAG>(uiTag))) {
-        unit->openUILater();
-    }
-}
+// Through the UI layer's NetUI: the open test and the close never make the controller.
+bool PlayerLinks::isUIOpen(int uiTag) { return NetUI::get()->isUnitOpen(uiTag); }
+void PlayerLinks::closeUI(int uiTag) { NetUI::get()->closeUnit(uiTag); }
+void PlayerLinks::openUILater(int uiTag) { NetUI::get()->openUnitLater(uiTag); }
 void PlayerLinks::refreshGameSetting() {}
 void PlayerLinks::facebookPictureRequest() {}
 void PlayerLinks::setJackpotAlert(bool) {}

@@ -4,6 +4,7 @@
 #include "engine/scene/glview.h"
 #include "ui/framework/ui_basic_unit.h"
 #include "ui/game/game_logic.h"
+#include "ui/game/ui_links.h"
 #include "ui/scenes/login_scene.h"
 
 using namespace engine;
@@ -35,6 +36,7 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setAnimationInterval(kFrameInterval);
     view->setCriticalSize(Size(kCriticalWidth, kCriticalHeight));
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::CRITICAL_AREA);
+    installUILinks();
     GameStateProtocol* flow = GameLogic::getInstance();
     flow->StartInitGame();
     director->runWithScene(LoginScene::createScene());

@@ -55,6 +55,7 @@ protected:
         DownloadManager::resetRetryCountsForTesting();
         DownloadSettings::set({server.url(kRes), server.url(kLang)});
         DownloadManager::setPosterRefresh([this](int id) { posters.push_back(id); });
+        DownloadManager::setAtlasLoader(&TextureManager::initDownloadSlotDicitionaryByID);
         download = writableDir() + "Download/";
         addMachine(16, "UISlot_Machine0016_Tarzan", 1);
         addMachine(17, "UISlot_Machine0017_Ocean", 1);
@@ -65,6 +66,7 @@ protected:
     void TearDown() override {
         DownloadManager::destoryInstance();
         DownloadManager::setPosterRefresh(nullptr);
+        DownloadManager::setAtlasLoader(nullptr);
         DownloadSettings::reset();
         ExternalTable<Initialize>::onDestroy();
         Player::destroyInstance();

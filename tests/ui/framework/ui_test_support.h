@@ -33,6 +33,7 @@
 #include "ui/framework/ui_global_node.h"
 #include "ui/framework/ui_unit_factory.h"
 #include "ui/game/game_logic.h"
+#include "ui/game/ui_links.h"
 
 namespace uitest {
 
@@ -272,6 +273,7 @@ protected:
         engine::network::HttpClient::getInstance()->setTransport(silent);
         engine::SimpleAudioEngine::end();
         PlayerLinks::set(&links);
+        installUILinks();
         platform.install();
         events().clear();
         layer = engine::Layer::create();

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "core/net/response_handlers.h"
+#include "ui/scenes/login_replies.h"
 #include "engine/network/http_response.h"
 #include "tests/ui/scenes/scene_test_support.h"
 
