@@ -24,7 +24,7 @@
 // file is --settings, else $XDG_CONFIG_HOME/casino/host.ini (~/.config/casino/host.ini) when present.
 #ifdef CASINO_HOST_JVM
 #include "core/platform/java_bridge.h"
-#include "tests/java/java_stand_ins.h"
+#include "host/java/java_stand_ins.h"
 #endif
 #include <atomic>
 #include <chrono>

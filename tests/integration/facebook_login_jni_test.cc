@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tests/integration/game_run.h"
-#include "tests/java/java_stand_ins.h"
+#include "host/java/java_stand_ins.h"
 
 using namespace gamerun;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/platform/java_bridge.h"
-#include "tests/java/java_stand_ins.h"
+#include "host/java/java_stand_ins.h"
 
 namespace {
 

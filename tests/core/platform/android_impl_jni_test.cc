@@ -9,7 +9,7 @@
 #include "core/platform/platform_proxy.h"
 #include "engine/base/log.h"
 #include "engine/jni/jni_helper.h"
-#include "tests/java/java_stand_ins.h"
+#include "host/java/java_stand_ins.h"
 
 namespace {
 

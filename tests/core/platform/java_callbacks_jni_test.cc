@@ -12,7 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/testing/engine_test.h"
-#include "tests/java/java_stand_ins.h"
+#include "host/java/java_stand_ins.h"
 
 namespace {
 

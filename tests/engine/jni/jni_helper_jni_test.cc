@@ -4,7 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/jni/jni_helper.h"
-#include "tests/java/java_stand_ins.h"
+#include "host/java/java_stand_ins.h"
 
 namespace {
 

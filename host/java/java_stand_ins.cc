@@ -1,4 +1,4 @@
-#include "tests/java/java_stand_ins.h"
+#include "host/java/java_stand_ins.h"
 
 #include <jni.h>
 
