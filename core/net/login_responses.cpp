@@ -90,6 +90,23 @@ void dispatchToBonusGame(HttpResponse* response) {
     NetUI::get()->dispatchReplyToBonusGame(tagTextOf(response), bodyOf(response));
 }
 
+// The flag and counter lists: "index": int members, stored one by one up to the first that is not.
+template <typename Store>
+void readIndexedInts(HttpResponse* response, const char* listName, Store store) {
+    ListReply reply(response);
+    const rapidjson::Value* list = reply.object(listName);
+    if (list == nullptr) {
+        return;
+    }
+    for (const auto& entry : list->GetObject()) {
+        unsigned index = 0;
+        if (!entry.value.IsInt() || !indexOf(entry.name, index)) {
+            break;
+        }
+        store(index, entry.value.GetInt());
+    }
+}
+
 // A timer member: an int resets the timer, an object of the six date ints sets it; false for
 // anything else.
 bool readTimer(const rapidjson::Value& value, GlobalTime& time) {
@@ -233,33 +250,13 @@ void ResponseSyncSlotMachineState(HttpClient*, HttpResponse* response) {
 }
 
 void ResponseSyncGameFlag(HttpClient*, HttpResponse* response) {
-    ListReply reply(response);
-    const rapidjson::Value* list = reply.object("game_flag");
-    if (list == nullptr) {
-        return;
-    }
-    for (const auto& entry : list->GetObject()) {
-        unsigned index = 0;
-        if (!entry.value.IsInt() || !indexOf(entry.name, index)) {
-            break;
-        }
-        Player::getInstance()->setGameFlag(index, entry.value.GetInt() != 0);
-    }
+    readIndexedInts(response, "game_flag",
+                    [](unsigned index, int value) { Player::getInstance()->setGameFlag(index, value != 0); });
 }
 
 void ResponseSyncGameCounter(HttpClient*, HttpResponse* response) {
-    ListReply reply(response);
-    const rapidjson::Value* list = reply.object("game_counter");
-    if (list == nullptr) {
-        return;
-    }
-    for (const auto& entry : list->GetObject()) {
-        unsigned index = 0;
-        if (!entry.value.IsInt() || !indexOf(entry.name, index)) {
-            break;
-        }
-        Player::getInstance()->setGameCounter(index, entry.value.GetInt());
-    }
+    readIndexedInts(response, "game_counter",
+                    [](unsigned index, int value) { Player::getInstance()->setGameCounter(index, value); });
 }
 
 void ResponseSyncGameTimer(HttpClient*, HttpResponse* response) {

@@ -35,6 +35,18 @@ void loginReply(HttpResponse* response, bool facebook) {
     }
 }
 
+// A sync reply of the login steps: once accepted it fills the player model, then the scene moves on.
+void syncStepReply(HttpResponse* response, void (*read)(const Reply&), void (*next)(LoginScene*)) {
+    Reply reply(response);
+    if (!reply.ok() || !handleERR_CODE(reply.code())) {
+        return;
+    }
+    read(reply);
+    if (LoginScene* scene = LoginScene::find()) {
+        next(scene);
+    }
+}
+
 }  // namespace
 
 void ResponseGuestLogin(HttpClient*, HttpResponse* response) { loginReply(response, false); }
@@ -69,25 +81,11 @@ void ResponseNewGuest(HttpClient*, HttpResponse* response) {
 }
 
 void ResponseFirstSyncPlayerData(HttpClient*, HttpResponse* response) {
-    Reply reply(response);
-    if (!reply.ok() || !handleERR_CODE(reply.code())) {
-        return;
-    }
-    readSyncPlayer(reply);
-    if (LoginScene* scene = LoginScene::find()) {
-        scene->setStep(LOGIN_STEP_ENTER_GAME);
-    }
+    syncStepReply(response, &readSyncPlayer, [](LoginScene* scene) { scene->setStep(LOGIN_STEP_ENTER_GAME); });
 }
 
 void ResponseSyncServerTime(HttpClient*, HttpResponse* response) {
-    Reply reply(response);
-    if (!reply.ok() || !handleERR_CODE(reply.code())) {
-        return;
-    }
-    readServerTime(reply);
-    if (LoginScene* scene = LoginScene::find()) {
-        scene->getServerTimeDone();
-    }
+    syncStepReply(response, &readServerTime, [](LoginScene* scene) { scene->getServerTimeDone(); });
 }
 
 void installLoginSceneReplies() {

@@ -6,6 +6,7 @@
 
 #include "core/net/error_codes.h"
 #include "core/net/request_builders.h"
+#include "tests/core/net/form_fields.h"
 #include "tests/core/net/net_test_support.h"
 
 using namespace nettest;
@@ -16,35 +17,6 @@ using engine::network::HttpResponse;
 namespace {
 
 const char kOk[] = "{\"ERR_CODE\":1}";
-
-std::string percentDecode(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i] == '+' ? ' ' : text[i];
-        }
-    }
-    return out;
-}
-
-// The fields of a form body, decoded.
-std::map<std::string, std::string> formFields(const std::string& body) {
-    std::map<std::string, std::string> fields;
-    std::size_t start = 0;
-    while (start < body.size()) {
-        std::size_t end = body.find('&', start);
-        end = end == std::string::npos ? body.size() : end;
-        const std::string field = body.substr(start, end - start);
-        const std::size_t equals = field.find('=');
-        fields[field.substr(0, equals)] =
-            equals == std::string::npos ? "" : percentDecode(field.substr(equals + 1));
-        start = end + 1;
-    }
-    return fields;
-}
 
 // The one string member of a JSON object text, or "<bad json>".
 std::string jsonMember(const std::string& json, const char* name) {

@@ -13,6 +13,7 @@
 #include "engine/network/http_request.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_helper.h"
+#include "tests/core/net/form_fields.h"
 #include "tests/ui/framework/ui_test_support.h"
 #include "ui/scenes/login_scene.h"
 
@@ -28,34 +29,6 @@ inline void defineString(int id) {
     row.ID = id;
     row.Text = str(id);
     ExternalTable<StringData>::getInstance()->storeRecord(std::move(row));
-}
-
-inline std::string percentDecode(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i] == '+' ? ' ' : text[i];
-        }
-    }
-    return out;
-}
-
-inline std::map<std::string, std::string> formOf(const std::string& body) {
-    std::map<std::string, std::string> fields;
-    std::size_t start = 0;
-    while (start < body.size()) {
-        std::size_t end = body.find('&', start);
-        end = end == std::string::npos ? body.size() : end;
-        const std::string field = body.substr(start, end - start);
-        const std::size_t equals = field.find('=');
-        fields[field.substr(0, equals)] =
-            equals == std::string::npos ? "" : percentDecode(field.substr(equals + 1));
-        start = end + 1;
-    }
-    return fields;
 }
 
 // The platform of the scene tests: a device account, a version name, and a Facebook login whose
@@ -127,7 +100,7 @@ protected:
         if (MessageCenter::hasInstance()) {
             for (const engine::network::HttpRequest* request : MessageCenter::getInstance()->getRequests()) {
                 if (request->getTag() == std::to_string(tag)) {
-                    form = formOf(std::string(request->getRequestData(), request->getRequestDataSize()));
+                    form = nettest::formFields(std::string(request->getRequestData(), request->getRequestDataSize()));
                 }
             }
         }
