@@ -1,0 +1,14 @@
+#include "slot/slot_units.h"
+
+#include "slot/ui_auto_spin_setting.h"
+#include "slot/ui_pay_table.h"
+#include "ui/framework/ui_unit_factory.h"
+
+void registerSlotUnits() {
+    // One pay-table instance per machine's tag.
+    for (EUITAG tag : {EUITAG_PIRATE_PAYTABLE, EUITAG_CLEOPATRA_PAYTABLE, EUITAG_SUPERCLASSIC_PAYTABLE,
+                       EUITAG_OCEAN_PAYTABLE}) {
+        registerUnitMaker(tag, [](EUITAG) -> UIBasicUnit* { return UIPayTable::create(); });
+    }
+    registerUnitMaker(EUITAG_AUTO_SPIN_SETTING, [](EUITAG) -> UIBasicUnit* { return UIAutoSpinSetting::create(); });
+}
