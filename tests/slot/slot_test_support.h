@@ -60,6 +60,7 @@ protected:
         engine::testing::stepFrames(1);
     }
     int frame() const { return frame_; }
+    const int* frameCounter() const { return &frame_; }
 
 private:
     int frame_ = 0;
