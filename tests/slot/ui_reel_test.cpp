@@ -459,3 +459,38 @@ TEST_F(UIReelTest, MendedFaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UIReelTest, TintsLookupsAndShortColumns) {
+    UIReel* reel = makeReel(kChili, 1);
+    engine::Node* picture = reel->symbolNodes[2]->getSymbolMaterial();
+    reel->setCoverGray(true);
+    EXPECT_EQ(picture->getDisplayedColor(), engine::Color3B::gray());
+    reel->setCoverGray(false);
+    EXPECT_EQ(picture->getDisplayedColor(), engine::Color3B::white());
+
+    reel->colorAllSymbol(engine::Color4B(255, 0, 0, 128));
+    engine::testing::advanceSeconds(0.25f);
+    for (UISymbolBase* node : reel->symbolNodes) {
+        EXPECT_EQ(node->getSymbolMaterial()->getColor(), engine::Color3B::red());
+        EXPECT_EQ(node->getSymbolMaterial()->getOpacity(), 128);
+    }
+
+    EXPECT_EQ(reel->getSymbolSpecIndex("big.png"), kBig);
+    EXPECT_EQ(reel->getSymbolSpecIndex("none.png"), -1);
+
+    // A short column fills the rows from the bottom; the single form checks both ranges.
+    reel->setSpinResult({kS1, kS1, kS1});
+    reel->setSpinResult({kS0, kS2});
+    EXPECT_EQ(reel->symbolNodes[1]->resultIndex, kS2);
+    EXPECT_EQ(reel->symbolNodes[2]->resultIndex, kS0);
+    EXPECT_EQ(reel->symbolNodes[3]->resultIndex, kS1);
+    reel->setSpinResult(4, kBig);
+    reel->setSpinResult(5, kS0);
+    reel->setSpinResult(0, 5);
+    EXPECT_EQ(reel->symbolNodes[4]->resultIndex, kBig);
+    EXPECT_EQ(reel->symbolNodes[0]->resultIndex, -1);
+}
+
+}  // namespace
