@@ -75,22 +75,6 @@ FiniteTimeAction* UIMahjongReel::timeScale(UISymbolBase* tile, float scale) {
     });
 }
 
-FiniteTimeAction* UIMahjongReel::callPart(SpinPart SpinParts::*part, float duration, float speed) {
-    return CallFunc::create([this, part, duration, speed]() {
-        SpinPart call = spinParts.*part;
-        if (call) {
-            call(duration, speed);
-        }
-    });
-}
-
-void UIMahjongReel::endStopRequest() {
-    // Anticipation leads straight to the end here, so it ends like a stop request.
-    if (spinState == Expect || spinState == StopRequested || spinState == Quick) {
-        spinState = Idle;
-    }
-}
-
 void UIMahjongReel::finishWithoutTiles() {
     engine::log("UIMahjongReel : reel %d has no skeleton tile; stopping at once", reelId);
     spinState = Idle;
@@ -116,7 +100,7 @@ void UIMahjongReel::spinStylePart_In(float duration, float speed) {
                                              timeScale(tile, 0.3f + 2.0f * (half - 0.3f) / 3.0f),
                                              DelayTime::create(step)};
         if (first) {
-            steps.push_back(callPart(&SpinParts::loop, duration, speed));
+            steps.push_back(spinParts.call(&SpinParts::loop, duration, speed));
             first = false;
         }
         tile->runAction(Sequence::create(steps));
@@ -145,7 +129,7 @@ void UIMahjongReel::spinStylePart_Loop(float duration, float speed) {
             playFlip(anim, true);
             std::vector<FiniteTimeAction*> steps{DelayTime::create(1.3333334f / speed)};
             if (first) {
-                steps.push_back(callPart(next, duration, speed));
+                steps.push_back(spinParts.call(next, duration, speed));
             }
             tile->runAction(Sequence::create(steps));
         }

@@ -21,14 +21,8 @@ enum EMahjongReelSpinStyle {
 // Driven like UIReel; of the owner callbacks only onEnterEndCB (once per stop) and onStopCB come.
 class UIMahjongReel : public UIReelBase {
 public:
-    using SpinPart = std::function<void(float duration, float speed)>;
-    struct SpinParts {
-        SpinPart begin;
-        SpinPart end;
-        SpinPart endSuddenly;
-        SpinPart loop;
-        SpinPart middleExpect;
-    };
+    using SpinParts = ReelSpinParts<float>;
+    using SpinPart = SpinParts::Part;
 
     // True from spin until just after onStopCB.
     bool scrolling = false;
@@ -57,8 +51,6 @@ private:
     static CustomSpAnim* skeletonOf(UISymbolBase* tile);
     static void playFlip(CustomSpAnim* anim, bool withOut);
     engine::FiniteTimeAction* timeScale(UISymbolBase* tile, float scale);
-    engine::FiniteTimeAction* callPart(SpinPart SpinParts::*part, float duration, float speed);
     // No tile can flip: report the stop without animating, rather than never ending.
     void finishWithoutTiles();
-    void endStopRequest();
 };

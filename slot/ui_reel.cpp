@@ -140,23 +140,6 @@ FiniteTimeAction* UIReel::blur(UISymbolBase* node, bool on) {
     });
 }
 
-FiniteTimeAction* UIReel::callPart(SpinPart SpinParts::*part, float duration, int distance) {
-    return CallFunc::create([this, part, duration, distance]() {
-        // A copy: the part may install others while it runs.
-        SpinPart call = spinParts.*part;
-        if (call) {
-            call(duration, distance);
-        }
-    });
-}
-
-void UIReel::endStopRequest() {
-    // An anticipating reel that reaches an end part shows its result too.
-    if (spinState == Expect || spinState == StopRequested || spinState == Quick) {
-        spinState = Idle;
-    }
-}
-
 // ---- style 0 ----
 
 void UIReel::runOneShot(float duration, int distance) {
@@ -178,7 +161,7 @@ void UIReel::spinStylePart_BounceIn(float duration, int distance) {
         std::vector<FiniteTimeAction*> steps{easedScroll(0.3f, -20 * s), blur(node, true),
                                              scroll(duration, distance + 30 * s)};
         if (i == 0) {
-            steps.push_back(callPart(&SpinParts::loop, duration, distance));
+            steps.push_back(spinParts.call(&SpinParts::loop, duration, distance));
         }
         node->runAction(Sequence::create(steps));
     }
@@ -200,7 +183,7 @@ void UIReel::spinStylePart_NormalLoop(float duration, int distance) {
     for (std::size_t i = 0; i < symbolNodes.size(); ++i) {
         std::vector<FiniteTimeAction*> steps{scroll(duration, distance)};
         if (i == 0) {
-            steps.push_back(callPart(next, duration, distance));
+            steps.push_back(spinParts.call(next, duration, distance));
         }
         symbolNodes[i]->runAction(Sequence::create(steps));
     }
@@ -263,7 +246,7 @@ void UIReel::spinStylePart_Infinite_4_Begin(float, int distance) {
         std::vector<FiniteTimeAction*> steps{accelerate, blur(node, true),
                                              scroll(st4_secPerRound * static_cast<float>(b) / height, s * b)};
         if (i == 0) {
-            steps.push_back(callPart(&SpinParts::loop, 0.0f, distance));
+            steps.push_back(spinParts.call(&SpinParts::loop, 0.0f, distance));
         }
         node->runAction(Sequence::create(steps));
     }
@@ -281,7 +264,7 @@ void UIReel::spinStylePart_Infinite_4_Middle(float duration, int distance) {
         for (std::size_t i = 0; i < symbolNodes.size(); ++i) {
             std::vector<FiniteTimeAction*> steps{scroll(st4_secPerRound, round)};
             if (i == 0) {
-                steps.push_back(callPart(&SpinParts::loop, duration, distance));
+                steps.push_back(spinParts.call(&SpinParts::loop, duration, distance));
             }
             symbolNodes[i]->runAction(Sequence::create(steps));
         }
@@ -314,7 +297,7 @@ void UIReel::spinStylePart_Infinite_4_MiddleExpect(float duration, int distance)
             }
             steps.push_back(scroll(st4_secPerRound_Expect, round));
             if (i == 0) {
-                steps.push_back(callPart(next, duration, distance));
+                steps.push_back(spinParts.call(next, duration, distance));
             }
             symbolNodes[i]->runAction(Sequence::create(steps));
         }

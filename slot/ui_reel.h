@@ -31,14 +31,8 @@ enum EReelSpinStyle {
 // heights; negative spins downwards.
 class UIReel : public UIReelBase {
 public:
-    using SpinPart = std::function<void(float duration, int distance)>;
-    struct SpinParts {
-        SpinPart begin;
-        SpinPart end;
-        SpinPart endSuddenly;
-        SpinPart loop;
-        SpinPart middleExpect;
-    };
+    using SpinParts = ReelSpinParts<int>;
+    using SpinPart = SpinParts::Part;
 
     // Style-5 timing, shared by all reels; the machines read st4_secPerRound.
     static inline float st4_secPerRound = 0.2f;
@@ -101,8 +95,5 @@ private:
     LoopScrollInBound* scroll(float duration, int distance);
     engine::ActionInterval* easedScroll(float duration, int distance);
     engine::FiniteTimeAction* blur(UISymbolBase* node, bool on);
-    engine::FiniteTimeAction* callPart(SpinPart SpinParts::*part, float duration, int distance);
-    // Turns a stop request into idle once an end part is built.
-    void endStopRequest();
     float bandHeight() const { return bandRect.size.height; }
 };

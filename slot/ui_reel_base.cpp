@@ -86,6 +86,12 @@ void UIReelBase::stopInfinite() {
 
 void UIReelBase::stopInfiniteSuddenly() { stopInfinite(); }
 
+void UIReelBase::endStopRequest() {
+    if (spinState == Expect || spinState == StopRequested || spinState == Quick) {
+        spinState = Idle;
+    }
+}
+
 void UIReelBase::setCoverGray(bool gray) {
     if (gray == coverGray) {
         return;

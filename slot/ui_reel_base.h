@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
+#include "engine/actions/actions_instant.h"
 #include "engine/base/types.h"
 #include "engine/scene/node.h"
 #include "slot/symbol_spec.h"
@@ -19,6 +21,29 @@ public:
     virtual void onPendingStopCB(int /*reelId*/) {}
     virtual void onStopCB(int /*reelId*/) {}
     virtual void onTriggerStopSoundCB(int /*reelId*/) {}
+};
+
+// The parts a spin style installs; each builds one stretch of the motion and chains to the next.
+// The scrolling reel passes a distance in pixels, the tile reel a speed.
+template <class Arg>
+struct ReelSpinParts {
+    using Part = std::function<void(float duration, Arg arg)>;
+    Part begin;
+    Part end;
+    Part endSuddenly;
+    Part loop;
+    Part middleExpect;
+
+    // An action that runs the part installed when it fires (a copy: a part may install others).
+    // The parts live in their reel, which stops its nodes' actions when it goes.
+    engine::FiniteTimeAction* call(Part ReelSpinParts::*part, float duration, Arg arg) {
+        return engine::CallFunc::create([this, part, duration, arg]() {
+            Part run = this->*part;
+            if (run) {
+                run(duration, arg);
+            }
+        });
+    }
 };
 
 // What the scrolling reel and the Mahjong tile reel share, so that a machine drives both alike:
@@ -87,6 +112,10 @@ protected:
     // Uniform among the indexes neither excluded nor (without allowSpecialFill) jackpot symbols;
     // among all of them, logged once, when the list leaves none: tables are downloaded data.
     int drawRandomIndex(const std::vector<int>& excluded) const;
+
+    // An end part is built: a stop request, or anticipation or a quick spin that reached an end,
+    // becomes idle, so that the wraps and flips that follow show the results.
+    void endStopRequest();
 
     void notifyEnterMiddleExpect() { if (owner_) owner_->onEnterMiddleExpectCB(reelId); }
     void notifyEnterEnd() { if (owner_) owner_->onEnterEndCB(reelId); }
