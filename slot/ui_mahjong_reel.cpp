@@ -79,6 +79,7 @@ void UIMahjongReel::finishWithoutTiles() {
     engine::log("UIMahjongReel : reel %d has no skeleton tile; stopping at once", reelId);
     spinState = Idle;
     runAction(Sequence::create(CallFunc::create([this]() { notifyEnterEnd(); }), CallFunc::create([this]() {
+                                   engine::RefPtr<UIMahjongReel> keep(this);
                                    notifyStop();
                                    scrolling = false;
                                })));
@@ -177,6 +178,8 @@ void UIMahjongReel::spinStylePart_Out(float, float speed) {
         steps.push_back(DelayTime::create(2.0f / start));
         if (first) {
             steps.push_back(CallFunc::create([this]() {
+                // The owner may let the reel go from its callback.
+                engine::RefPtr<UIMahjongReel> keep(this);
                 notifyStop();
                 scrolling = false;
             }));

@@ -11,16 +11,17 @@ namespace engine {
 class FiniteTimeAction;
 }
 
-enum EMahjongReelSpinStyle {
-    // Tiles flip in, loop, then flip out on their results.
-    spinStyle_Infinite_1 = 0,
-};
-
 // The Mahjong machine's column of tiles: they stay in place and flip, their skeletons replaying
 // "in" and "out" at a changing time scale; a random symbol at every round, the result at the end.
 // Driven like UIReel; of the owner callbacks only onEnterEndCB (once per stop) and onStopCB come.
 class UIMahjongReel : public UIReelBase {
 public:
+    // In the class: the scrolling reel's styles share these names.
+    enum EMahjongReelSpinStyle {
+        // Tiles flip in, loop, then flip out on their results.
+        spinStyle_Infinite_1 = 0,
+    };
+
     using SpinParts = ReelSpinParts<float>;
     using SpinPart = SpinParts::Part;
 

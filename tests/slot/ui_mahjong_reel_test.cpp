@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/spine/skeleton_animation.h"
 #include "slot/ui_mahjong_reel.h"
+#include "slot/ui_reel.h"
 #include "tests/slot/slot_test_support.h"
 #include "ui/fx/custom_sp_anim.h"
 
@@ -107,7 +108,7 @@ TEST_F(UIMahjongReelTest, TilesFlipAtTheirTimeScalesAndStopOnTheResult) {
         }
         reel->setSpinResult({kTileJackpot});
         const int start = frame();
-        reel->spin(0.15f, 6.0f, spinStyle_Infinite_1);
+        reel->spin(0.15f, 6.0f, UIMahjongReel::spinStyle_Infinite_1);
         EXPECT_EQ(reel->spinState, UIReelBase::Endless);
         std::vector<std::pair<int, float>> scales{{0, visible(reel)->getTimeScale()}};
         int idleFrom = -1;
@@ -156,7 +157,7 @@ TEST_F(UIMahjongReelTest, ReelWithoutSkeletonsStopsAtOnce) {
         EXPECT_EQ(tile->getChildrenCount(), 0u);
         EXPECT_EQ(static_cast<UISymbolMahjong*>(tile)->getCacheSize(), 0u);
     }
-    reel->spin(0.15f, 6.0f, spinStyle_Infinite_1);
+    reel->spin(0.15f, 6.0f, UIMahjongReel::spinStyle_Infinite_1);
     EXPECT_TRUE(reel->isScrolling());
     step();
     EXPECT_EQ(owner.calls, (std::vector<CallRecord>{{1, "enterEnd", 7}, {1, "stop", 7}}));
@@ -165,12 +166,55 @@ TEST_F(UIMahjongReelTest, ReelWithoutSkeletonsStopsAtOnce) {
 
     // A second spin while the first runs is ignored.
     UIMahjongReel* tiles = makeReel(tileSpecs());
-    tiles->spin(0.15f, 6.0f, spinStyle_Infinite_1);
+    tiles->spin(0.15f, 6.0f, UIMahjongReel::spinStyle_Infinite_1);
     step();
     const std::size_t running = tiles->symbolNodes[0]->getNumberOfRunningActions();
-    tiles->spin(0.15f, 6.0f, spinStyle_Infinite_1);
+    tiles->spin(0.15f, 6.0f, UIMahjongReel::spinStyle_Infinite_1);
     EXPECT_EQ(tiles->symbolNodes[0]->getNumberOfRunningActions(), running);
     EXPECT_TRUE(log.containsSubstring("still scrolling"));
+}
+
+}  // namespace
+
+namespace {
+
+// A machine that closes from a stop callback takes its reels with it.
+class DroppingOwner : public UIReelOwner {
+public:
+    engine::Node* reel = nullptr;
+    int stops = 0;
+    void onStopCB(int) override {
+        ++stops;
+        reel->removeFromParent();
+    }
+};
+
+TEST_F(UIMahjongReelTest, OwnerMayDropEitherReelFromItsStopCallback) {
+    for (bool tiles : {false, true}) {
+        SCOPED_TRACE(tiles ? "tile reel" : "scrolling reel");
+        DroppingOwner dropping;
+        if (tiles) {
+            UIMahjongReel* reel = UIMahjongReel::createWithReelView(kTile, 1, tileSpecs(), kTile);
+            ASSERT_NE(reel, nullptr);
+            reel->setOwner(&dropping);
+            dropping.reel = reel;
+            scene()->addChild(reel);
+            reel->spin(0.15f, 6.0f, UIMahjongReel::spinStyle_Infinite_1);
+            reel->stopInfinite();
+        } else {
+            UIReel* reel = UIReel::createWithReelView({170.0f, 510.0f}, 3, reelSpecs(), {170.0f, 170.0f});
+            ASSERT_NE(reel, nullptr);
+            reel->reelId = 1;
+            reel->setOwner(&dropping);
+            dropping.reel = reel;
+            scene()->addChild(reel);
+            reel->spin(0.4f, -1, spinStyle_Infinite_4);
+            reel->stopInfinite();
+        }
+        engine::testing::advanceSeconds(2.0f);
+        EXPECT_EQ(dropping.stops, 1);
+        EXPECT_EQ(scene()->getChildrenCount(), 0u);
+    }
 }
 
 }  // namespace
