@@ -136,30 +136,23 @@ void Scale9Sprite::afterPictureChange() {
     }
 }
 
-// ---- ImageView ----
+// ---- NineSliceWidget ----
 
-ImageView* ImageView::create() { return createWith<ImageView>(); }
-
-ImageView* ImageView::create(const std::string& imageFileName, TextureResType type) {
-    ImageView* view = create();
-    view->loadTexture(imageFileName, type);
-    return view;
-}
-
-bool ImageView::init() {
+bool NineSliceWidget::init() {
     Widget::init();
     ignoreContentAdaptWithSize(true);
     return true;
 }
 
-void ImageView::initRenderer() { renderer_ = addRenderer<Scale9Sprite>(-1); }
+void NineSliceWidget::initRenderer() { renderer_ = addRenderer<Scale9Sprite>(-1); }
 
-void ImageView::loadTexture(const std::string& name, TextureResType type) {
+void NineSliceWidget::loadTexture(const std::string& name, TextureResType type) {
     renderer_->loadImage(name, type);
+    renderer_->setScale9Enabled(scale9Enabled_);
     updateContentSizeWithTextureSize(renderer_->getOriginalSize());
 }
 
-void ImageView::setScale9Enabled(bool enabled) {
+void NineSliceWidget::setScale9Enabled(bool enabled) {
     if (enabled == scale9Enabled_) {
         return;
     }
@@ -174,12 +167,12 @@ void ImageView::setScale9Enabled(bool enabled) {
     onSizeChanged();
 }
 
-void ImageView::setCapInsets(const Rect& capInsets) {
+void NineSliceWidget::setCapInsets(const Rect& capInsets) {
     capInsets_ = capInsets;
     renderer_->setCapInsets(capInsets);
 }
 
-void ImageView::onSizeChanged() {
+void NineSliceWidget::onSizeChanged() {
     const Size& size = getContentSize();
     renderer_->setPosition(Vec2(size.width / 2.0f, size.height / 2.0f));
     if (isIgnoreContentAdaptWithSize()) {
@@ -190,6 +183,25 @@ void ImageView::onSizeChanged() {
     Widget::onSizeChanged();
 }
 
+void NineSliceWidget::copyPicture(const NineSliceWidget& model) {
+    setScale9Enabled(model.scale9Enabled_);
+    ignoreBeforeScale9_ = model.ignoreBeforeScale9_;
+    setCapInsets(model.capInsets_);
+    if (!model.getTextureFile().empty()) {
+        loadTexture(model.getTextureFile(), model.getTextureResType());
+    }
+}
+
+// ---- ImageView ----
+
+ImageView* ImageView::create() { return createWith<ImageView>(); }
+
+ImageView* ImageView::create(const std::string& imageFileName, TextureResType type) {
+    ImageView* view = create();
+    view->loadTexture(imageFileName, type);
+    return view;
+}
+
 Widget* ImageView::createCloneInstance() { return ImageView::create(); }
 
 void ImageView::copySpecialProperties(Widget* model) {
@@ -197,13 +209,8 @@ void ImageView::copySpecialProperties(Widget* model) {
     if (!image) {
         return;
     }
-    setScale9Enabled(image->scale9Enabled_);
-    ignoreBeforeScale9_ = image->ignoreBeforeScale9_;
-    setCapInsets(image->capInsets_);
-    if (!image->getTextureFile().empty()) {
-        loadTexture(image->getTextureFile(), image->getTextureResType());
-    }
-    renderer_->setState(image->renderer_->getState());
+    copyPicture(*image);
+    renderer()->setState(image->renderer()->getState());
 }
 
 }  // namespace ui
