@@ -13,16 +13,7 @@ Scale9Sprite* Scale9Sprite::create() { return createWith<Scale9Sprite>(); }
 Scale9Sprite* Scale9Sprite::create(const std::string& file) { return create(Rect(), file); }
 
 Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& file) {
-    auto* sprite = new Scale9Sprite();
-    sprite->init();
-    if (!sprite->loadImage(file, TextureResType::LOCAL)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->setScale9Enabled(true);
-    sprite->setCapInsets(capInsets);
-    sprite->autorelease();
-    return sprite;
+    return createStretched(file, TextureResType::LOCAL, capInsets);
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameName) {
@@ -30,9 +21,13 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameNa
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets) {
+    return createStretched(frameName, TextureResType::PLIST, capInsets);
+}
+
+Scale9Sprite* Scale9Sprite::createStretched(const std::string& name, TextureResType type, const Rect& capInsets) {
     auto* sprite = new Scale9Sprite();
     sprite->init();
-    if (!sprite->loadImage(frameName, TextureResType::PLIST)) {
+    if (!sprite->loadImage(name, type)) {
         delete sprite;
         return nullptr;
     }

@@ -57,6 +57,8 @@ public:
     State getState() const { return state_; }
 
 private:
+    // A nine-slice sprite showing the picture, or null when it is missing.
+    static Scale9Sprite* createStretched(const std::string& name, TextureResType type, const Rect& capInsets);
     void afterPictureChange();
 
     std::string imageName_;

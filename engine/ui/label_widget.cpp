@@ -3,15 +3,11 @@
 namespace engine {
 namespace ui {
 
-namespace {
-
-bool isTTFName(const std::string& name) {
+bool isFontFileName(const std::string& name) {
     static const std::string suffix = ".ttf";
     return name.size() >= suffix.size() &&
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
-
-}  // namespace
 
 bool LabelWidget::init() {
     Widget::init();
@@ -25,7 +21,7 @@ void LabelWidget::initRenderer() {
     label_->setSystemFontSize(fontSize_);
 }
 
-bool LabelWidget::usesFontFile() const { return isTTFName(fontName_); }
+bool LabelWidget::usesFontFile() const { return isFontFileName(fontName_); }
 
 void LabelWidget::setFontSize(float size) {
     fontSize_ = size;

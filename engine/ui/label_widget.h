@@ -8,6 +8,9 @@
 namespace engine {
 namespace ui {
 
+// Whether a font name selects a font file (it ends in ".ttf") rather than a system font.
+bool isFontFileName(const std::string& name);
+
 // The base of the one-label widgets (Text, TextField): the font, the text area and the sizing
 // around a Label renderer measured by TextMetrics.
 //
