@@ -24,7 +24,8 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameNa
     return createStretched(frameName, TextureResType::PLIST, capInsets);
 }
 
-Scale9Sprite* Scale9Sprite::createStretched(const std::string& name, TextureResType type, const Rect& capInsets) {
+Scale9Sprite* Scale9Sprite::createStretched(const std::string& name, TextureResType type,
+                                            const Rect& capInsets) {
     auto* sprite = new Scale9Sprite();
     sprite->init();
     if (!sprite->loadImage(name, type)) {

@@ -78,7 +78,9 @@ void LinearLayoutParameter::copyProperties(LayoutParameter* model) {
     }
 }
 
-RelativeLayoutParameter* RelativeLayoutParameter::create() { return autoreleased(new RelativeLayoutParameter()); }
+RelativeLayoutParameter* RelativeLayoutParameter::create() {
+    return autoreleased(new RelativeLayoutParameter());
+}
 
 LayoutParameter* RelativeLayoutParameter::createCloneInstance() { return create(); }
 

@@ -289,8 +289,8 @@ TEST_F(LayoutReaderTest, EachReadBindsTheTimelinesToTheInstanceJustRead) {
 
 // A one-panel layout named `name`, written behind FileUtils' back as an archive extraction would.
 void writeLayout(const std::string& path, const std::string& name) {
-    std::ofstream(path, std::ios::trunc) << R"({"widgetTree":{"classname":"Panel","options":{"name":")" << name
-                                         << R"("}}})";
+    std::ofstream(path, std::ios::trunc)
+        << R"({"widgetTree":{"classname":"Panel","options":{"name":")" << name << R"("}}})";
 }
 
 TEST_F(LayoutReaderTest, AFileIsParsedOnceAndEveryReadBuildsItsOwnTreeAndTimelines) {
@@ -328,7 +328,10 @@ TEST_F(LayoutReaderTest, AChangedFileIsReadAfreshOnceTheLookupsAreDropped) {
         const char* what;
         std::function<void()> refresh;
     } cases[] = {
-        {"search paths", [&] { files->setSearchPaths({folder, "GUI"}); }},
+        {"search paths",
+         [&] {
+             files->setSearchPaths({folder, "GUI"});
+         }},
         {"purge", [&] { files->purgeCachedEntries(); }},
         {"write", [&] { files->writeStringToFile("x", writableDir() + "other.txt"); }},
     };

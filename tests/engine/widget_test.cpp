@@ -621,9 +621,11 @@ TEST_F(WidgetTest, LinearGravityPlacesAChildOnTheCrossAxisOfItsKind) {
         panel->addChild(next);
         panel->setLayoutType(c.type);
         const bool vertical = c.type == Layout::Type::VERTICAL;
-        EXPECT_EQ(first->getPosition(), c.first) << static_cast<int>(c.gravity) << (vertical ? " column" : " row");
+        EXPECT_EQ(first->getPosition(), c.first)
+            << static_cast<int>(c.gravity) << (vertical ? " column" : " row");
         // The next child starts past the first one's far margin.
-        EXPECT_EQ(next->getPosition(), vertical ? Vec2(5, 225) : Vec2(75, 295)) << static_cast<int>(c.gravity);
+        EXPECT_EQ(next->getPosition(), vertical ? Vec2(5, 225) : Vec2(75, 295))
+            << static_cast<int>(c.gravity);
     }
 }
 
