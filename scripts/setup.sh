@@ -9,6 +9,7 @@ packages=(
   libstb-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libzip-dev
+  libssl-dev
   openjdk-17-jdk-headless
   glslang-tools
 )

@@ -49,7 +49,20 @@ public:
     float Float(int index) const { return readFloatColumn(raw(index)); }
     uint64_t U64(int index) const { return readU64Column(raw(index)); }
 
+    // Fills the fields from consecutive columns, the first from column `first`, each read by its
+    // field's type.
+    template <class... Fields>
+    void read(int first, Fields&... fields) const {
+        int index = first;
+        (readInto(index++, fields), ...);
+    }
+
 private:
+    void readInto(int index, int& field) const { field = Int(index); }
+    void readInto(int index, float& field) const { field = Float(index); }
+    void readInto(int index, uint64_t& field) const { field = U64(index); }
+    void readInto(int index, std::string& field) const { field = Text(index); }
+
     char** columns_;
     int count_;
 };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -99,7 +100,16 @@ void FileUtils::destroyInstance() {
     writeFaultHook() = nullptr;
 }
 
-FileUtils::FileUtils() = default;
+namespace {
+// Generations are unique across instances, so a cache filled under a destroyed instance can never
+// pass for one of its successor.
+unsigned long nextCacheGeneration() {
+    static std::atomic<unsigned long> last{0};
+    return ++last;
+}
+}  // namespace
+
+FileUtils::FileUtils() : cacheGeneration_(nextCacheGeneration()) {}
 
 void FileUtils::setWriteFaultHookForTesting(WriteFaultHook hook) { writeFaultHook() = std::move(hook); }
 
@@ -236,7 +246,12 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
 void FileUtils::purgeCachedEntries() {
     std::lock_guard<std::mutex> lock(cacheMutex_);
     fullPathCache_.clear();
-    ++cacheGeneration_;
+    cacheGeneration_ = nextCacheGeneration();
+}
+
+unsigned long FileUtils::getCacheGeneration() const {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    return cacheGeneration_;
 }
 
 // ---- existence ----

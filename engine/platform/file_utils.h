@@ -41,6 +41,9 @@ public:
     // no search path has it. An absolute name is returned as it is when it exists.
     std::string fullPathForFilename(const std::string& filename) const;
     void purgeCachedEntries();
+    // Changes whenever the lookup cache is dropped: what caches a file's contents by its path
+    // drops them too when it differs from the value it filled under.
+    unsigned long getCacheGeneration() const;
     static bool isAbsolutePath(const std::string& path);
 
     // ---- existence ----
@@ -100,7 +103,7 @@ private:
     mutable std::mutex cacheMutex_;
     mutable std::unordered_map<std::string, std::string> fullPathCache_;
     // Bumped by every purge, so a search that raced with one does not cache a stale answer.
-    mutable unsigned long cacheGeneration_ = 0;
+    mutable unsigned long cacheGeneration_;
 };
 
 }  // namespace engine

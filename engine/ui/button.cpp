@@ -1,15 +1,11 @@
 #include "engine/ui/button.h"
 
+#include "engine/ui/label_widget.h"
+
 namespace engine {
 namespace ui {
 
 namespace {
-
-bool isTTFName(const std::string& name) {
-    static const std::string suffix = ".ttf";
-    return name.size() >= suffix.size() &&
-           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 const std::string& emptyString() {
     static const std::string empty;
@@ -195,7 +191,7 @@ void Button::refreshLook() {
 Label* Button::getTitleRenderer() {
     if (!titleRenderer_) {
         titleRenderer_ = addRenderer<Label>(-1);
-        if (isTTFName(titleFontName_)) {
+        if (isFontFileName(titleFontName_)) {
             titleRenderer_->setTTFConfig(TTFConfig(titleFontName_, titleFontSize_));
         } else {
             if (!titleFontName_.empty()) {
@@ -241,7 +237,7 @@ void Button::setTitleFontSize(float size) {
 void Button::setTitleFontName(const std::string& name) {
     titleFontName_ = name;
     Label* title = getTitleRenderer();
-    if (isTTFName(name)) {
+    if (isFontFileName(name)) {
         title->setTTFConfig(TTFConfig(name, titleFontSize_));
     } else {
         title->setSystemFontName(name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/ui/label_widget.h"
 #include "engine/ui/text_field.h"
 
 namespace engine {
@@ -18,14 +19,8 @@ EditBox*& keyboardOwner() {
     return owner;
 }
 
-bool isTTFName(const std::string& name) {
-    static const std::string suffix = ".ttf";
-    return name.size() >= suffix.size() &&
-           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 void applyFont(Label* label, const std::string& name, int size) {
-    if (isTTFName(name)) {
+    if (isFontFileName(name)) {
         label->setTTFConfig(TTFConfig(name, static_cast<float>(size)));
     } else {
         label->setSystemFontName(name);

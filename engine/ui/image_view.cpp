@@ -13,16 +13,7 @@ Scale9Sprite* Scale9Sprite::create() { return createWith<Scale9Sprite>(); }
 Scale9Sprite* Scale9Sprite::create(const std::string& file) { return create(Rect(), file); }
 
 Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& file) {
-    auto* sprite = new Scale9Sprite();
-    sprite->init();
-    if (!sprite->loadImage(file, TextureResType::LOCAL)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->setScale9Enabled(true);
-    sprite->setCapInsets(capInsets);
-    sprite->autorelease();
-    return sprite;
+    return createStretched(file, TextureResType::LOCAL, capInsets);
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameName) {
@@ -30,9 +21,14 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameNa
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets) {
+    return createStretched(frameName, TextureResType::PLIST, capInsets);
+}
+
+Scale9Sprite* Scale9Sprite::createStretched(const std::string& name, TextureResType type,
+                                            const Rect& capInsets) {
     auto* sprite = new Scale9Sprite();
     sprite->init();
-    if (!sprite->loadImage(frameName, TextureResType::PLIST)) {
+    if (!sprite->loadImage(name, type)) {
         delete sprite;
         return nullptr;
     }
@@ -136,30 +132,23 @@ void Scale9Sprite::afterPictureChange() {
     }
 }
 
-// ---- ImageView ----
+// ---- NineSliceWidget ----
 
-ImageView* ImageView::create() { return createWith<ImageView>(); }
-
-ImageView* ImageView::create(const std::string& imageFileName, TextureResType type) {
-    ImageView* view = create();
-    view->loadTexture(imageFileName, type);
-    return view;
-}
-
-bool ImageView::init() {
+bool NineSliceWidget::init() {
     Widget::init();
     ignoreContentAdaptWithSize(true);
     return true;
 }
 
-void ImageView::initRenderer() { renderer_ = addRenderer<Scale9Sprite>(-1); }
+void NineSliceWidget::initRenderer() { renderer_ = addRenderer<Scale9Sprite>(-1); }
 
-void ImageView::loadTexture(const std::string& name, TextureResType type) {
+void NineSliceWidget::loadTexture(const std::string& name, TextureResType type) {
     renderer_->loadImage(name, type);
+    renderer_->setScale9Enabled(scale9Enabled_);
     updateContentSizeWithTextureSize(renderer_->getOriginalSize());
 }
 
-void ImageView::setScale9Enabled(bool enabled) {
+void NineSliceWidget::setScale9Enabled(bool enabled) {
     if (enabled == scale9Enabled_) {
         return;
     }
@@ -174,12 +163,12 @@ void ImageView::setScale9Enabled(bool enabled) {
     onSizeChanged();
 }
 
-void ImageView::setCapInsets(const Rect& capInsets) {
+void NineSliceWidget::setCapInsets(const Rect& capInsets) {
     capInsets_ = capInsets;
     renderer_->setCapInsets(capInsets);
 }
 
-void ImageView::onSizeChanged() {
+void NineSliceWidget::onSizeChanged() {
     const Size& size = getContentSize();
     renderer_->setPosition(Vec2(size.width / 2.0f, size.height / 2.0f));
     if (isIgnoreContentAdaptWithSize()) {
@@ -190,6 +179,25 @@ void ImageView::onSizeChanged() {
     Widget::onSizeChanged();
 }
 
+void NineSliceWidget::copyPicture(const NineSliceWidget& model) {
+    setScale9Enabled(model.scale9Enabled_);
+    ignoreBeforeScale9_ = model.ignoreBeforeScale9_;
+    setCapInsets(model.capInsets_);
+    if (!model.getTextureFile().empty()) {
+        loadTexture(model.getTextureFile(), model.getTextureResType());
+    }
+}
+
+// ---- ImageView ----
+
+ImageView* ImageView::create() { return createWith<ImageView>(); }
+
+ImageView* ImageView::create(const std::string& imageFileName, TextureResType type) {
+    ImageView* view = create();
+    view->loadTexture(imageFileName, type);
+    return view;
+}
+
 Widget* ImageView::createCloneInstance() { return ImageView::create(); }
 
 void ImageView::copySpecialProperties(Widget* model) {
@@ -197,13 +205,8 @@ void ImageView::copySpecialProperties(Widget* model) {
     if (!image) {
         return;
     }
-    setScale9Enabled(image->scale9Enabled_);
-    ignoreBeforeScale9_ = image->ignoreBeforeScale9_;
-    setCapInsets(image->capInsets_);
-    if (!image->getTextureFile().empty()) {
-        loadTexture(image->getTextureFile(), image->getTextureResType());
-    }
-    renderer_->setState(image->renderer_->getState());
+    copyPicture(*image);
+    renderer()->setState(image->renderer()->getState());
 }
 
 }  // namespace ui

@@ -57,6 +57,8 @@ public:
     State getState() const { return state_; }
 
 private:
+    // A nine-slice sprite showing the picture, or null when it is missing.
+    static Scale9Sprite* createStretched(const std::string& name, TextureResType type, const Rect& capInsets);
     void afterPictureChange();
 
     std::string imageName_;
@@ -71,13 +73,12 @@ private:
     State state_ = State::NORMAL;
 };
 
-// A picture widget. Its content size is the picture's unless ignoreContentAdaptWithSize(false)
-// (nine-slice turns that on): then the picture stretches to the widget's size. A missing picture
-// is logged; the widget keeps its size and stays usable.
-class ImageView : public Widget {
+// The base of the picture widgets (ImageView, LoadingBar): one picture on a nine-slice renderer.
+// The content size is the picture's unless ignoreContentAdaptWithSize(false) (nine-slice turns
+// that on): then the picture stretches to the widget's size. A missing picture is logged; the
+// widget keeps its size and stays usable.
+class NineSliceWidget : public Widget {
 public:
-    static ImageView* create();
-    static ImageView* create(const std::string& imageFileName, TextureResType type = TextureResType::LOCAL);
     bool init() override;
 
     void loadTexture(const std::string& name, TextureResType type = TextureResType::LOCAL);
@@ -92,20 +93,33 @@ public:
 
     Size getVirtualRendererSize() const override { return renderer_->getOriginalSize(); }
     Node* getVirtualRenderer() override { return renderer_; }
-    Scale9Sprite* getImageRenderer() const { return renderer_; }
-    std::string getDescription() const override { return "ImageView"; }
 
 protected:
     void initRenderer() override;
     void onSizeChanged() override;
-    Widget* createCloneInstance() override;
-    void copySpecialProperties(Widget* model) override;
+    // The nine-slice settings and the picture of the model, for clones.
+    void copyPicture(const NineSliceWidget& model);
+    Scale9Sprite* renderer() const { return renderer_; }
 
 private:
     Scale9Sprite* renderer_ = nullptr;
     bool scale9Enabled_ = false;
     bool ignoreBeforeScale9_ = true;
     Rect capInsets_;
+};
+
+// A picture widget.
+class ImageView : public NineSliceWidget {
+public:
+    static ImageView* create();
+    static ImageView* create(const std::string& imageFileName, TextureResType type = TextureResType::LOCAL);
+
+    Scale9Sprite* getImageRenderer() const { return renderer(); }
+    std::string getDescription() const override { return "ImageView"; }
+
+protected:
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
 };
 
 }  // namespace ui

@@ -45,15 +45,17 @@ P* parameterOf(const Widget* child) {
     return dynamic_cast<P*>(child->getLayoutParameter());
 }
 
+template <class P>
+P* autoreleased(P* parameter) {
+    parameter->autorelease();
+    return parameter;
+}
+
 }  // namespace
 
 // ---- layout parameters ----
 
-LayoutParameter* LayoutParameter::create() {
-    auto* parameter = new LayoutParameter();
-    parameter->autorelease();
-    return parameter;
-}
+LayoutParameter* LayoutParameter::create() { return autoreleased(new LayoutParameter()); }
 
 LayoutParameter* LayoutParameter::clone() {
     LayoutParameter* copy = createCloneInstance();
@@ -65,11 +67,7 @@ LayoutParameter* LayoutParameter::createCloneInstance() { return create(); }
 
 void LayoutParameter::copyProperties(LayoutParameter* model) { margin_ = model->margin_; }
 
-LinearLayoutParameter* LinearLayoutParameter::create() {
-    auto* parameter = new LinearLayoutParameter();
-    parameter->autorelease();
-    return parameter;
-}
+LinearLayoutParameter* LinearLayoutParameter::create() { return autoreleased(new LinearLayoutParameter()); }
 
 LayoutParameter* LinearLayoutParameter::createCloneInstance() { return create(); }
 
@@ -81,9 +79,7 @@ void LinearLayoutParameter::copyProperties(LayoutParameter* model) {
 }
 
 RelativeLayoutParameter* RelativeLayoutParameter::create() {
-    auto* parameter = new RelativeLayoutParameter();
-    parameter->autorelease();
-    return parameter;
+    return autoreleased(new RelativeLayoutParameter());
 }
 
 LayoutParameter* RelativeLayoutParameter::createCloneInstance() { return create(); }
@@ -164,10 +160,8 @@ void Layout::onChildSizeChanged(Widget* child) {
 void Layout::doLayout() {
     switch (layoutType_) {
         case Type::VERTICAL:
-            doLinearVertical();
-            break;
         case Type::HORIZONTAL:
-            doLinearHorizontal();
+            doLinear(layoutType_ == Type::VERTICAL);
             break;
         case Type::RELATIVE:
             doRelative();
@@ -177,51 +171,43 @@ void Layout::doLayout() {
     }
 }
 
-void Layout::doLinearVertical() {
+void Layout::doLinear(bool vertical) {
+    // Children follow each other along the main axis (down from the top, or right from the left)
+    // and sit on the cross axis by their gravity: left and bottom are the cross axis' low end.
     const Size& size = getContentSize();
-    float top = size.height;
+    const float crossSize = vertical ? size.width : size.height;
+    const Gravity centred = vertical ? Gravity::CENTER_HORIZONTAL : Gravity::CENTER_VERTICAL;
+    const float step = vertical ? -1.0f : 1.0f;
+    float cursor = vertical ? size.height : 0.0f;
     for (Node* node : getChildren()) {
         auto* child = dynamic_cast<Widget*>(node);
         if (!child) {
             continue;
         }
-        Size box = footprint(child);
-        Margin margin = marginOf(child);
+        const Size box = footprint(child);
+        const Margin margin = marginOf(child);
         auto* linear = parameterOf<LinearLayoutParameter>(child);
-        Gravity gravity = linear ? linear->getGravity() : Gravity::NONE;
-        float left = margin.left;
-        if (gravity == Gravity::RIGHT) {
-            left = size.width - margin.right - box.width;
-        } else if (gravity == Gravity::CENTER_HORIZONTAL) {
-            left = (size.width - box.width) / 2.0f + margin.left - margin.right;
-        }
-        top -= margin.top;
-        placeBox(child, left, top - box.height);
-        top -= box.height + margin.bottom;
-    }
-}
+        const Gravity gravity = linear ? linear->getGravity() : Gravity::NONE;
 
-void Layout::doLinearHorizontal() {
-    const Size& size = getContentSize();
-    float left = 0.0f;
-    for (Node* node : getChildren()) {
-        auto* child = dynamic_cast<Widget*>(node);
-        if (!child) {
-            continue;
+        const float boxCross = vertical ? box.width : box.height;
+        const float lowMargin = vertical ? margin.left : margin.bottom;
+        const float highMargin = vertical ? margin.right : margin.top;
+        // Without a gravity of its axis a child goes left in a column and to the top in a row.
+        const bool low = vertical ? gravity != Gravity::RIGHT : gravity == Gravity::BOTTOM;
+        float cross = low ? lowMargin : crossSize - highMargin - boxCross;
+        if (gravity == centred) {
+            cross = (crossSize - boxCross) / 2.0f + lowMargin - highMargin;
         }
-        Size box = footprint(child);
-        Margin margin = marginOf(child);
-        auto* linear = parameterOf<LinearLayoutParameter>(child);
-        Gravity gravity = linear ? linear->getGravity() : Gravity::NONE;
-        float bottom = size.height - margin.top - box.height;
-        if (gravity == Gravity::BOTTOM) {
-            bottom = margin.bottom;
-        } else if (gravity == Gravity::CENTER_VERTICAL) {
-            bottom = (size.height - box.height) / 2.0f + margin.bottom - margin.top;
+
+        const float boxMain = vertical ? box.height : box.width;
+        cursor += step * (vertical ? margin.top : margin.left);
+        const float start = vertical ? cursor - boxMain : cursor;
+        cursor += step * (boxMain + (vertical ? margin.bottom : margin.right));
+        if (vertical) {
+            placeBox(child, cross, start);
+        } else {
+            placeBox(child, start, cross);
         }
-        left += margin.left;
-        placeBox(child, left, bottom);
-        left += box.width + margin.right;
     }
 }
 

@@ -201,8 +201,7 @@ protected:
 
 private:
     void doLayout();
-    void doLinearVertical();
-    void doLinearHorizontal();
+    void doLinear(bool vertical);
     void doRelative();
     void updateBackGroundImageSize();
 

@@ -590,6 +590,38 @@ Size GUIReader::getFileDesignSize(const std::string& fileName) const {
     return it == designSizes_.end() ? Size() : it->second;
 }
 
+GUIReader::ParsedFile GUIReader::parsedFile(const std::string& fileName, const std::string& fullPath) {
+    const unsigned long generation = FileUtils::getInstance()->getCacheGeneration();
+    if (generation != cacheGeneration_) {
+        cache_.clear();
+        cacheIndex_.clear();
+        cacheGeneration_ = generation;
+    }
+    auto found = cacheIndex_.find(fullPath);
+    if (found != cacheIndex_.end()) {
+        cache_.splice(cache_.begin(), cache_, found->second);
+        return found->second->second;
+    }
+
+    const std::string text = FileUtils::getInstance()->getStringFromFile(fullPath);
+    auto document = std::make_shared<rapidjson::Document>();
+    document->Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    ++parsedFileCount_;
+    if (document->HasParseError()) {
+        // Not kept: every read of a broken file says so.
+        log("GUIReader: %s is not valid JSON (%s at offset %zu)", fileName.c_str(),
+            rapidjson::GetParseError_En(document->GetParseError()), document->GetErrorOffset());
+        return nullptr;
+    }
+    cache_.emplace_front(fullPath, std::move(document));
+    cacheIndex_[fullPath] = cache_.begin();
+    if (cache_.size() > kMaxCachedFiles) {
+        cacheIndex_.erase(cache_.back().first);
+        cache_.pop_back();
+    }
+    return cache_.front().second;
+}
+
 Widget* GUIReader::widgetFromJsonFile(const std::string& fileName) {
     FileUtils* files = FileUtils::getInstance();
     if (!files->isFileExist(fileName)) {
@@ -597,15 +629,12 @@ Widget* GUIReader::widgetFromJsonFile(const std::string& fileName) {
         return nullptr;
     }
     const std::string fullPath = files->fullPathForFilename(fileName);
-    const std::string text = files->getStringFromFile(fullPath);
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (document.HasParseError()) {
-        log("GUIReader: %s is not valid JSON (%s at offset %zu)", fileName.c_str(),
-            rapidjson::GetParseError_En(document.GetParseError()), document.GetErrorOffset());
+    // Held for the whole read: a reader of a kind may load other files, which can evict this one.
+    const ParsedFile document = parsedFile(fileName, fullPath);
+    if (!document) {
         return nullptr;
     }
-    LayoutOptions root(&document);
+    LayoutOptions root(document.get());
     LayoutOptions tree = root.getObject("widgetTree");
     if (!tree.raw()) {
         log("GUIReader: %s has no widget tree object", fileName.c_str());

@@ -2,10 +2,14 @@
 
 #include <rapidjson/fwd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/base/types.h"
 #include "engine/ui/widget.h"
@@ -57,6 +61,13 @@ private:
 // Reads exported layout files (".ExportJson") into widget trees; the format is described in
 // LAYOUT_FORMAT.md next to this file. Every read also binds the file's timelines to the new
 // instance (see ActionManagerEx).
+//
+// A file is parsed once and its parsed text kept by full path (the most recently used files, up
+// to kMaxCachedFiles), so a layout loaded once per list row costs one parse; every read still
+// builds a tree and timelines of its own from that read-only text. The kept text is dropped
+// whenever the file lookups are (search paths or resource root changed, a file written, removed
+// or renamed through FileUtils, purgeCachedEntries), so a file replaced by a download is read
+// afresh.
 class GUIReader {
 public:
     // A widget kind of the files, by class name: how to make it, read the options of its own
@@ -87,15 +98,29 @@ public:
     // "designWidth" and "designHeight" of a file read before; zero otherwise.
     Size getFileDesignSize(const std::string& fileName) const;
 
+    static constexpr std::size_t kMaxCachedFiles = 64;
+    // Files parsed (read and parsed as JSON) since the reader was made, and files kept parsed now.
+    std::size_t getParsedFileCount() const { return parsedFileCount_; }
+    std::size_t getCachedFileCount() const { return cache_.size(); }
+
 private:
     struct ReadState;
+    using ParsedFile = std::shared_ptr<const rapidjson::Document>;
 
     GUIReader();
     void registerBuiltInKinds();
+    // The parsed file from the cache or freshly parsed; null (logged) for malformed JSON.
+    ParsedFile parsedFile(const std::string& fileName, const std::string& fullPath);
     Node* readNode(const rapidjson::Value& value, ReadState& state, int depth, bool isRoot);
 
     std::unordered_map<std::string, WidgetKind> kinds_;
     std::unordered_map<std::string, Size> designSizes_;
+    // Most recently used first.
+    std::list<std::pair<std::string, ParsedFile>> cache_;
+    std::unordered_map<std::string, std::list<std::pair<std::string, ParsedFile>>::iterator> cacheIndex_;
+    // FileUtils' lookup generation the cache was filled under.
+    unsigned long cacheGeneration_ = 0;
+    std::size_t parsedFileCount_ = 0;
 };
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/text_metrics.h"
+#include "engine/ui/label_widget.h"
 
 namespace engine {
 namespace ui {
@@ -13,12 +14,6 @@ namespace ui {
 namespace {
 
 constexpr float kFitEpsilon = 0.001f;
-
-bool isTTFName(const std::string& name) {
-    static const std::string suffix = ".ttf";
-    return name.size() >= suffix.size() &&
-           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 Size footprint(const Node* node) {
     const Size& size = node->getContentSize();
@@ -186,7 +181,7 @@ void RichText::addText(const RichElementText* element, float wrapWidth) {
             return;
         }
         std::string piece = TextMetrics::encodeUtf8(text.substr(from, to - from));
-        Label* label = isTTFName(element->getFontName())
+        Label* label = isFontFileName(element->getFontName())
                            ? Label::createWithTTF(piece, element->getFontName(), size)
                            : Label::createWithSystemFont(piece, element->getFontName(), size);
         label->setAnchorPoint(Vec2::zero());

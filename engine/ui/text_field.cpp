@@ -45,12 +45,6 @@ TextField*& attachedField() {
     return field;
 }
 
-bool isTTFName(const std::string& name) {
-    static const std::string suffix = ".ttf";
-    return name.size() >= suffix.size() &&
-           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 }  // namespace
 
 TextField::TextField() = default;
@@ -72,17 +66,10 @@ TextField* TextField::create(const std::string& placeholder, const std::string& 
 }
 
 bool TextField::init() {
-    Widget::init();
-    ignoreContentAdaptWithSize(true);
+    LabelWidget::init();
     setTouchEnabled(true);
-    refreshLabel();
+    labelChanged();
     return true;
-}
-
-void TextField::initRenderer() {
-    label_ = addRenderer<Label>();
-    label_->setSystemFontName(fontName_);
-    label_->setSystemFontSize(fontSize_);
 }
 
 // ---- text ----
@@ -93,51 +80,24 @@ std::string TextField::limited(const std::string& text) const {
 
 void TextField::setString(const std::string& text) {
     text_ = limited(text);
-    refreshLabel();
+    labelChanged();
 }
 
 int TextField::getStringLength() const { return detail::utf8Length(text_); }
 
 void TextField::setPlaceHolder(const std::string& text) {
     placeHolder_ = text;
-    refreshLabel();
+    labelChanged();
 }
 
 void TextField::setPlaceHolderColor(const Color4B& color) {
     placeHolderColor_ = color;
-    refreshLabel();
+    labelChanged();
 }
 
 void TextField::setTextColor(const Color4B& color) {
     textColor_ = color;
-    refreshLabel();
-}
-
-void TextField::setFontSize(float size) {
-    fontSize_ = size;
-    if (isTTFName(fontName_)) {
-        label_->setTTFConfig(TTFConfig(fontName_, size));
-    } else {
-        label_->setSystemFontSize(size);
-    }
-    refreshLabel();
-}
-
-void TextField::setFontName(const std::string& name) {
-    fontName_ = name;
-    if (isTTFName(name)) {
-        label_->setTTFConfig(TTFConfig(name, fontSize_));
-    } else {
-        label_->setSystemFontName(name);
-        label_->setSystemFontSize(fontSize_);
-    }
-    refreshLabel();
-}
-
-void TextField::setTextAreaSize(const Size& size) {
-    areaSize_ = size;
-    label_->setDimensions(size.width, size.height);
-    refreshLabel();
+    labelChanged();
 }
 
 void TextField::setMaxLengthEnabled(bool enabled) {
@@ -152,7 +112,7 @@ void TextField::setMaxLength(int length) {
 
 void TextField::setPasswordEnabled(bool enabled) {
     passwordEnabled_ = enabled;
-    refreshLabel();
+    labelChanged();
 }
 
 void TextField::setPasswordStyleText(const std::string& styleText) {
@@ -160,44 +120,18 @@ void TextField::setPasswordStyleText(const std::string& styleText) {
         return;
     }
     passwordStyle_ = detail::utf8Prefix(styleText, 1);
-    refreshLabel();
+    labelChanged();
 }
 
-void TextField::refreshLabel() {
+void TextField::labelChanged() {
     if (text_.empty()) {
-        label_->setString(placeHolder_);
-        label_->setTextColor(placeHolderColor_);
+        label()->setString(placeHolder_);
+        label()->setTextColor(placeHolderColor_);
     } else {
-        label_->setString(passwordEnabled_ ? detail::utf8Mask(text_, passwordStyle_) : text_);
-        label_->setTextColor(textColor_);
+        label()->setString(passwordEnabled_ ? detail::utf8Mask(text_, passwordStyle_) : text_);
+        label()->setTextColor(textColor_);
     }
-    if (!followsLabel()) {
-        return;  // the box stays; the label wraps inside it
-    }
-    if (isIgnoreContentAdaptWithSize()) {
-        updateContentSizeWithTextureSize(label_->getContentSize());
-    } else {
-        Node::setContentSize(label_->getContentSize());
-        onSizeChanged();
-    }
-}
-
-Size TextField::getAutoRenderSize() const {
-    return TextMetrics::measureSystemText(label_->getString(), fontSize_, 0.0f, label_->getOutlineSize());
-}
-
-void TextField::onSizeChanged() {
-    if (followsLabel()) {
-        label_->setDimensions(areaSize_.width, areaSize_.height);
-        if (getContentSize() != label_->getContentSize()) {
-            Node::setContentSize(label_->getContentSize());
-        }
-    } else {
-        label_->setDimensions(getContentSize().width, getContentSize().height);
-    }
-    const Size& size = getContentSize();
-    label_->setPosition(Vec2(size.width / 2.0f, size.height / 2.0f));
-    Widget::onSizeChanged();
+    fitToLabel();
 }
 
 bool TextField::hitTest(const Vec2& worldPoint) const {
@@ -261,7 +195,7 @@ bool TextField::insertText(const std::string& text) {
         }
         if (next != text_) {
             text_ = next;
-            refreshLabel();
+            labelChanged();
             changed = true;
             dispatch(EventType::INSERT_TEXT);
         }
@@ -282,7 +216,7 @@ bool TextField::deleteBackward() {
         --end;
     }
     text_.erase(end);
-    refreshLabel();
+    labelChanged();
     dispatch(EventType::DELETE_BACKWARD);
     return true;
 }
@@ -309,8 +243,8 @@ void TextField::copySpecialProperties(Widget* model) {
     if (!field) {
         return;
     }
-    setFontName(field->fontName_);
-    setFontSize(field->fontSize_);
+    setFontName(field->getFontName());
+    setFontSize(field->getFontSize());
     setPlaceHolder(field->placeHolder_);
     setPlaceHolderColor(field->placeHolderColor_);
     setTextColor(field->textColor_);
@@ -324,7 +258,7 @@ void TextField::copySpecialProperties(Widget* model) {
     setTouchSize(field->touchSize_);
     setCursorEnabled(field->cursorEnabled_);
     setCursorChar(field->cursorChar_);
-    setTextAreaSize(field->areaSize_);
+    setTextAreaSize(field->getTextAreaSize());
     setString(field->text_);
     eventCallback_ = field->eventCallback_;
 }

@@ -3,8 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/label.h"
-#include "engine/ui/widget.h"
+#include "engine/ui/label_widget.h"
 
 namespace engine {
 namespace ui {
@@ -20,8 +19,7 @@ std::string utf8Mask(const std::string& text, const std::string& mask);
 
 // A one-label text input. The label shows the placeholder in its colour while the text is empty,
 // otherwise the text in the text colour (each character replaced by the password character in
-// password mode). Sizes follow the label as for Text: by the text metric while the field ignores
-// its content size (the default) or has a text area, else the box it is given.
+// password mode). Sizes follow the label as LabelWidget describes.
 //
 // Keyboard (headless): one field at a time is attached to the input method. attachWithIME (also
 // run by a click on the field; touch is on from the start) detaches the field attached before and
@@ -31,7 +29,7 @@ std::string utf8Mask(const std::string& text, const std::string& mask);
 // when nothing changed). A '\n' in typed text is the return key: the text before it goes in, then
 // the field detaches. With max length on, typed text is cut to fit, counted in characters, and
 // setString cuts too. Events are reported at once. A field that leaves the scene detaches quietly.
-class TextField : public Widget {
+class TextField : public LabelWidget {
 public:
     enum class EventType { ATTACH_WITH_IME, DETACH_WITH_IME, INSERT_TEXT, DELETE_BACKWARD };
     using ccTextFieldCallback = std::function<void(Ref*, EventType)>;
@@ -54,20 +52,6 @@ public:
     const Color4B& getPlaceHolderColor() const { return placeHolderColor_; }
     void setTextColor(const Color4B& color);
     const Color4B& getTextColor() const { return textColor_; }
-
-    // ---- font and box ----
-    void setFontSize(float size);
-    float getFontSize() const { return fontSize_; }
-    // A name ending in ".ttf" selects that font file; any other name is a system font.
-    void setFontName(const std::string& name);
-    const std::string& getFontName() const { return fontName_; }
-    // A zero dimension is free.
-    void setTextAreaSize(const Size& size);
-    const Size& getTextAreaSize() const { return areaSize_; }
-    void setTextHorizontalAlignment(TextHAlignment alignment) { label_->setHorizontalAlignment(alignment); }
-    TextHAlignment getTextHorizontalAlignment() const { return label_->getHorizontalAlignment(); }
-    void setTextVerticalAlignment(TextVAlignment alignment) { label_->setVerticalAlignment(alignment); }
-    TextVAlignment getTextVerticalAlignment() const { return label_->getVerticalAlignment(); }
 
     // ---- limits and password ----
     void setMaxLengthEnabled(bool enabled);
@@ -110,40 +94,28 @@ public:
     // ---- look ----
     bool isShowingPlaceHolder() const { return text_.empty(); }
     // What the label shows now.
-    const std::string& getDisplayedString() const { return label_->getString(); }
-    Label* getTextRenderer() const { return label_; }
-    // The label's size without any text area or box.
-    Size getAutoRenderSize() const;
-    Size getVirtualRendererSize() const override { return label_->getContentSize(); }
-    Node* getVirtualRenderer() override { return label_; }
+    const std::string& getDisplayedString() const { return label()->getString(); }
+    Label* getTextRenderer() const { return label(); }
 
     void onExit() override;
     std::string getDescription() const override { return "TextField"; }
 
 protected:
-    void initRenderer() override;
-    bool hasRendererSize() const override { return true; }
-    void onSizeChanged() override;
+    // Shows the text or the placeholder, then sizes the field.
+    void labelChanged() override;
     void releaseUpEvent() override;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
 
 private:
-    bool followsLabel() const { return isIgnoreContentAdaptWithSize() || hasTextArea(); }
-    bool hasTextArea() const { return areaSize_.width > 0.0f || areaSize_.height > 0.0f; }
     // Cut to the max length when it is on.
     std::string limited(const std::string& text) const;
-    void refreshLabel();
     void dispatch(EventType type);
 
-    Label* label_ = nullptr;
     std::string text_;
     std::string placeHolder_;
     Color4B placeHolderColor_ = Color4B(127, 127, 127, 255);
     Color4B textColor_ = Color4B(255, 255, 255, 255);
-    std::string fontName_ = "Thonburi";
-    float fontSize_ = 10.0f;
-    Size areaSize_;
     bool maxLengthEnabled_ = false;
     int maxLength_ = 10;
     bool passwordEnabled_ = false;

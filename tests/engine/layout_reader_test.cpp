@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -283,6 +285,95 @@ TEST_F(LayoutReaderTest, EachReadBindsTheTimelinesToTheInstanceJustRead) {
     firstFade->updateToFrameByTime(0.0f);
     EXPECT_EQ(firstImage->getOpacity(), 0);
     EXPECT_EQ(secondImage->getOpacity(), 255);
+}
+
+// A one-panel layout named `name`, written behind FileUtils' back as an archive extraction would.
+void writeLayout(const std::string& path, const std::string& name) {
+    std::ofstream(path, std::ios::trunc)
+        << R"({"widgetTree":{"classname":"Panel","options":{"name":")" << name << R"("}}})";
+}
+
+TEST_F(LayoutReaderTest, AFileIsParsedOnceAndEveryReadBuildsItsOwnTreeAndTimelines) {
+    Widget* first = load(kTimeline);
+    ASSERT_NE(first, nullptr);
+    const std::size_t parsed = reader()->getParsedFileCount();
+    // What one instance does to itself must not show in the next one.
+    Widget* firstImage = Helper::seekWidgetByName(first, "fade");
+    ASSERT_NE(firstImage, nullptr);
+    firstImage->setOpacity(5);
+    firstImage->setName("changed");
+
+    Widget* second = load("TestLayouts/Timeline.ExportJson");  // the same file by its other name
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(reader()->getParsedFileCount(), parsed);
+    EXPECT_NE(second, first);
+    Widget* secondImage = Helper::seekWidgetByName(second, "fade");
+    ASSERT_NE(secondImage, nullptr);
+    EXPECT_EQ(secondImage->getOpacity(), 77);  // as the file has it
+    ActionObject* fade = ActionManagerEx::getInstance()->getActionByName(kTimeline, "Fade");
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->getRootNode(), second);
+    fade->updateToFrameByTime(1.0f);
+    EXPECT_EQ(secondImage->getOpacity(), 255);
+    EXPECT_EQ(firstImage->getOpacity(), 5);
+}
+
+TEST_F(LayoutReaderTest, AChangedFileIsReadAfreshOnceTheLookupsAreDropped) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string folder = writableDir() + "dl/";
+    ASSERT_TRUE(files->createDirectory(folder));
+    const std::string path = folder + "Row.ExportJson";
+    // How a finished download makes its files seen: new search paths, a purge, a write through FileUtils.
+    const struct {
+        const char* what;
+        std::function<void()> refresh;
+    } cases[] = {
+        {"search paths",
+         [&] {
+             files->setSearchPaths({folder, "GUI"});
+         }},
+        {"purge", [&] { files->purgeCachedEntries(); }},
+        {"write", [&] { files->writeStringToFile("x", writableDir() + "other.txt"); }},
+    };
+    files->setSearchPaths({folder, "GUI"});
+    writeLayout(path, "old");
+    Widget* row = load("Row.ExportJson");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->getName(), "old");
+    int version = 0;
+    for (const auto& c : cases) {
+        const std::string name = "v" + std::to_string(++version);
+        writeLayout(path, name);
+        const std::size_t parsed = reader()->getParsedFileCount();
+        EXPECT_EQ(load("Row.ExportJson")->getName(), version == 1 ? "old" : "v" + std::to_string(version - 1))
+            << c.what << ": kept until the lookups are dropped";
+        EXPECT_EQ(reader()->getParsedFileCount(), parsed) << c.what;
+        c.refresh();
+        EXPECT_EQ(load("Row.ExportJson")->getName(), name) << c.what;
+        EXPECT_EQ(reader()->getParsedFileCount(), parsed + 1) << c.what;
+    }
+}
+
+TEST_F(LayoutReaderTest, TheLeastRecentlyUsedFileLeavesAFullCache) {
+    const std::string folder = writableDir();
+    const std::size_t files = GUIReader::kMaxCachedFiles + 1;
+    for (std::size_t i = 0; i < files; ++i) {
+        writeLayout(folder + "L" + std::to_string(i) + ".ExportJson", "L" + std::to_string(i));
+    }
+    FileUtils::getInstance()->purgeCachedEntries();
+    ASSERT_NE(load(folder + "L0.ExportJson"), nullptr);
+    for (std::size_t i = 1; i < files; ++i) {
+        ASSERT_NE(load(folder + "L" + std::to_string(i) + ".ExportJson"), nullptr);
+        load(folder + "L0.ExportJson");  // kept in use: never the one to go
+    }
+    EXPECT_EQ(reader()->getCachedFileCount(), GUIReader::kMaxCachedFiles);
+    EXPECT_EQ(reader()->getParsedFileCount(), files);
+    // L1 went when the last file came; reading it again parses it again and pushes out L2.
+    EXPECT_EQ(load(folder + "L1.ExportJson")->getName(), "L1");
+    EXPECT_EQ(reader()->getParsedFileCount(), files + 1);
+    load(folder + "L0.ExportJson");
+    load(folder + "L3.ExportJson");
+    EXPECT_EQ(reader()->getParsedFileCount(), files + 1);
 }
 
 }  // namespace

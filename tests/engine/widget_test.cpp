@@ -590,6 +590,45 @@ TEST_F(WidgetTest, LinearLayoutsStackTheirChildren) {
     EXPECT_EQ(middle->getPosition(), Vec2(80, 275));
 }
 
+TEST_F(WidgetTest, LinearGravityPlacesAChildOnTheCrossAxisOfItsKind) {
+    using Gravity = ui::LinearLayoutParameter::LinearGravity;
+    const struct {
+        Layout::Type type;
+        Gravity gravity;
+        Vec2 first;
+    } cases[] = {
+        {Layout::Type::VERTICAL, Gravity::NONE, Vec2(30, 270)},
+        {Layout::Type::VERTICAL, Gravity::RIGHT, Vec2(160, 270)},
+        {Layout::Type::VERTICAL, Gravity::CENTER_HORIZONTAL, Vec2(90, 270)},
+        {Layout::Type::VERTICAL, Gravity::BOTTOM, Vec2(30, 270)},  // not of this axis
+        {Layout::Type::HORIZONTAL, Gravity::NONE, Vec2(30, 270)},
+        {Layout::Type::HORIZONTAL, Gravity::BOTTOM, Vec2(30, 40)},
+        {Layout::Type::HORIZONTAL, Gravity::CENTER_VERTICAL, Vec2(30, 160)},
+        {Layout::Type::HORIZONTAL, Gravity::RIGHT, Vec2(30, 270)},
+    };
+    for (const auto& c : cases) {
+        Layout* panel = Layout::create();
+        panel->setContentSize(Size(200, 300));
+        Widget* first = Widget::create();
+        Widget* next = Widget::create();
+        first->setContentSize(Size(50, 40));
+        next->setContentSize(Size(10, 10));
+        auto* parameter = ui::LinearLayoutParameter::create();
+        parameter->setGravity(c.gravity);
+        parameter->setMargin(ui::Margin(5, 10, 15, 20));
+        first->setLayoutParameter(parameter);
+        panel->addChild(first);
+        panel->addChild(next);
+        panel->setLayoutType(c.type);
+        const bool vertical = c.type == Layout::Type::VERTICAL;
+        EXPECT_EQ(first->getPosition(), c.first)
+            << static_cast<int>(c.gravity) << (vertical ? " column" : " row");
+        // The next child starts past the first one's far margin.
+        EXPECT_EQ(next->getPosition(), vertical ? Vec2(5, 225) : Vec2(75, 295))
+            << static_cast<int>(c.gravity);
+    }
+}
+
 TEST_F(WidgetTest, RelativeLayoutPlacesAgainstParentAndSiblings) {
     Layout* panel = Layout::create();
     panel->setContentSize(Size(400, 200));

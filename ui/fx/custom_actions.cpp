@@ -98,6 +98,24 @@ T* makeAction(Args... args) {
 
 }  // namespace
 
+// ---- counting actions ----
+
+void CountLabelAction::update(float t) {
+    if (countsOnBMFont() ? isBMFontLabel(target_) : isPlainTextLabel(target_)) {
+        setLabelText(target_, textAt(t));
+    }
+}
+
+bool CountFloatAction::init(float duration, float from, float to) {
+    if (!initWithDuration(duration)) {
+        return false;
+    }
+    _from = from;
+    _to = to;
+    _span = to - from;
+    return true;
+}
+
 // ---- CountTextBMFontToUint64Num ----
 
 CountTextBMFontToUint64Num* CountTextBMFontToUint64Num::create(float duration, unsigned long long from,
@@ -136,20 +154,15 @@ unsigned long long CountTextBMFontToUint64Num::valueAt(float t) const {
     return static_cast<unsigned long long>(value);
 }
 
-void CountTextBMFontToUint64Num::update(float t) {
-    if (!isBMFontLabel(target_)) {
-        return;
-    }
-    unsigned long long value = valueAt(t);
-    std::string text;
+std::string CountTextBMFontToUint64Num::textAt(float t) const {
+    const unsigned long long value = valueAt(t);
     if (_style == FORMAT_DOLLAR) {
-        text = "$" + GetMoneyFormat(value);
-    } else if (_style == FORMAT_GROUPED) {
-        text = GetMoneyFormat(value);
-    } else {
-        text = std::to_string(value);
+        return "$" + GetMoneyFormat(value);
     }
-    setLabelText(target_, text);
+    if (_style == FORMAT_GROUPED) {
+        return GetMoneyFormat(value);
+    }
+    return std::to_string(value);
 }
 
 CountTextBMFontToUint64Num* CountTextBMFontToUint64Num::clone() const {
@@ -166,16 +179,6 @@ CountTextBMFontToNum* CountTextBMFontToNum::create(float duration, float from, f
     return makeAction<CountTextBMFontToNum>(duration, from, to);
 }
 
-bool CountTextBMFontToNum::init(float duration, float from, float to) {
-    if (!initWithDuration(duration)) {
-        return false;
-    }
-    _from = from;
-    _to = to;
-    _span = to - from;
-    return true;
-}
-
 void CountTextBMFontToNum::setFormat(FormatStyle style) {
     _style = style;
     if ((style == FORMAT_PERCENT || style == FORMAT_PERCENT_ONE_DECIMAL) && _to < _from) {
@@ -183,30 +186,19 @@ void CountTextBMFontToNum::setFormat(FormatStyle style) {
     }
 }
 
-void CountTextBMFontToNum::update(float t) {
-    if (!isBMFontLabel(target_)) {
-        return;
-    }
-    float value = _from + _span * t;
-    std::string text;
+std::string CountTextBMFontToNum::textOf(float value) const {
     switch (_style) {
         case FORMAT_DOLLAR:
-            text = "$" + grouped(toInt(value));
-            break;
+            return "$" + grouped(toInt(value));
         case FORMAT_GROUPED:
-            text = grouped(toInt(value));
-            break;
+            return grouped(toInt(value));
         case FORMAT_PERCENT:
-            text = percentText(value, false, true);
-            break;
+            return percentText(value, false, true);
         case FORMAT_PERCENT_ONE_DECIMAL:
-            text = percentText(value, true, true);
-            break;
+            return percentText(value, true, true);
         default:
-            text = std::to_string(toInt(value));
-            break;
+            return std::to_string(toInt(value));
     }
-    setLabelText(target_, text);
 }
 
 CountTextBMFontToNum* CountTextBMFontToNum::clone() const { return create(duration_, _from, _to); }
@@ -219,40 +211,19 @@ CountTextToNum* CountTextToNum::create(float duration, float from, float to) {
     return makeAction<CountTextToNum>(duration, from, to);
 }
 
-bool CountTextToNum::init(float duration, float from, float to) {
-    if (!initWithDuration(duration)) {
-        return false;
-    }
-    _from = from;
-    _to = to;
-    _span = to - from;
-    return true;
-}
-
-void CountTextToNum::update(float t) {
-    if (!isPlainTextLabel(target_)) {
-        return;
-    }
-    float value = _from + _span * t;
-    std::string text;
+std::string CountTextToNum::textOf(float value) const {
     switch (_style) {
         case 1:
-            text = "$" + grouped(toInt(value));
-            break;
+            return "$" + grouped(toInt(value));
         case 2:
-            text = percentText(value, false, false);
-            break;
+            return percentText(value, false, false);
         case 3:
-            text = percentText(value, true, true);
-            break;
+            return percentText(value, true, true);
         case 4:
-            text = std::to_string(toInt(value)) + "/" + std::to_string(toInt(_maximum));
-            break;
+            return std::to_string(toInt(value)) + "/" + std::to_string(toInt(_maximum));
         default:
-            text = std::to_string(toInt(value));
-            break;
+            return std::to_string(toInt(value));
     }
-    setLabelText(target_, text);
 }
 
 CountTextToNum* CountTextToNum::clone() const { return create(duration_, _from, _to); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/actions/action.h"
 #include "engine/base/types.h"
 
@@ -17,8 +19,33 @@ class Layout;
 // Bitmap-font targets are ui::TextBMFont widgets or bitmap-font engine::Label nodes; plain text
 // targets are ui::Text widgets or any other engine::Label.
 
+// The base of the counting actions: every step writes the text of the value at t to the target
+// when it is a label of the action's kind, bitmap-font or plain text.
+class CountLabelAction : public engine::ActionInterval {
+public:
+    void update(float t) override;
+
+protected:
+    virtual bool countsOnBMFont() const = 0;
+    virtual std::string textAt(float t) const = 0;
+};
+
+// A float value counted from `from` by `_span`.
+class CountFloatAction : public CountLabelAction {
+public:
+    bool init(float duration, float from, float to);
+
+protected:
+    std::string textAt(float t) const override { return textOf(_from + _span * t); }
+    virtual std::string textOf(float value) const = 0;
+
+    float _from = 0.0f;
+    float _to = 0.0f;
+    float _span = 0.0f;
+};
+
 // A 64-bit amount counted up (or down) on a bitmap-font label.
-class CountTextBMFontToUint64Num : public engine::ActionInterval {
+class CountTextBMFontToUint64Num : public CountLabelAction {
 public:
     // 1 "$" and grouped digits, 2 grouped digits, any other value plain digits.
     enum FormatStyle : int { FORMAT_PLAIN = 0, FORMAT_DOLLAR = 1, FORMAT_GROUPED = 2 };
@@ -33,9 +60,12 @@ public:
     // precision (approximate beyond 2^24).
     unsigned long long valueAt(float t) const;
 
-    void update(float t) override;
     CountTextBMFontToUint64Num* clone() const override;
     CountTextBMFontToUint64Num* reverse() const override;
+
+protected:
+    bool countsOnBMFont() const override { return true; }
+    std::string textAt(float t) const override;
 
 private:
     unsigned long long _from = 0;
@@ -48,7 +78,7 @@ private:
 };
 
 // A float value counted on a bitmap-font label.
-class CountTextBMFontToNum : public engine::ActionInterval {
+class CountTextBMFontToNum : public CountFloatAction {
 public:
     // 1 "$" and grouped digits, 2 grouped digits, 3 integer percent, 4 one-decimal percent, any
     // other value plain digits. The percent styles wrap past 100.
@@ -61,43 +91,39 @@ public:
     };
 
     static CountTextBMFontToNum* create(float duration, float from, float to);
-    bool init(float duration, float from, float to);
 
     // For the percent styles a count to a smaller value goes on past 100 to it (span 100 - from + to).
     void setFormat(FormatStyle style);
     FormatStyle getFormat() const { return _style; }
     float getSpan() const { return _span; }
 
-    void update(float t) override;
     CountTextBMFontToNum* clone() const override;
     CountTextBMFontToNum* reverse() const override;
 
+protected:
+    bool countsOnBMFont() const override { return true; }
+    std::string textOf(float value) const override;
+
 private:
-    float _from = 0.0f;
-    float _to = 0.0f;
-    float _span = 0.0f;
     FormatStyle _style = FORMAT_PLAIN;
 };
 
 // A float value counted on a plain text label. The caller sets _maximum and _style directly:
 // style 1 "$" and grouped digits, 2 integer percent, 3 one-decimal percent wrapping past 100,
 // 4 "value/maximum", any other value plain digits.
-class CountTextToNum : public engine::ActionInterval {
+class CountTextToNum : public CountFloatAction {
 public:
     static CountTextToNum* create(float duration, float from, float to);
-    bool init(float duration, float from, float to);
 
-    void update(float t) override;
     CountTextToNum* clone() const override;
     CountTextToNum* reverse() const override;
 
     float _maximum = 0.0f;
     int _style = 0;
 
-private:
-    float _from = 0.0f;
-    float _to = 0.0f;
-    float _span = 0.0f;
+protected:
+    bool countsOnBMFont() const override { return false; }
+    std::string textOf(float value) const override;
 };
 
 // Sweeps the "Direction" uniform of the shared "Glowing" program from one vector to another and
