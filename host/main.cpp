@@ -3,7 +3,7 @@
 // game's exit teardown runs.
 //
 //   casino_host [--server URL] [--frames N] [--seconds S] [--settings FILE] [--resources DIR]
-//               [--writable DIR] [--screen WxH]
+//               [--writable DIR] [--screen WxH] [--script FILE]... [--transcript FILE]
 //
 // By default the host starts the local game server in this process on a free loopback port
 // (publishing the resource root as its packages), points the game at it and plays the start-up road:
@@ -19,25 +19,31 @@
 // lobby. SIGINT or SIGTERM end the run early;
 // SIGUSR1 sends the app to the background, SIGUSR2 brings it back.
 //
+// --script FILE plays a play script (host/play_script.h) instead of the start-up road; several run
+// in turn in one process, the game carried over. Every script is read before anything runs (a
+// malformed one exits with 2 naming its file and line); frames are stepped as with --frames; the
+// host prints a line per step and exits with 1 at the first step that fails, 0 when all pass.
+// --transcript FILE writes the steps as JSON lines too.
+//
 // Settings come from the built-in defaults, then the settings file (lines "key = value", '#'
 // starts a comment; keys: server, resources, writable, screen), then the command line. The settings
 // file is --settings, else $XDG_CONFIG_HOME/casino/host.ini (~/.config/casino/host.ini) when present.
 #ifdef CASINO_HOST_JVM
+#include "core/platform/android_impl.h"
 #include "core/platform/java_bridge.h"
 #include "host/java/java_stand_ins.h"
 #endif
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/game_units.h"
 #include "core/download/download_settings.h"
@@ -53,6 +59,11 @@
 #include "engine/scene/glview.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/widget.h"
+#include "host/host_output.h"
+#include "host/host_platform.h"
+#include "host/play_runner.h"
+#include "host/play_script.h"
+#include "host/printing_transport.h"
 #include "server/local_game_server.h"
 #include "ui/game/game_app.h"
 #include "ui/game/game_logic.h"
@@ -81,19 +92,6 @@ void onSignal(int signal) {
     }
 }
 
-// One line on standard output; the HTTP client's workers print too.
-void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void say(const char* format, ...) {
-    static std::mutex mutex;
-    std::lock_guard<std::mutex> lock(mutex);
-    std::va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::putchar('\n');
-    std::fflush(stdout);
-}
-
 struct Settings {
     std::string server;  // empty: the local game server in this process
     std::string resources;
@@ -105,6 +103,8 @@ struct Settings {
     // What the app's Java part reports of itself (settings file keys "version_code", "version_name").
     std::string versionCode = "1";
     std::string versionName = "1.0.0";
+    std::vector<std::string> scripts;  // play scripts, in turn
+    std::string transcript;            // the JSON lines of the steps
 };
 
 bool isDirectory(const std::string& path) {
@@ -194,7 +194,8 @@ std::string defaultSettingsFile() {
 void usage() {
     std::fprintf(stderr,
                  "usage: casino_host [--server URL] [--frames N] [--seconds S] [--settings FILE]\n"
-                 "                   [--resources DIR] [--writable DIR] [--screen WxH]\n");
+                 "                   [--resources DIR] [--writable DIR] [--screen WxH]\n"
+                 "                   [--script FILE]... [--transcript FILE]\n");
 }
 
 // Defaults, then the settings file, then the command line; false on a bad command line.
@@ -246,6 +247,10 @@ bool readSettings(int argc, char** argv, Settings& settings) {
             settings.seconds = seconds;
         } else if (option == "--settings") {
             continue;
+        } else if (option == "--script") {
+            settings.scripts.push_back(value);
+        } else if (option == "--transcript") {
+            settings.transcript = value;
         } else if (option == "--resources" || option == "--writable" || option == "--screen" ||
                    option == "--server") {
             if (!applySetting(option.substr(2), value, settings)) {
@@ -256,6 +261,10 @@ bool readSettings(int argc, char** argv, Settings& settings) {
             usage();
             return false;
         }
+    }
+    if (!settings.scripts.empty() && (settings.frames || settings.seconds)) {
+        std::fprintf(stderr, "casino_host: --script takes neither --frames nor --seconds\n");
+        return false;
     }
     return true;
 }
@@ -269,63 +278,6 @@ void handleLifecycleSignals(Application& app) {
         g_foreground = 0;
         app.enterForeground();
     }
-}
-
-// The URL as the server's root sees it: "sync/version" for an API call, "lmr/..." for a download.
-std::string shortUrl(const std::string& url, const std::string& root) {
-    std::string path = url.rfind(root, 0) == 0 ? url.substr(root.size()) : url;
-    const std::string api = "api/v1/";
-    return path.rfind(api, 0) == 0 ? path.substr(api.size()) : path;
-}
-
-// Prints every transfer, never a body: bodies carry login tokens.
-class PrintingTransport : public network::HttpTransport {
-public:
-    PrintingTransport(std::shared_ptr<network::HttpTransport> inner, std::string root)
-        : _inner(std::move(inner)), _root(std::move(root)) {}
-
-    void perform(const network::HttpRequest& request, network::HttpResponse& response,
-                 const network::HttpTransferOptions& options) override {
-        const bool post = request.getRequestType() == network::HttpRequest::Type::POST;
-        const std::string what = shortUrl(request.getUrl(), _root);
-        const std::string tag = post && *request.getTag() != '\0'
-                                    ? std::string(" (tag ") + request.getTag() + ")"
-                                    : std::string();
-        ++sent;
-        say("request  %s %s%s", post ? "POST" : "GET", what.c_str(), tag.c_str());
-        _inner->perform(request, response, options);
-        ++replied;
-        if (response.isSucceed()) {
-            say("reply    %ld %s%s, %zu bytes", response.getResponseCode(), what.c_str(), tag.c_str(),
-                response.getResponseData()->size());
-        } else {
-            say("reply    failed %s%s: %s", what.c_str(), tag.c_str(), response.getErrorBuffer());
-        }
-    }
-
-    std::atomic<long> sent{0};
-    std::atomic<long> replied{0};
-
-private:
-    std::shared_ptr<network::HttpTransport> _inner;
-    std::string _root;
-};
-
-const char* stateName(int state) {
-    static const char* const names[] = {"none",          "init",
-                                        "version check", "version accepted",
-                                        "downloading",   "login scene",
-                                        "logging in",    "login end",
-                                        "lobby",         "slot machine",
-                                        "bonus game",    "restart scene",
-                                        "VIP room",      "error or restarting"};
-    return state >= 0 && state <= GAME_STATE_ERROR ? names[state] : "?";
-}
-
-const char* stepName(int step) {
-    static const char* const names[] = {"version check", "download",  "mail binding check", "server time",
-                                        "choose login",  "login end", "enter the game"};
-    return step >= 0 && step <= LOGIN_STEP_ENTER_GAME ? names[step] : "?";
 }
 
 bool isMainSceneRunning() {
@@ -344,7 +296,8 @@ bool isMainSceneRunning() {
 // Watches the game from frame to frame and plays the one part a player must: the login button.
 class Watcher {
 public:
-    explicit Watcher(std::chrono::steady_clock::time_point start) : _start(start) {}
+    // Without `playsLogin` the login buttons are left to a play script.
+    Watcher(std::chrono::steady_clock::time_point start, bool playsLogin) : _start(start), _playsLogin(playsLogin) {}
 
     void afterFrame() {
         const double now = elapsed();
@@ -367,7 +320,7 @@ public:
             _step = login->getStep();
             say("login    step %d %s (%.2f s)", _step, stepName(_step), now);
         }
-        if (login != nullptr && login->isLoginButtonsShown() && !_tapped) {
+        if (_playsLogin && login != nullptr && login->isLoginButtonsShown() && !_tapped) {
             if (ui::Widget* guest = login->widget("btn_guest")) {
                 _tapped = true;
                 say("player   taps the guest button (%.2f s)", now);
@@ -396,6 +349,7 @@ private:
     }
 
     std::chrono::steady_clock::time_point _start;
+    bool _playsLogin;
     int _state = -1;
     int _step = -1;
     LoginScene* _login = nullptr;
@@ -408,11 +362,12 @@ private:
 
 // The app's Java part: our stand-in classes on a JVM in this process, answering as a phone without
 // Facebook, billing or notifications would. Before the game first asks for the platform bridge.
-void startJavaSide(const Settings& settings) {
+// False when the platform answers without the Java side.
+bool startJavaSide(const Settings& settings) {
 #ifdef CASINO_HOST_JVM
     if (!startJavaBridge(JavaStandIns::classPath())) {
         say("bridge   no Java VM: the platform answers as one without its services");
-        return;
+        return false;
     }
     JavaStandIns::setResult("getVersionCode", settings.versionCode);
     JavaStandIns::setResult("getVersionName", settings.versionName);
@@ -421,15 +376,61 @@ void startJavaSide(const Settings& settings) {
     JavaStandIns::callBackOn("facebookLoin", "FacebookLoginFail", true);
     say("bridge   Java stand-ins on an in-process VM, version %s (%s)", settings.versionName.c_str(),
         settings.versionCode.c_str());
+    return true;
 #else
     (void)settings;
     say("bridge   built without the Java VM: the platform answers as one without its services");
+    return false;
 #endif
+}
+
+// Every script, read before anything runs; false (said on standard error) at the first malformed
+// step.
+bool loadScripts(const Settings& settings, std::vector<PlayScript>& scripts) {
+    for (const std::string& file : settings.scripts) {
+        PlayScript script;
+        std::string error;
+        if (!loadPlayScript(file, script, error)) {
+            std::fprintf(stderr, "casino_host: %s\n", error.c_str());
+            return false;
+        }
+        for (const PlayStep& step : script.steps) {
+            if (step.kind == StepKind::Server && !settings.server.empty()) {
+                std::fprintf(stderr, "casino_host: %s:%d: server keys need the local game server\n",
+                             step.file.c_str(), step.line);
+                return false;
+            }
+        }
+        scripts.push_back(std::move(script));
+    }
+    return true;
+}
+
+// Plays hold the phone's system dialogs up until a step answers them; the Java side, when it
+// runs, still hears every platform call.
+void installHostPlatform(HostPlatform& platform, bool javaSide) {
+#ifdef CASINO_HOST_JVM
+    if (javaSide) {
+        platform.setInner([] { return AndroidImpl::getInstance(); }, [] { AndroidImpl::DestoryInstance(); });
+    }
+#else
+    (void)javaSide;
+#endif
+    platform.install();
 }
 
 int main(int argc, char** argv) {
     Settings settings;
     if (!readSettings(argc, argv, settings)) {
+        return 2;
+    }
+    std::vector<PlayScript> scripts;
+    if (!loadScripts(settings, scripts)) {
+        return 2;
+    }
+    PlayTranscript transcript;
+    if (!settings.transcript.empty() && !transcript.openJson(settings.transcript)) {
+        std::fprintf(stderr, "casino_host: cannot write the transcript %s\n", settings.transcript.c_str());
         return 2;
     }
     FileUtils* files = FileUtils::getInstance();
@@ -480,9 +481,13 @@ int main(int argc, char** argv) {
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    Watcher watcher(start);
+    Watcher watcher(start, scripts.empty());
     logTagged(LogLevel::Debug, "main", "casino_host main");
-    startJavaSide(settings);
+    const bool javaSide = startJavaSide(settings);
+    HostPlatform platform;
+    if (!scripts.empty()) {
+        installHostPlatform(platform, javaSide);
+    }
     registerGameUnits();
     auto app = std::make_unique<GameApp>();
     app->launch();
@@ -495,9 +500,31 @@ int main(int argc, char** argv) {
 
     const auto interval = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(director->getAnimationInterval()));
-    const bool untilLobby = !settings.frames && !settings.seconds;
+    const bool untilLobby = scripts.empty() && !settings.frames && !settings.seconds;
     long frames = 0;
-    if (settings.frames) {
+    bool played = true;
+    if (!scripts.empty()) {
+        PlayContext context;
+        context.stepFrame = [&] {
+            handleLifecycleSignals(*app);
+            director->mainLoop();
+            watcher.afterFrame();
+            ++frames;
+            std::this_thread::sleep_for(kFrameStepPause);
+        };
+        context.app = app.get();
+        context.server = server.get();
+        context.platform = &platform;
+        context.transport = transport.get();
+        context.shotFolder = files->getWritablePath() + "shots/";
+        PlayRunner runner(context, transcript);
+        const auto playStart = Clock::now();
+        for (std::size_t i = 0; i < scripts.size() && played; ++i) {
+            played = runner.run(scripts[i]);
+        }
+        say("summary  %ld steps played in %.3f s%s", runner.stepsRun(),
+            std::chrono::duration<double>(Clock::now() - playStart).count(), played ? "" : ", the last failed");
+    } else if (settings.frames) {
         for (; frames < *settings.frames && !g_stop && !director->hasEnded(); ++frames) {
             handleLifecycleSignals(*app);
             director->mainLoop();
@@ -551,6 +578,9 @@ int main(int argc, char** argv) {
     network::HttpClient::destroyInstance();
     if (server) {
         server->stop();
+    }
+    if (!scripts.empty()) {
+        return played ? 0 : 1;
     }
     return untilLobby && !watcher.lobbyTime() ? 1 : 0;
 }

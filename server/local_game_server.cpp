@@ -355,7 +355,8 @@ void LocalGameServer::setUpRoutes() {
 
 std::string LocalGameServer::answer(const std::string& path, const Form& form) {
     std::lock_guard<std::mutex> lock(_mutex);
-    std::string reply = answerUnlocked(path, form);
+    const std::optional<int> forced = takeForcedCode(path);
+    std::string reply = forced ? Reply(*forced).str() : answerUnlocked(path, form);
     _exchanges.push_back(Exchange{path, form, reply});
     return reply;
 }

@@ -97,6 +97,31 @@ public:
     // While closed, every call but the error report answers 1100 with the "info_id" string.
     void setServerClosed(bool closed, int infoStringId = 95);
 
+    // ---- control keys ----
+    // What a test or a play script tells the server in this process (never over HTTP: the game
+    // cannot reach them). Keys and their values, one row each in local_game_server_control.cpp:
+    //
+    //   error PATH CODE [TIMES]   calls to PATH (below "api/v1/") answer ERR_CODE CODE, for the next
+    //                             TIMES calls or until "error PATH off"
+    //   closed on [INFO_ID] | off the server closed (1100 with the "info_id" string, 95 by
+    //                             default) or open again
+    //   required_version N        apps with a lower version code must update
+    //
+    // A new key is one row of that table and a handler beside it.
+    struct ControlKey {
+        const char* key;
+        const char* usage;  // the value's form, as above
+        // Checks the value and, with a server, applies it: "" on success, else what is wrong.
+        std::string (*apply)(LocalGameServer* server, const std::string& value);
+    };
+    static const std::vector<ControlKey>& controlKeys();
+    static const ControlKey* findControlKey(const std::string& key);
+    // "" on success, else what is wrong with the key or its value.
+    std::string control(const std::string& key, const std::string& value);
+    // From now on the calls to `path` answer `code`: `times` of them, or every one for 0; code 1
+    // ends it.
+    void forceErrorCode(const std::string& path, int code, int times = 0);
+
     // ---- inspection ----
     std::vector<Exchange> exchanges() const;
     // The paths of the calls answered so far, in order.
@@ -113,7 +138,14 @@ private:
         std::map<std::string, std::pair<std::string, uint64_t>> assets;  // path -> (md5, size)
     };
 
+    struct ForcedCode {
+        int code = 1;
+        int remaining = 0;  // 0: every call
+    };
+
     void setUpRoutes();
+    // The forced code of the path, one call counted; unset when none is forced. Under the lock.
+    std::optional<int> takeForcedCode(const std::string& path);
     std::string answer(const std::string& path, const std::map<std::string, std::string>& form);
     std::string answerUnlocked(const std::string& path, const std::map<std::string, std::string>& form);
     std::string serveDownload(const std::string& path, std::string& contentType, int& status);
@@ -139,6 +171,7 @@ private:
     Package _resources;
     std::map<std::string, Package> _languages;  // by folder name
     uint64_t _tokenCounter = 0;
+    std::map<std::string, ForcedCode> _forcedCodes;  // by call path
 };
 
 // The MD5 digest of the bytes as 32 lowercase hexadecimal digits.

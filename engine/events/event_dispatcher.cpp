@@ -322,6 +322,13 @@ void EventDispatcher::collectOrder(const Group& group, EventListener::Type type,
     out.insert(out.end(), firstPositive, group.fixed.end());
 }
 
+void EventDispatcher::getTouchOrder(std::vector<EventListener*>& out) {
+    collectOrder(touchGroup_, Type::TOUCH_ONE_BY_ONE, nullptr, out);
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](const EventListener* l) { return !l->enabled_ || l->isPaused(); }),
+              out.end());
+}
+
 // Reverse drawing order: children with z >= 0 from the last, the node, then children with z < 0
 // from the last.
 void EventDispatcher::collectFromNode(Node* node, EventListener::Type type, const std::string* name,

@@ -65,6 +65,11 @@ public:
     void dispatchTouch(EventTouch::EventCode code, int touchId, const Vec2& worldPoint);
     void dispatchKey(EventKeyboard::KeyCode keyCode, bool pressed);
 
+    // The touch listeners a touch beginning now would be offered, in that order (disabled and
+    // paused ones left out): for a driver that must know what lies in front of a point before it
+    // touches there.
+    void getTouchOrder(std::vector<EventListener*>& out);
+
     // Registered listeners, for tests and statistics.
     std::size_t getListenerCount() const;
     // Touches with at least one claimer still down.

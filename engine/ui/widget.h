@@ -80,6 +80,9 @@ public:
     virtual bool hitTest(const Vec2& worldPoint) const;
     // Whether no clipping ancestor hides the world point.
     bool isClippingParentContainsPoint(const Vec2& worldPoint) const;
+    // Whether a touch beginning at the world point would be claimed by this widget's own checks
+    // (enabled, visible, on the widget and not clipped out); what a subclass adds is not asked.
+    bool wouldClaimTouchAt(const Vec2& worldPoint) const { return canClaimTouch() && isOnWidget(worldPoint); }
     // World points of the current or last touch.
     const Vec2& getTouchBeganPosition() const { return touchBeganPosition_; }
     const Vec2& getTouchMovePosition() const { return touchMovePosition_; }

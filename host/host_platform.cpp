@@ -1,0 +1,133 @@
+#include "host/host_platform.h"
+
+#include "core/platform/platform_callbacks.h"
+#include "core/platform/platform_proxy.h"
+
+using P = PlatformProtocol;
+
+void HostPlatform::setInner(std::function<PlatformProtocol*()> acquire, std::function<void()> release) {
+    _acquire = std::move(acquire);
+    _release = std::move(release);
+}
+
+void HostPlatform::install() {
+    PlatformProxy::setImplementationSource(
+        [this]() -> PlatformProtocol* {
+            _inner = _acquire ? _acquire() : nullptr;
+            return this;
+        },
+        [this] {
+            if (_inner != nullptr && _release) {
+                _release();
+            }
+            _inner = nullptr;
+            _dialog = Dialog::None;
+        });
+}
+
+const char* HostPlatform::dialogName(Dialog dialog) {
+    switch (dialog) {
+        case Dialog::Exit:
+            return "exit";
+        case Dialog::Update:
+            return "update";
+        case Dialog::None:
+            break;
+    }
+    return "none";
+}
+
+bool HostPlatform::answer(bool yes) {
+    const Dialog answered = _dialog;
+    if (answered == Dialog::None) {
+        return false;
+    }
+    _dialog = Dialog::None;
+    _dialogText.clear();
+    if (answered == Dialog::Exit && yes) {
+        PlatformCallbacks::getInstance()->confirmExitGame();
+    }
+    return true;
+}
+
+void HostPlatform::openVersionUpdate(const std::string& a, const std::string& b, const std::string& c) {
+    _dialog = Dialog::Update;
+    _dialogText = b;
+    pass(&P::openVersionUpdate, a, b, c);
+}
+
+void HostPlatform::openExitGame(const std::string& a, const std::string& b, const std::string& c,
+                                const std::string& d) {
+    _dialog = Dialog::Exit;
+    _dialogText = b;
+    pass(&P::openExitGame, a, b, c, d);
+}
+
+void HostPlatform::BuyProduct(const std::string& id, const std::string& auth) { pass(&P::BuyProduct, id, auth); }
+void HostPlatform::insertProductID(const std::string& id) { pass(&P::insertProductID, id); }
+void HostPlatform::consumeProduct(const std::string& id) { pass(&P::consumeProduct, id); }
+std::string HostPlatform::getProductPrice(const std::string& id) {
+    return ask(&P::getProductPrice, std::string(), id);
+}
+std::string HostPlatform::getProductPrice_Amount_Micros(const std::string& id) {
+    return ask(&P::getProductPrice_Amount_Micros, std::string(), id);
+}
+std::string HostPlatform::getCurrency() { return ask(&P::getCurrency, std::string()); }
+void HostPlatform::initPayment() { pass(&P::initPayment); }
+void HostPlatform::facebookLogin(bool was) { pass(&P::facebookLogin, was); }
+bool HostPlatform::isFacebookLoginFinish() { return ask(&P::isFacebookLoginFinish, false); }
+bool HostPlatform::isFacebookLoginSuccess() { return ask(&P::isFacebookLoginSuccess, false); }
+std::string HostPlatform::getFacebookID() { return ask(&P::getFacebookID, std::string()); }
+std::string HostPlatform::getFacebookName() { return ask(&P::getFacebookName, std::string()); }
+std::string HostPlatform::getFacebookHeadURL() { return ask(&P::getFacebookHeadURL, std::string()); }
+std::string HostPlatform::getFacebookAccessToken() { return ask(&P::getFacebookAccessToken, std::string()); }
+void HostPlatform::facebookShareLevelUp(const std::string& t, const std::string& x) {
+    pass(&P::facebookShareLevelUp, t, x);
+}
+void HostPlatform::facebookShareBigWin(const std::string& t, const std::string& x) {
+    pass(&P::facebookShareBigWin, t, x);
+}
+void HostPlatform::facebookShareMegaWin(const std::string& t, const std::string& x) {
+    pass(&P::facebookShareMegaWin, t, x);
+}
+void HostPlatform::facebookShareUltraWin(const std::string& t, const std::string& x) {
+    pass(&P::facebookShareUltraWin, t, x);
+}
+void HostPlatform::facebookShareJackpot(const std::string& t, const std::string& x) {
+    pass(&P::facebookShareJackpot, t, x);
+}
+void HostPlatform::facebookLogout() { pass(&P::facebookLogout); }
+void HostPlatform::facebookRestart() { pass(&P::facebookRestart); }
+int HostPlatform::getFacebookFriendCount() { return ask(&P::getFacebookFriendCount, 0); }
+std::string HostPlatform::getFacebookFriendIDByIndex(int i) {
+    return ask(&P::getFacebookFriendIDByIndex, std::string(), i);
+}
+std::string HostPlatform::getFacebookFriendNameByIndex(int i) {
+    return ask(&P::getFacebookFriendNameByIndex, std::string(), i);
+}
+std::string HostPlatform::getFacebookFriendPicByIndex(int i) {
+    return ask(&P::getFacebookFriendPicByIndex, std::string(), i);
+}
+void HostPlatform::facebookInviteFriend(const std::vector<int>& indexes, const std::string& message) {
+    pass(&P::facebookInviteFriend, indexes, message);
+}
+void HostPlatform::facebookLoggerEvent(const std::string& name) { pass(&P::facebookLoggerEvent, name); }
+void HostPlatform::facebookLoggerEventWithDescription(const std::string& name, const std::string& description) {
+    pass(&P::facebookLoggerEventWithDescription, name, description);
+}
+void HostPlatform::registerNotification(const std::string& title, const std::string& text, int delay, int id) {
+    pass(&P::registerNotification, title, text, delay, id);
+}
+void HostPlatform::cancelNotification(int id) { pass(&P::cancelNotification, id); }
+void HostPlatform::copyToClipboard(const std::string& text) { pass(&P::copyToClipboard, text); }
+void HostPlatform::sendEmail() { pass(&P::sendEmail); }
+void HostPlatform::openStore() { pass(&P::openStore); }
+std::string HostPlatform::getConnectAccount() { return ask(&P::getConnectAccount, std::string()); }
+int HostPlatform::getVersionCode() { return ask(&P::getVersionCode, 0); }
+std::string HostPlatform::getVersionName() { return ask(&P::getVersionName, std::string()); }
+void HostPlatform::loginGameCenter() { pass(&P::loginGameCenter); }
+bool HostPlatform::isLoginGameCenterDone() { return ask(&P::isLoginGameCenterDone, true); }
+std::string HostPlatform::getGameCenterName() { return ask(&P::getGameCenterName, std::string()); }
+bool HostPlatform::isNetworkAvailable() { return ask(&P::isNetworkAvailable, false); }
+bool HostPlatform::isNetworkConnected() { return ask(&P::isNetworkConnected, false); }
+void HostPlatform::setURLExcludeBackup(const std::string& path) { pass(&P::setURLExcludeBackup, path); }

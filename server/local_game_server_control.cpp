@@ -1,0 +1,120 @@
+// The server's control keys: what tests and play scripts tell it in this process.
+#include <cstdlib>
+#include <sstream>
+
+#include "server/local_game_server.h"
+
+namespace localserver {
+
+namespace {
+
+std::vector<std::string> words(const std::string& value) {
+    std::istringstream in(value);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;) {
+        out.push_back(word);
+    }
+    return out;
+}
+
+bool parseInt(const std::string& text, int& out, int min) {
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || number < min || number > 1000000000L) {
+        return false;
+    }
+    out = static_cast<int>(number);
+    return true;
+}
+
+std::string forceError(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    int code = 1;
+    int times = 0;
+    const bool off = parts.size() == 2 && parts[1] == "off";
+    if (parts.size() < 2 || parts.size() > 3 || (!off && !parseInt(parts[1], code, 0)) ||
+        (parts.size() == 3 && (off || !parseInt(parts[2], times, 1)))) {
+        return "expected PATH CODE [TIMES] or PATH off";
+    }
+    if (server != nullptr) {
+        server->forceErrorCode(parts[0], off ? 1 : code, times);
+    }
+    return std::string();
+}
+
+std::string closed(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    int info = 95;
+    const bool on = !parts.empty() && parts[0] == "on";
+    if (parts.empty() || (parts[0] != "on" && parts[0] != "off") || parts.size() > (on ? 2u : 1u) ||
+        (parts.size() == 2 && !parseInt(parts[1], info, 0))) {
+        return "expected on [INFO_ID] or off";
+    }
+    if (server != nullptr) {
+        server->setServerClosed(on, info);
+    }
+    return std::string();
+}
+
+std::string requiredVersion(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    int code = 0;
+    if (parts.size() != 1 || !parseInt(parts[0], code, 0)) {
+        return "expected a version code";
+    }
+    if (server != nullptr) {
+        server->setRequiredVersionCode(code);
+    }
+    return std::string();
+}
+
+}  // namespace
+
+const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
+    static const std::vector<ControlKey> keys = {
+        {"error", "PATH CODE [TIMES] | PATH off", forceError},
+        {"closed", "on [INFO_ID] | off", closed},
+        {"required_version", "N", requiredVersion},
+    };
+    return keys;
+}
+
+const LocalGameServer::ControlKey* LocalGameServer::findControlKey(const std::string& key) {
+    for (const ControlKey& entry : controlKeys()) {
+        if (key == entry.key) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+std::string LocalGameServer::control(const std::string& key, const std::string& value) {
+    const ControlKey* entry = findControlKey(key);
+    if (entry == nullptr) {
+        return "no server key \"" + key + "\"";
+    }
+    return entry->apply(this, value);
+}
+
+void LocalGameServer::forceErrorCode(const std::string& path, int code, int times) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (code == 1) {
+        _forcedCodes.erase(path);
+    } else {
+        _forcedCodes[path] = ForcedCode{code, times};
+    }
+}
+
+std::optional<int> LocalGameServer::takeForcedCode(const std::string& path) {
+    auto it = _forcedCodes.find(path);
+    if (it == _forcedCodes.end()) {
+        return std::nullopt;
+    }
+    const int code = it->second.code;
+    if (it->second.remaining > 0 && --it->second.remaining == 0) {
+        _forcedCodes.erase(it);
+    }
+    return code;
+}
+
+}  // namespace localserver
