@@ -512,18 +512,20 @@ int main(int argc, char** argv) {
             ++frames;
             std::this_thread::sleep_for(kFrameStepPause);
         };
+        context.stopped = [] { return g_stop != 0; };
         context.app = app.get();
         context.server = server.get();
         context.platform = &platform;
         context.transport = transport.get();
         context.shotFolder = files->getWritablePath() + "shots/";
         PlayRunner runner(context, transcript);
-        const auto playStart = Clock::now();
         for (std::size_t i = 0; i < scripts.size() && played; ++i) {
+            const auto scriptStart = Clock::now();
+            const long before = runner.stepsRun();
             played = runner.run(scripts[i]);
+            say("summary  %s: %ld steps played in %.3f s%s", scripts[i].file.c_str(), runner.stepsRun() - before,
+                std::chrono::duration<double>(Clock::now() - scriptStart).count(), played ? "" : ", the last failed");
         }
-        say("summary  %ld steps played in %.3f s%s", runner.stepsRun(),
-            std::chrono::duration<double>(Clock::now() - playStart).count(), played ? "" : ", the last failed");
     } else if (settings.frames) {
         for (; frames < *settings.frames && !g_stop && !director->hasEnded(); ++frames) {
             handleLifecycleSignals(*app);

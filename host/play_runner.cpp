@@ -270,6 +270,9 @@ StepOutcome PlayRunner::waitFor(double timeout, const std::string& expected,
         if (director->hasEnded()) {
             return StepOutcome::fail(expected, "the game has ended; " + found);
         }
+        if (_context.stopped && _context.stopped()) {
+            return StepOutcome::fail(expected, "the run was interrupted; " + found);
+        }
         if (i >= frames) {
             return StepOutcome::fail(expected + format(" within %.2f s", timeout, 0), found);
         }

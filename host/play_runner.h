@@ -21,6 +21,8 @@ class PrintingTransport;
 struct PlayContext {
     // One frame of the frame interval, with the host's pause for the network (the fast mode).
     std::function<void()> stepFrame;
+    // True once the run is to end early (a signal): waits give up.
+    std::function<bool()> stopped;
     engine::Application* app = nullptr;
     localserver::LocalGameServer* server = nullptr;  // null: another server, which takes no keys
     HostPlatform* platform = nullptr;

@@ -121,4 +121,35 @@ TEST_F(LocalGameServerTest, PublishesTheResourceFoldersAndEachLanguageAsPackages
     EXPECT_EQ(status, 404);
 }
 
+TEST_F(LocalGameServerTest, ControlKeysForceErrorCodesForAPath) {
+    LocalGameServer server(options);
+    ASSERT_TRUE(server.start());
+    const std::string token = newGuest(server);
+    const std::string form = "platform=2&auth=" + token;
+    const auto code = [&](const char* path) { return post(server, path, form)["ERR_CODE"].GetInt(); };
+
+    EXPECT_EQ(server.control("error", "sync/player 1504 2"), "");
+    EXPECT_EQ(code("sync/flag"), 1);  // another path answers as before
+    EXPECT_EQ(code("sync/player"), 1504);
+    EXPECT_EQ(code("sync/player"), 1504);
+    EXPECT_EQ(code("sync/player"), 1);  // two calls, then as before
+
+    EXPECT_EQ(server.control("error", "sync/player 1401"), "");
+    EXPECT_EQ(code("sync/player"), 1401);
+    EXPECT_EQ(code("sync/player"), 1401);
+    EXPECT_EQ(server.control("error", "sync/player off"), "");
+    EXPECT_EQ(code("sync/player"), 1);
+
+    EXPECT_EQ(server.control("closed", "on 96"), "");
+    rapidjson::Document closed = post(server, "sync/player", form);
+    EXPECT_EQ(closed["ERR_CODE"].GetInt(), 1100);
+    EXPECT_EQ(closed["info_id"].GetInt(), 96);
+    EXPECT_EQ(server.control("closed", "off"), "");
+    EXPECT_EQ(code("sync/player"), 1);
+
+    EXPECT_NE(server.control("no_such_key", "1"), "");
+    EXPECT_NE(server.control("error", "sync/player 1401 0"), "");
+    EXPECT_NE(server.control("required_version", "-3"), "");
+}
+
 }  // namespace
