@@ -375,9 +375,8 @@ StepOutcome PlayRunner::perform(const PlayStep& step) {
             }
             return StepOutcome::pass();
         case StepKind::Tap:
-            return tap(step);
         case StepKind::Drag:
-            return drag(step);
+            return touch(step);
         case StepKind::Back:
             if (!settleTransition()) {
                 return StepOutcome::fail("the back key taken", "a scene transition still running");
@@ -496,30 +495,18 @@ std::string PlayRunner::untouchable(const std::string& path, Node*& target) {
     return "its touches are paused";
 }
 
-StepOutcome PlayRunner::tap(const PlayStep& step) {
+// A tap: down and up on the widget's centre; a drag moves between them, a frame a move.
+StepOutcome PlayRunner::touch(const PlayStep& step) {
+    const bool drag = step.kind == StepKind::Drag;
     Node* target = nullptr;
     const std::string why = untouchable(step.path, target);
     if (!why.empty()) {
-        return StepOutcome::fail(step.path + " tappable", why);
-    }
-    GLView* view = Director::getInstance()->getOpenGLView();
-    const Rect box = target->getWorldBoundingBox();
-    const Vec2 screen = view->worldToScreen(Vec2(box.getMidX(), box.getMidY()));
-    view->handleTouchBegin(0, screen.x, screen.y);
-    view->handleTouchEnd(0, screen.x, screen.y);
-    return StepOutcome::pass();
-}
-
-StepOutcome PlayRunner::drag(const PlayStep& step) {
-    Node* target = nullptr;
-    const std::string why = untouchable(step.path, target);
-    if (!why.empty()) {
-        return StepOutcome::fail(step.path + " to drag", why);
+        return StepOutcome::fail(step.path + (drag ? " to drag" : " tappable"), why);
     }
     GLView* view = Director::getInstance()->getOpenGLView();
     const Rect box = target->getWorldBoundingBox();
     const Vec2 start(box.getMidX(), box.getMidY());
-    const int frames = std::max(1, frameCount(step.seconds));
+    const int frames = drag ? std::max(1, frameCount(step.seconds)) : 0;
     Vec2 screen = view->worldToScreen(start);
     view->handleTouchBegin(0, screen.x, screen.y);
     for (int i = 1; i <= frames; ++i) {

@@ -48,8 +48,7 @@ private:
                         const std::function<bool(std::string& found)>& probe);
     // Frames until a running scene transition ends (it takes no input); false when it does not.
     bool settleTransition();
-    StepOutcome tap(const PlayStep& step);
-    StepOutcome drag(const PlayStep& step);
+    StepOutcome touch(const PlayStep& step);
     StepOutcome background(const PlayStep& step);
     StepOutcome shot(const PlayStep& step);
     // Why a touch on the widget at `path` would not reach it; "" when it would.
