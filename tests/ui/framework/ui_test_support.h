@@ -168,6 +168,7 @@ public:
     void setType(eMainMenuType type) override { calls.push_back("type " + std::to_string(type)); }
     void setMultiple(int multiple) override { calls.push_back("multiple " + std::to_string(multiple)); }
     void addNotice(const std::string& text) override { calls.push_back("notice " + text); }
+    void setFeedbackRedball(bool show) override { calls.push_back(std::string("redball ") + (show ? "1" : "0")); }
 
     std::vector<std::string> calls;
 };
