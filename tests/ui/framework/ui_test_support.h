@@ -9,6 +9,8 @@
 
 #include "core/audio/audio_manager.h"
 #include "core/download/download_manager.h"
+#include "core/feedback/feedback_manager.h"
+#include "core/leaders/leaders_manager.h"
 #include "core/net/message_center.h"
 #include "core/platform/platform_proxy.h"
 #include "core/player/player.h"
@@ -294,6 +296,8 @@ protected:
     void TearDown() override {
         UIController::destroyInstance();
         GameLogic::destroyInstance();
+        LeadersManager::destroyInstance();
+        FeedbackManager::destroyInstance();
         clearUnitMakerOverrides();
         AudioManager::destoryInstance();
         DownloadManager::destoryInstance();
