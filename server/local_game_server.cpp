@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "casino/new_guest_settings.h"
+#include "server/server_json.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +27,6 @@ namespace localserver {
 namespace {
 
 using Form = std::map<std::string, std::string>;
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
 constexpr const char* kHost = "127.0.0.1";
 constexpr int kOk = 1;
@@ -134,76 +134,6 @@ bool isPlainRelativePath(const std::string& path) {
         start = end + 1;
     }
     return true;
-}
-
-class Reply {
-public:
-    explicit Reply(int code) {
-        _writer.StartObject();
-        add("ERR_CODE", code);
-    }
-    Reply& add(const char* name, int value) {
-        _writer.Key(name);
-        _writer.Int(value);
-        return *this;
-    }
-    Reply& add(const char* name, uint64_t value) {
-        _writer.Key(name);
-        _writer.Uint64(value);
-        return *this;
-    }
-    Reply& add(const char* name, const std::string& value) {
-        _writer.Key(name);
-        _writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
-        return *this;
-    }
-    Writer& writer() { return _writer; }
-    std::string str() {
-        _writer.EndObject();
-        return _buffer.GetString();
-    }
-
-private:
-    rapidjson::StringBuffer _buffer;
-    Writer _writer{_buffer};
-};
-
-void addAccount(Reply& reply, const Account& account, const std::string& auth) {
-    reply.add("ID", account.id)
-        .add("NAME", account.name)
-        .add("LEVEL", account.level)
-        .add("COIN", account.coin)
-        .add("EXP", account.exp)
-        .add("VIP", account.vip)
-        .add("VIP_POINT", account.vipPoint)
-        .add("invite_code", account.inviteCode);
-    if (!auth.empty()) {
-        reply.add("auth", auth);
-    }
-}
-
-// An object member holding an empty object.
-void emptyObject(Reply& reply, const char* name) {
-    reply.writer().Key(name);
-    reply.writer().StartObject();
-    reply.writer().EndObject();
-}
-
-void dateMembers(Writer& writer, const std::tm& time) {
-    const std::pair<const char*, int> parts[] = {{"year", time.tm_year + 1900}, {"mon", time.tm_mon + 1},
-                                                 {"day", time.tm_mday},         {"hour", time.tm_hour},
-                                                 {"min", time.tm_min},          {"sec", time.tm_sec}};
-    for (const auto& [name, value] : parts) {
-        writer.Key(name);
-        writer.Int(value);
-    }
-}
-
-std::tm utcNow() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm time{};
-    gmtime_r(&now, &time);
-    return time;
 }
 
 }  // namespace
@@ -477,25 +407,20 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         writer.EndObject();
         return reply.str();
     }
-    if (path == "sync/flag") {
+    if (path == "sync/flag" || path == "sync/counter") {
+        const bool flags = path == "sync/flag";
         Reply reply(kOk);
-        reply.writer().Key("game_flag");
+        reply.writer().Key(flags ? "game_flag" : "game_counter");
         reply.writer().StartObject();
-        reply.writer().Key("402");
-        reply.writer().Int(1);
+        for (const auto& [index, value] : flags ? account->flags : account->counters) {
+            reply.writer().Key(std::to_string(index).c_str());
+            reply.writer().Int(value);
+        }
         reply.writer().EndObject();
         return reply.str();
     }
-    if (path == "sync/counter") {
-        Reply reply(kOk);
-        reply.writer().Key("game_counter");
-        reply.writer().StartObject();
-        reply.writer().Key("1");
-        reply.writer().Int(0);
-        reply.writer().Key("401");
-        reply.writer().Int(2);
-        reply.writer().EndObject();
-        return reply.str();
+    if (std::string answered = answerLeadersAndMail(path, form, *account); !answered.empty()) {
+        return answered;
     }
     if (path == "sync/timer") {
         Reply reply(kOk);
@@ -539,8 +464,7 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         emptyObject(reply, it->second);
         return reply.str();
     }
-    if (path == "feedback/data" || path == "leaders/get_leader" || path == "leaders/ranking_reward" ||
-        path == "login/tutorial") {
+    if (path == "login/tutorial") {
         return Reply(kOk).str();
     }
     return Reply(kRefused).str();
@@ -746,6 +670,19 @@ void LocalGameServer::loadState() {
         account.facebookAuth = text_of(entry, "facebookAuth");
         account.facebookToken = text_of(entry, "facebookToken");
         account.googleMail = text_of(entry, "googleMail");
+        for (const auto& [name, values] : {std::pair<const char*, std::map<int, int>*>{"counters", &account.counters},
+                                           {"flags", &account.flags}}) {
+            auto stored = entry.FindMember(name);
+            if (stored == entry.MemberEnd() || !stored->value.IsObject()) {
+                continue;
+            }
+            values->clear();
+            for (const auto& member : stored->value.GetObject()) {
+                if (member.value.IsInt()) {
+                    (*values)[std::atoi(member.name.GetString())] = member.value.GetInt();
+                }
+            }
+        }
         _nextId = std::max(_nextId, account.id + 1);
         _accounts.push_back(account);
     }
@@ -788,6 +725,16 @@ void LocalGameServer::saveState() const {
         writer.Uint64(account.coin);
         writer.Key("exp");
         writer.Uint64(account.exp);
+        for (const auto& [name, values] : {std::pair<const char*, const std::map<int, int>*>{"counters", &account.counters},
+                                           {"flags", &account.flags}}) {
+            writer.Key(name);
+            writer.StartObject();
+            for (const auto& [index, value] : *values) {
+                writer.Key(std::to_string(index).c_str());
+                writer.Int(value);
+            }
+            writer.EndObject();
+        }
         writer.EndObject();
     }
     writer.EndArray();

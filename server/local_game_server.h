@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <ctime>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,6 +17,17 @@ class Server;
 
 namespace localserver {
 
+// A support mail of an account.
+struct ServerMail {
+    int fid = 0;
+    int type = 0;
+    int status = 1;  // 3: answered
+    bool read = false;
+    std::string issue;
+    std::string response;
+    std::tm answered{};
+};
+
 // One player known to the server.
 struct Account {
     int id = 0;
@@ -30,6 +42,14 @@ struct Account {
     std::string facebookAuth;   // the login token of a Facebook account
     std::string facebookToken;  // the Facebook access token the account was made with
     std::string googleMail;     // bound with "login/binding_gmail"
+    // The game's counters and flags of this player by index, as "sync/counter" and "sync/flag" send them.
+    std::map<int, int> counters{{1, 0}, {401, 2}};
+    std::map<int, int> flags{{402, 1}};
+    // The support mail box (kept for this run) and the UTC day counter 4 counts the mails of.
+    std::vector<ServerMail> mails;
+    bool mailsSeeded = false;
+    long mailDay = -1;
+    bool rankRewardTaken = false;
 };
 
 // A call the server answered: the API path below "api/v1/", the decoded form and the reply.
@@ -122,6 +142,9 @@ public:
     // ends it.
     void forceErrorCode(const std::string& path, int code, int times = 0);
 
+    // Answers the oldest mail of the account still waiting; false when none waits.
+    bool answerWaitingMail(int accountId, const std::string& response);
+
     // ---- inspection ----
     std::vector<Exchange> exchanges() const;
     // The paths of the calls answered so far, in order.
@@ -148,6 +171,9 @@ private:
     std::optional<int> takeForcedCode(const std::string& path);
     std::string answer(const std::string& path, const std::map<std::string, std::string>& form);
     std::string answerUnlocked(const std::string& path, const std::map<std::string, std::string>& form);
+    // The leader-board and support-mail calls (leaders_mail.cpp); empty for any other path.
+    std::string answerLeadersAndMail(const std::string& path, const std::map<std::string, std::string>& form,
+                                     Account& account);
     std::string serveDownload(const std::string& path, std::string& contentType, int& status);
     std::string manifestOf(const Package& package, const std::string& base, const std::string& name) const;
     void scanPackages();

@@ -38,115 +38,38 @@ constexpr int kVipTag = 503;
 // Diamond machine fever symbols, in the order of FeverData's counters.
 constexpr int kFeverSymbols[] = {152, 150, 146};
 
-// A fresh parse of the body, for the list replies.
-class ListReply {
-public:
-    explicit ListReply(HttpResponse* response) {
-        _ok = response != nullptr && _parser.insertMessageByDocument(response->responseData());
-    }
-    // The member when it is an object; null otherwise.
-    const rapidjson::Value* object(const char* name) const {
-        const rapidjson::Value* value = _ok ? memberOf(_parser.getDocument(), name) : nullptr;
-        return value != nullptr && value->IsObject() ? value : nullptr;
-    }
-
-private:
-    messageParser _parser;
-    bool _ok = false;
-};
-
 bool isInt(const rapidjson::Value* value) { return value != nullptr && value->IsInt(); }
 
-// A member name written in decimal, as the flag, counter and timer lists use; false otherwise.
-bool indexOf(const rapidjson::Value& name, unsigned& index) {
-    const char* text = name.GetString();
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 0) {
-        return false;
-    }
-    index = static_cast<unsigned>(value);
-    return true;
-}
-
-std::string bodyOf(HttpResponse* response) {
-    return response != nullptr ? response->getResponseDataString() : std::string();
-}
-
-std::string tagTextOf(HttpResponse* response) {
-    const engine::network::HttpRequest* request = response != nullptr ? response->getHttpRequest() : nullptr;
-    return request != nullptr ? request->getTag() : std::string();
-}
-
 void dispatchTo(int uiTag, HttpResponse* response) {
-    NetUI::get()->dispatchReply(uiTag, tagTextOf(response), bodyOf(response));
+    NetUI::get()->dispatchReply(uiTag, replyTagText(response), replyBody(response));
 }
 
 void dispatchToMachine(HttpResponse* response) {
-    NetUI::get()->dispatchReplyToMachine(tagTextOf(response), bodyOf(response));
+    NetUI::get()->dispatchReplyToMachine(replyTagText(response), replyBody(response));
 }
 
 void dispatchToBonusGame(HttpResponse* response) {
-    NetUI::get()->dispatchReplyToBonusGame(tagTextOf(response), bodyOf(response));
+    NetUI::get()->dispatchReplyToBonusGame(replyTagText(response), replyBody(response));
 }
 
 // The flag and counter lists: "index": int members, stored one by one up to the first that is not.
 template <typename Store>
 void readIndexedInts(HttpResponse* response, const char* listName, Store store) {
-    ListReply reply(response);
+    Reply reply(response);
     const rapidjson::Value* list = reply.object(listName);
     if (list == nullptr) {
         return;
     }
     for (const auto& entry : list->GetObject()) {
         unsigned index = 0;
-        if (!entry.value.IsInt() || !indexOf(entry.name, index)) {
+        if (!entry.value.IsInt() || !readIndex(entry.name.GetString(), index)) {
             break;
         }
         store(index, entry.value.GetInt());
     }
 }
 
-// A timer member: an int resets the timer, an object of the six date ints sets it; false for
-// anything else.
-bool readTimer(const rapidjson::Value& value, GlobalTime& time) {
-    if (value.IsInt()) {
-        time = GlobalTime();
-        return true;
-    }
-    if (!value.IsObject()) {
-        return false;
-    }
-    const char* names[] = {"year", "mon", "day", "hour", "min", "sec"};
-    int parts[6] = {};
-    for (int i = 0; i < 6; ++i) {
-        const rapidjson::Value* part = memberOf(value, names[i]);
-        if (!isInt(part)) {
-            return false;
-        }
-        parts[i] = part->GetInt();
-    }
-    time = GlobalTime();
-    time.year = parts[0];
-    time.month = parts[1];
-    time.day = parts[2];
-    time.hour = parts[3];
-    time.minute = parts[4];
-    time.second = static_cast<float>(parts[5]);
-    time.weekday = 0;
-    return true;
-}
-
 }  // namespace
-
-Reply::Reply(HttpResponse* response) {
-    if (MessageCenter::hasInstance()) {
-        _parser = MessageCenter::getInstance()->getAcceptedReply(response);
-    }
-    if (_parser == nullptr && response != nullptr && _own.insertMessageByDocument(response->responseData())) {
-        _parser = &_own;
-    }
-}
 
 void readSyncPlayer(const Reply& reply) {
     Player* player = Player::getInstance();
@@ -224,7 +147,7 @@ void ResponseSyncPlayerData(HttpClient*, HttpResponse* response) {
 }
 
 void ResponseSyncSlotMachineState(HttpClient*, HttpResponse* response) {
-    ListReply reply(response);
+    Reply reply(response);
     const rapidjson::Value* list = reply.object("machine_info");
     if (list == nullptr) {
         return;
@@ -260,7 +183,7 @@ void ResponseSyncGameCounter(HttpClient*, HttpResponse* response) {
 }
 
 void ResponseSyncGameTimer(HttpClient*, HttpResponse* response) {
-    ListReply reply(response);
+    Reply reply(response);
     const rapidjson::Value* list = reply.object("game_timer");
     if (list == nullptr) {
         return;
@@ -268,7 +191,7 @@ void ResponseSyncGameTimer(HttpClient*, HttpResponse* response) {
     for (const auto& entry : list->GetObject()) {
         unsigned index = 0;
         GlobalTime time;
-        if (indexOf(entry.name, index) && readTimer(entry.value, time)) {
+        if (readIndex(entry.name.GetString(), index) && readTimer(entry.value, time)) {
             Player::getInstance()->setGameTimer(index, time);
         }
     }
@@ -286,7 +209,7 @@ void ResponseSlotSelect(HttpClient*, HttpResponse* response) {
     const int slotID = reply.integer("slot_id");
     NetUI::get()->enterSlotMachine(slotID);
 
-    ListReply lists(response);
+    Reply lists(response);
     Player* player = Player::getInstance();
     const rapidjson::Value* sticky = lists.object("sticky_position");
     if (sticky == nullptr) {

@@ -336,6 +336,15 @@ void MessageCenter::recevieResponse(HttpClient* client, HttpResponse* response) 
     _acceptedResponse = outerResponse;
 }
 
+messageParser* MessageCenter::getAcceptedReply(const std::string& body) const {
+    if (_acceptedResponse == nullptr) {
+        return nullptr;
+    }
+    const std::vector<char>& bytes = _acceptedResponse->responseData();
+    const bool same = bytes.size() == body.size() && std::equal(bytes.begin(), bytes.end(), body.begin());
+    return same ? _acceptedReply : nullptr;
+}
+
 bool MessageCenter::succeedResponse(HttpResponse* response) {
     ServerClosedMsgParser parser;
     return succeedResponse(response, parser);

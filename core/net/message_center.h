@@ -91,6 +91,9 @@ public:
     messageParser* getAcceptedReply(const engine::network::HttpResponse* response) const {
         return response != nullptr && response == _acceptedResponse ? _acceptedReply : nullptr;
     }
+    // The same for a body handed on as text (to a screen or a manager): the queue's parse when the
+    // text is the bytes of the reply being handed over, null otherwise.
+    messageParser* getAcceptedReply(const std::string& body) const;
 
     // A spin answered "try again" (1503) is sent again at most this many times in a row.
     static constexpr int kMaxSpinResends = 3;

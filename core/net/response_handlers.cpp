@@ -1,9 +1,14 @@
 #include "core/net/response_handlers.h"
 
+#include "core/feedback/feedback_manager.h"
+#include "core/leaders/leaders_manager.h"
 #include "core/net/error_codes.h"
 #include "core/net/message_center.h"
 #include "core/net/message_parser.h"
 #include "core/net/net_ui.h"
+#include "core/net/reply_reader.h"
+#include "core/net/request_builders.h"
+#include "core/net/screen_links.h"
 #include "core/player/player.h"
 #include "engine/network/http_response.h"
 
@@ -12,30 +17,18 @@ using engine::network::HttpResponse;
 
 namespace {
 
-// The reply as the queue parsed it on accepting it, or parsed here when a handler runs on its own.
-class ReplyReader {
-public:
-    explicit ReplyReader(HttpResponse* response) {
-        if (MessageCenter::hasInstance()) {
-            _parser = MessageCenter::getInstance()->getAcceptedReply(response);
-        }
-        if (_parser == nullptr && response != nullptr &&
-            _own.insertMessageByDocument(response->responseData())) {
-            _parser = &_own;
-        }
-    }
-    // Null when the reply is not a JSON object.
-    messageParser* get() const { return _parser; }
-
-private:
-    messageParser _own;
-    messageParser* _parser = nullptr;
-};
+// The mail-result window and its hint types.
+constexpr int kFeedbackMailHintTag = 38;
+constexpr int kMailSent = 0;
+constexpr int kMailFailed = 1;
+constexpr int kMailLimit = 2;
+constexpr int kMailDailyLimit = 2200;
+constexpr int kMailBoxFull = 2201;
 
 void applyErrorTable(HttpResponse* response) {
-    ReplyReader reply(response);
-    if (reply.get() != nullptr) {
-        handleERR_CODE(reply.get()->getERR_CODE());
+    Reply reply(response);
+    if (reply.ok()) {
+        handleERR_CODE(reply.code());
     }
 }
 
@@ -46,11 +39,11 @@ void applyErrorTable(HttpResponse* response) {
 void ResponseErrorCodeOnly(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
 
 void ResponseVersion(HttpClient*, HttpResponse* response) {
-    ReplyReader reply(response);
-    if (reply.get() == nullptr || !handleERR_CODE(reply.get()->getERR_CODE())) {
+    Reply reply(response);
+    if (!reply.ok() || !handleERR_CODE(reply.code())) {
         return;
     }
-    const rapidjson::Document& document = reply.get()->getDocument();
+    const rapidjson::Document& document = reply.document();
     NetUI::get()->checkVersionAndNextState(intInDocument(document, "VersionCode"));
     Player* player = Player::getInstance();
     player->_latestVersionCode = intInDocument(document, "LatestVersionCode");
@@ -115,17 +108,48 @@ void ResponseGooglePurchaseResend(HttpClient*, HttpResponse* response) { applyEr
 
 void ResponseIOSPurchase(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
 
-void ResponseFeedbackData(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
+void ResponseFeedbackData(HttpClient*, HttpResponse* response) {
+    FeedbackManager::getInstance()->onDispatchResponse(replyTagText(response), replyBody(response));
+}
 
-void ResponseSendFeedbackMail(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
+void ResponseSendFeedbackMail(HttpClient*, HttpResponse* response) {
+    Reply reply(response);
+    if (!reply.ok()) {
+        return;
+    }
+    NetUI::get()->openUnit(kFeedbackMailHintTag);
+    const int code = reply.code();
+    if (code == 1) {
+        ScreenLinks::get()->sendFeedbackMailSuccess();
+        Player* player = Player::getInstance();
+        player->setGameCounter(FeedbackManager::kSentTodayCounter,
+                               player->getGameCounter(FeedbackManager::kSentTodayCounter) + 1);
+        ScreenLinks::get()->setFeedbackMailHintType(kMailSent);
+        RequestFeedbackData();
+    } else {
+        ScreenLinks::get()->setFeedbackMailHintType(code == kMailDailyLimit || code == kMailBoxFull ? kMailLimit
+                                                                                                     : kMailFailed);
+    }
+}
 
-void ResponsePlayerReadMail(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
+void ResponsePlayerReadMail(HttpClient*, HttpResponse* response) {
+    Reply reply(response);
+    if (reply.ok() && handleERR_CODE(reply.code())) {
+        ScreenLinks::get()->setFeedbackRedball(FeedbackManager::getInstance()->isMailUnread());
+    }
+}
 
-void ResponseGetRankReward(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
+void ResponseGetRankReward(HttpClient*, HttpResponse* response) {
+    LeadersManager::getInstance()->onDispatchRankRewardResponse(replyTagText(response), replyBody(response));
+}
 
-void ResponseGetLeadersRank(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
+void ResponseGetLeadersRank(HttpClient*, HttpResponse* response) {
+    LeadersManager::getInstance()->onDispatchLeadersRankResponse(replyTagText(response), replyBody(response));
+}
 
-void ResponseGetLeadersTable(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
+void ResponseGetLeadersTable(HttpClient*, HttpResponse* response) {
+    LeadersManager::getInstance()->onDispatchLeadersTableResponse(replyTagText(response), replyBody(response));
+}
 
 void ResponsePurchaseNotice(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
 

@@ -4,6 +4,8 @@
 
 #include "core/audio/audio_manager.h"
 #include "core/download/download_manager.h"
+#include "core/feedback/feedback_manager.h"
+#include "core/leaders/leaders_manager.h"
 #include "core/net/message_center.h"
 #include "core/net/request_builders.h"
 #include "core/platform/platform_proxy.h"
@@ -192,7 +194,8 @@ void GameLogic::LoginEnd() {
     RequestGetIAPProducts();
     RequestGetPopBannerProducts();
     RequestFeedbackData();
-    // The leader-board manager's reward-table and rank-reward requests go here once it exists.
+    LeadersManager::getInstance()->requestLeadersTable();
+    LeadersManager::getInstance()->requestRankReward();
     RequestPurchaseNotice();
     // Last: its reply moves the login scene to its final step.
     RequestFirstSyncPlayerData();
@@ -275,6 +278,8 @@ void GameLogic::EndGame() {
     MessageCenter::Release();
     PlatformProxy::destroyInstance();
     UICommon::destroyInstance();
+    FeedbackManager::destroyInstance();
+    LeadersManager::destroyInstance();
 }
 
 void GameLogic::EnterRestartScene() {
@@ -297,6 +302,8 @@ void GameLogic::RestartGame() {
     MessageCenter::getInstance()->clearRequest();
     SpriteFrameCache::getInstance()->forgetLazyAtlases();
     SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    FeedbackManager::destroyInstance();
+    LeadersManager::destroyInstance();
     TextureCache::getInstance()->removeUnusedTextures();
     GameStateProtocol* flow = this;
     flow->StartInitGame();

@@ -2,6 +2,9 @@
 
 #include "core/download/download_manager.h"
 #include "core/net/net_ui.h"
+#include "core/net/screen_links.h"
+#include "ui/framework/main_menu_protocol.h"
+#include "ui/framework/screen_protocols.h"
 #include "ui/framework/texture_manager.h"
 #include "ui/framework/ui_basic_unit.h"
 #include "ui/framework/ui_controller.h"
@@ -93,11 +96,51 @@ public:
     void enterSlotMachine(int machineId) override { UIController::getInstance()->EnterSlotMachine(machineId); }
 };
 
+// The leader-board and mail screens, each reached through its protocol.
+class GameScreenLinks : public ScreenLinks {
+public:
+    void sendFeedbackMailSuccess() override {
+        if (auto* screen = dynamic_cast<FeedbackScreenProtocol*>(existing(kFeedbackScreenTag))) {
+            screen->sendFeedbackMailSuccess();
+        }
+    }
+    void setFeedbackMailHintType(int hintType) override {
+        if (auto* hint = dynamic_cast<FeedbackMailHintProtocol*>(unit(kFeedbackMailHintTag))) {
+            hint->setHintType(hintType);
+        }
+    }
+    void setFeedbackRedball(bool show) override {
+        if (MainMenuProtocol* bar = findMainMenu()) {
+            bar->setFeedbackRedball(show);
+        }
+    }
+    void setLeadersRewardData(int rank, int rankType, int timeType, int rewardType, int rewardCount,
+                              int rewardCoin, int stringID, int picFile, int disable) override {
+        if (auto* window = dynamic_cast<LeadersRewardProtocol*>(unit(kLeadersRewardTag))) {
+            window->setData(rank, rankType, timeType, rewardType, rewardCount, rewardCoin, stringID, picFile,
+                            disable);
+        }
+    }
+    void refreshLeadersScreen() override {
+        if (UIBasicUnit* screen = existing(kLeadersScreenTag)) {
+            screen->updateUI();
+        }
+    }
+
+private:
+    static constexpr int kFeedbackMailHintTag = 38;
+    static constexpr int kLeadersRewardTag = 46;
+    static constexpr int kFeedbackScreenTag = 511;
+    static constexpr int kLeadersScreenTag = 512;
+};
+
 }  // namespace
 
 void installUILinks() {
     static GameUILinks links;
     NetUI::set(&links);
+    static GameScreenLinks screens;
+    ScreenLinks::set(&screens);
     installLoginSceneReplies();
     DownloadManager::setAtlasLoader(&TextureManager::initDownloadSlotDicitionaryByID);
 }

@@ -87,3 +87,11 @@ INSERT INTO StringData VALUES (10012, 'Wins pay on the lines played, from the le
 INSERT INTO StringData VALUES (10013, 'Only the highest win of each line is paid.');
 INSERT INTO StringData VALUES (10014, 'Line wins are multiplied by the bet per line.');
 INSERT INTO StringData VALUES (10034, 'The %Rjackpot symbol% on a played line at the jackpot bet wins the %Rjackpot%.');
+INSERT INTO StringData VALUES (1212, 'Champion');
+INSERT INTO StringData VALUES (1213, '%s1 lucky tickets + %s2');
+INSERT INTO StringData VALUES (1214, '%s1 lucky ticket');
+INSERT INTO StringData VALUES (1301, 'Biggest Win');
+INSERT INTO StringData VALUES (1302, 'Lucky Spinner');
+INSERT INTO StringData VALUES (1303, 'High Roller');
+INSERT INTO StringData VALUES (1304, 'Jackpot Hunter');
+INSERT INTO StringData VALUES (1305, 'Level Climber');

@@ -87,3 +87,11 @@ INSERT INTO StringData VALUES (10012, '獎金依押注線由最左軸向右計�
 INSERT INTO StringData VALUES (10013, '每條線只支付最高的獎金。');
 INSERT INTO StringData VALUES (10014, '線獎金乘以每線押注。');
 INSERT INTO StringData VALUES (10034, '押注達彩金門檻時，押注線上的%R彩金圖標%贏得%R彩金%。');
+INSERT INTO StringData VALUES (1212, '冠軍');
+INSERT INTO StringData VALUES (1213, '%s1 張幸運券 + %s2');
+INSERT INTO StringData VALUES (1214, '%s1 張幸運券');
+INSERT INTO StringData VALUES (1301, '最大贏分');
+INSERT INTO StringData VALUES (1302, '幸運轉手');
+INSERT INTO StringData VALUES (1303, '豪客榜');
+INSERT INTO StringData VALUES (1304, '彩金獵人');
+INSERT INTO StringData VALUES (1305, '等級攀升');

@@ -36,7 +36,7 @@ TEST_F(NetWiringTest, GameFlowStepsQueueTheirCallsInOrder) {
         {"login", [] { flow()->StartLogin(); }, {"14"}},
         {"login end",
          [] { flow()->LoginEnd(); },
-         {"15", "27", "16", "17", "18", "47", "48", "53", "59", "13"}},
+         {"15", "27", "16", "17", "18", "47", "48", "53", "58", "56", "59", "13"}},
         {"main scene", [] { flow()->EnterMainScene(); }, {"14"}},
         {"leaving a machine", [] { flow()->ExitSlotMachine(); }, {"45", "12", "59"}},
         {"five-minute refresh", [] { ui()->gameUpdatePerFiveMinute(300.0f); }, {"14"}},

@@ -9,6 +9,8 @@
 
 #include "core/audio/audio_manager.h"
 #include "core/download/download_manager.h"
+#include "core/feedback/feedback_manager.h"
+#include "core/leaders/leaders_manager.h"
 #include "core/net/message_center.h"
 #include "core/platform/platform_proxy.h"
 #include "core/player/player.h"
@@ -168,6 +170,7 @@ public:
     void setType(eMainMenuType type) override { calls.push_back("type " + std::to_string(type)); }
     void setMultiple(int multiple) override { calls.push_back("multiple " + std::to_string(multiple)); }
     void addNotice(const std::string& text) override { calls.push_back("notice " + text); }
+    void setFeedbackRedball(bool show) override { calls.push_back(std::string("redball ") + (show ? "1" : "0")); }
 
     std::vector<std::string> calls;
 };
@@ -293,6 +296,8 @@ protected:
     void TearDown() override {
         UIController::destroyInstance();
         GameLogic::destroyInstance();
+        LeadersManager::destroyInstance();
+        FeedbackManager::destroyInstance();
         clearUnitMakerOverrides();
         AudioManager::destoryInstance();
         DownloadManager::destoryInstance();
