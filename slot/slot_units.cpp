@@ -1,6 +1,10 @@
 #include "slot/slot_units.h"
 
 #include "slot/ui_auto_spin_setting.h"
+#include "slot/ui_big_win.h"
+#include "slot/ui_five_of_a_kind.h"
+#include "slot/ui_jackpot.h"
+#include "slot/ui_level_up.h"
 #include "slot/ui_pay_table.h"
 #include "ui/framework/ui_unit_factory.h"
 
@@ -11,4 +15,8 @@ void registerSlotUnits() {
         registerUnitMaker(tag, [](EUITAG) -> UIBasicUnit* { return UIPayTable::create(); });
     }
     registerUnitMaker(EUITAG_AUTO_SPIN_SETTING, [](EUITAG) -> UIBasicUnit* { return UIAutoSpinSetting::create(); });
+    registerUnitMaker(EUITAG_BIGWIN, [](EUITAG) -> UIBasicUnit* { return UIBigWin::create(); });
+    registerUnitMaker(EUITAG_FIVE_OF_A_KIND, [](EUITAG) -> UIBasicUnit* { return UIFiveOfAKind::create(); });
+    registerUnitMaker(EUITAG_JACKPOT, [](EUITAG) -> UIBasicUnit* { return UIJackpot::create(); });
+    registerUnitMaker(EUITAG_LEVEL_UP, [](EUITAG) -> UIBasicUnit* { return UILevelUp::create(); });
 }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "ui/framework/ui_basic_unit.h"
+#include "ui/framework/ui_coin_explode.h"
 #include "ui/framework/ui_confirm_window.h"
 #include "ui/framework/ui_loading.h"
 #include "ui/framework/ui_message_window.h"
@@ -51,6 +52,8 @@ UIUnitMaker builtInMaker(EUITAG tag) {
             return [](EUITAG) -> UIBasicUnit* { return UILoading::create(); };
         case EUITAG_TRANSITION:
             return [](EUITAG) -> UIBasicUnit* { return UITransition::create(); };
+        case EUITAG_COIN_EXPLODE:
+            return [](EUITAG) -> UIBasicUnit* { return UICoinExplode::create(); };
         default:
             return {};
     }
