@@ -217,7 +217,8 @@ void UIBigWin::onTouchOK() {
         slotWinText->setString(GetMoneyFormat(winCoin));
     }
     _root->stopActionByTag(enterActionTag);
-    if (_shareBox != nullptr && _shareBox->isSelected()) {
+    // A window of nothing keeps the last filling's share row, which may be another player's.
+    if (isFacebookPlayer() && _shareBox != nullptr && _shareBox->isSelected()) {
         PlatformProxy::getInstance()->facebookShareBigWin(winCoin, winLevel);
     }
     // The amount and the title jump to where they would end.

@@ -51,6 +51,9 @@ public:
     int closeActionTag = 1;
     int enterActionTag = 2;
 
+    // The coin fountains in the order they start.
+    CustomParticleSystemGroup* getFountain(int k) const { return k >= 0 && k < 3 ? _fountains[k] : nullptr; }
+
     static constexpr const char* kLayoutFile = "GUI/UIBigWin/UIBigWin.ExportJson";
     static constexpr int kSoundEffect = 10;
     static constexpr int kFireworkZOrder = 9;

@@ -137,7 +137,8 @@ void UIJackpot::onTouchOK() {
     }
     _okTaken = true;
     _root->stopActionByTag(closeActionTag);
-    if (_shareBox != nullptr && _shareBox->isSelected()) {
+    // A window of nothing keeps the last filling's share row, which may be another player's.
+    if (isFacebookPlayer() && _shareBox != nullptr && _shareBox->isSelected()) {
         PlatformProxy::getInstance()->facebookShareJackpot(jackpotCoin);
     }
     // The count-up is not completed first: it fades out still counting.

@@ -38,6 +38,9 @@ public:
     float autoCloseDelay = 0.0f;  // no machine sets one
     int closeActionTag = 1;
 
+    // The coin fountains in the order they start.
+    CustomParticleSystemGroup* getFountain(int k) const { return k >= 0 && k < 2 ? _fountains[k] : nullptr; }
+
     static constexpr const char* kLayoutFile = "GUI/UIJackpot/UIJackpot.ExportJson";
     static constexpr float kCountTime = 5.0f;
     static constexpr int kSoundEffect = 10;
