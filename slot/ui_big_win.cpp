@@ -4,12 +4,10 @@
 
 #include "core/audio/audio_manager.h"
 #include "core/platform/platform_proxy.h"
-#include "core/tables/string_table.h"
 #include "core/util/money.h"
 #include "engine/actions/actions_instant.h"
 #include "engine/actions/actions_interval.h"
 #include "engine/ui/check_box.h"
-#include "engine/ui/text.h"
 #include "engine/ui/text_bmfont.h"
 #include "engine/ui/timeline.h"
 #include "slot/win_show.h"
@@ -86,11 +84,7 @@ bool UIBigWin::createUI() {
     if (_winCount != nullptr) {
         _winCount->setString("0");
     }
-    _shareLabel = seek(_root, "lab_share");
-    if (auto* label = dynamic_cast<ui::Text*>(_shareLabel)) {
-        label->setString(safeGetStringData(kStringShare));
-    }
-    _shareBox = dynamic_cast<ui::CheckBox*>(seek(_root, "chk_share"));
+    _shareBox = findShareRow(_root, "lab_share", "chk_share", &_shareLabel);
     _ok = seek(_root, "ok");
     if (_ok != nullptr) {
         _ok->addClickEventListener([this](Ref*) { onTouchOK(); });
@@ -127,11 +121,7 @@ void UIBigWin::updateUI() {
         slotWinText->runAction(CountTextBMFontToUint64Num::create(countTime, 0, winCoin)
                                    ->setFormat(CountTextBMFontToUint64Num::FORMAT_GROUPED));
     }
-    if (autoCloseDelay > 0.0f) {
-        Action* close = Sequence::create(DelayTime::create(autoCloseDelay), CallFunc::create([this] { closeUI(); }));
-        close->setTag(closeActionTag);
-        _root->runAction(close);
-    }
+    runAutoClose(this, _root, autoCloseDelay, closeActionTag);
     showShareRow(_shareLabel, _shareBox, shareDefault);
 }
 
@@ -250,21 +240,14 @@ void UIBigWin::notifyCloseUI() {
     for (ui::ActionObject* anim : {_bigAnim, _bigLoop, _megaAnim, _megaLoop, _ultraAnim, _ultraLoop}) {
         stop(anim);
     }
-    for (CustomParticleSystemGroup* fountain : _fountains) {
-        if (fountain != nullptr) {
-            fountain->stopSystem();
-        }
-    }
+    stopFountains(_fountains, 3);
     if (_winCount != nullptr) {
         _winCount->stopAllActions();
     }
     if (_root != nullptr) {
         _root->stopAllActions();
     }
-    if (effectPlayId != 0) {
-        AudioManager::getInstance()->stopEff(effectPlayId);
-        effectPlayId = 0;
-    }
+    stopEffect(effectPlayId);
     releaseSlotWinText();
     winCoin = 0;
     autoCloseDelay = 0.0f;

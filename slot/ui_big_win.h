@@ -57,7 +57,6 @@ public:
     static constexpr const char* kLayoutFile = "GUI/UIBigWin/UIBigWin.ExportJson";
     static constexpr int kSoundEffect = 10;
     static constexpr int kFireworkZOrder = 9;
-    static constexpr int kStringShare = 407;
 
 private:
     void onTouchOK();

@@ -89,11 +89,7 @@ void UIFiveOfAKind::updateUI() {
         return;
     }
     showSymbol(resourceFolder, showSymbolId, showSymbolSize);
-    if (autoCloseDelay > 0.0f) {
-        Action* close = Sequence::create(DelayTime::create(autoCloseDelay), CallFunc::create([this] { closeUI(); }));
-        close->setTag(closeActionTag);
-        _root->runAction(close);
-    }
+    runAutoClose(this, _root, autoCloseDelay, closeActionTag);
 }
 
 void UIFiveOfAKind::showSymbol(const std::string& folder, int symbolId, const Size& size) {
@@ -180,8 +176,5 @@ void UIFiveOfAKind::onTouchOK() {
 void UIFiveOfAKind::notifyCloseUI() {
     stop(_enterAnim);
     stop(_loopAnim);
-    if (effectPlayId != 0) {
-        AudioManager::getInstance()->stopEff(effectPlayId);
-        effectPlayId = 0;
-    }
+    stopEffect(effectPlayId);
 }

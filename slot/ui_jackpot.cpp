@@ -4,11 +4,9 @@
 
 #include "core/audio/audio_manager.h"
 #include "core/platform/platform_proxy.h"
-#include "core/tables/string_table.h"
 #include "engine/actions/actions_instant.h"
 #include "engine/actions/actions_interval.h"
 #include "engine/ui/check_box.h"
-#include "engine/ui/text.h"
 #include "engine/ui/text_bmfont.h"
 #include "engine/ui/timeline.h"
 #include "engine/ui/ui_helper.h"
@@ -67,11 +65,7 @@ bool UIJackpot::createUI() {
     if (_moneyCount != nullptr) {
         _moneyCount->setString("0");
     }
-    _shareLabel = seek(_root, "lab_share");
-    if (auto* label = dynamic_cast<ui::Text*>(_shareLabel)) {
-        label->setString(safeGetStringData(kStringShare));
-    }
-    _shareBox = dynamic_cast<ui::CheckBox*>(seek(_root, "chk_share"));
+    _shareBox = findShareRow(_root, "lab_share", "chk_share", &_shareLabel);
     _ok = seek(_root, "ok");
     if (_ok != nullptr) {
         _ok->addClickEventListener([this](Ref*) { onTouchOK(); });
@@ -100,11 +94,7 @@ void UIJackpot::updateUI() {
         _moneyCount->runAction(CountTextBMFontToUint64Num::create(kCountTime, 0, jackpotCoin)
                                    ->setFormat(CountTextBMFontToUint64Num::FORMAT_DOLLAR));
     }
-    if (autoCloseDelay > 0.0f) {
-        Action* close = Sequence::create(DelayTime::create(autoCloseDelay), CallFunc::create([this] { closeUI(); }));
-        close->setTag(closeActionTag);
-        _root->runAction(close);
-    }
+    runAutoClose(this, _root, autoCloseDelay, closeActionTag);
     showShareRow(_shareLabel, _shareBox, true);
 }
 
@@ -151,19 +141,12 @@ void UIJackpot::notifyCloseUI() {
     for (ui::ActionObject* anim : {_jackpotAnim, _lightLoop, _glightLoop}) {
         stop(anim);
     }
-    for (CustomParticleSystemGroup* fountain : _fountains) {
-        if (fountain != nullptr) {
-            fountain->stopSystem();
-        }
-    }
+    stopFountains(_fountains, 2);
     if (_moneyCount != nullptr) {
         _moneyCount->stopAllActions();
     }
     if (_root != nullptr) {
         _root->stopAllActions();
     }
-    if (effectPlayId != 0) {
-        AudioManager::getInstance()->stopEff(effectPlayId);
-        effectPlayId = 0;
-    }
+    stopEffect(effectPlayId);
 }

@@ -45,7 +45,6 @@ public:
     static constexpr float kCountTime = 5.0f;
     static constexpr int kSoundEffect = 10;
     static constexpr int kFireworkZOrder = 15;
-    static constexpr int kStringShare = 407;
 
 private:
     void onTouchOK();

@@ -80,11 +80,7 @@ bool UILevelUp::createUI() {
         _slots[k].value = dynamic_cast<ui::Text*>(seek(rows, "price" + n));
         _slots[k].icon = dynamic_cast<ui::ImageView*>(seek(rows, "icon" + n));
     }
-    _shareLabel = seek(group, "SharedLabel");
-    if (auto* label = dynamic_cast<ui::Text*>(_shareLabel)) {
-        label->setString(safeGetStringData(kStringShare));
-    }
-    _shareBox = dynamic_cast<ui::CheckBox*>(seek(group, "Shared"));
+    _shareBox = findShareRow(group, "SharedLabel", "Shared", &_shareLabel);
     _collectButton = seek(group, "CollectButton");
     if (_money != nullptr) {
         _money->setOpacity(255);
@@ -244,8 +240,5 @@ void UILevelUp::notifyCloseUI() {
     }
     stop(_enterAnim);
     stop(_loopAnim);
-    if (effectPlayId != 0) {
-        AudioManager::getInstance()->stopEff(effectPlayId);
-        effectPlayId = 0;
-    }
+    stopEffect(effectPlayId);
 }

@@ -49,7 +49,6 @@ public:
     static constexpr int kRowSlots = 5;
     static constexpr int kSoundEffect = 11;
     static constexpr int kBurstCoins = 10;
-    static constexpr int kStringShare = 407;
 
 private:
     enum Row { LOBBY_BONUS, MAX_BET, VIP_POINTS, FACEBOOK_BONUS, MEGA_BONUS, ROW_KINDS };

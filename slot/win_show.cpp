@@ -2,11 +2,14 @@
 
 #include <cstdio>
 
+#include "core/audio/audio_manager.h"
 #include "core/player/player.h"
+#include "core/tables/string_table.h"
 #include "engine/actions/actions_instant.h"
 #include "engine/actions/actions_interval.h"
 #include "engine/renderer/texture_cache.h"
 #include "engine/ui/check_box.h"
+#include "engine/ui/text.h"
 #include "engine/ui/timeline.h"
 #include "engine/ui/ui_helper.h"
 #include "engine/ui/widget.h"
@@ -23,6 +26,7 @@ namespace {
 constexpr int kBurstZOrder = 25;
 constexpr float kBurstLife = 3.0f;
 constexpr int kFacebookLogin = 2;
+constexpr int kStringShare = 407;
 
 }  // namespace
 
@@ -105,6 +109,38 @@ void showShareRow(ui::Widget* label, ui::CheckBox* box, bool checked) {
         box->setSelected(checked);
     } else {
         box->setSelected(false);
+    }
+}
+
+ui::CheckBox* findShareRow(ui::Widget* root, const char* labelName, const char* boxName, ui::Widget** label) {
+    *label = seek(root, labelName);
+    if (auto* text = dynamic_cast<ui::Text*>(*label)) {
+        text->setString(safeGetStringData(kStringShare));
+    }
+    return dynamic_cast<ui::CheckBox*>(seek(root, boxName));
+}
+
+void runAutoClose(UIBasicUnit* unit, Node* node, float delay, int tag) {
+    if (delay <= 0.0f || node == nullptr) {
+        return;
+    }
+    Action* close = Sequence::create(DelayTime::create(delay), CallFunc::create([unit] { unit->closeUI(); }));
+    close->setTag(tag);
+    node->runAction(close);
+}
+
+void stopEffect(unsigned int& playId) {
+    if (playId != 0) {
+        AudioManager::getInstance()->stopEff(playId);
+        playId = 0;
+    }
+}
+
+void stopFountains(CustomParticleSystemGroup* const* fountains, int count) {
+    for (int k = 0; k < count; ++k) {
+        if (fountains[k] != nullptr) {
+            fountains[k]->stopSystem();
+        }
     }
 }
 

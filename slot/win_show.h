@@ -59,6 +59,16 @@ void playFadeExit(UIBasicUnit* unit, engine::Node* mainNode);
 // for anyone else.
 void showShareRow(engine::ui::Widget* label, engine::ui::CheckBox* box, bool checked);
 bool isFacebookPlayer();
+// The share label with its text (string 407), and the check box.
+engine::ui::CheckBox* findShareRow(engine::ui::Widget* root, const char* labelName, const char* boxName,
+                                   engine::ui::Widget** label);
+
+// Runs on `node`, tagged `tag`: wait `delay`, then close `unit`. Nothing for a delay of 0 or less.
+void runAutoClose(UIBasicUnit* unit, engine::Node* node, float delay, int tag);
+// Stops the effect of a play id and clears it.
+void stopEffect(unsigned int& playId);
+// Stops every fountain of the list that exists.
+void stopFountains(CustomParticleSystemGroup* const* fountains, int count);
 
 engine::ui::Widget* seek(engine::ui::Widget* root, const std::string& name);
 engine::ui::ActionObject* timeline(const char* file, const char* name);
