@@ -360,6 +360,7 @@ TEST_F(WinPresentationTest, FiveOfAKindShowsThePictureOrTheSkeleton) {
     advanceSeconds(1.1f);
     CustomSpAnim* skeleton = window->getSymbolAnimation();
     ASSERT_NE(skeleton, nullptr);
+    const engine::RefPtr<engine::Node> keptSkeleton(skeleton);  // followed after its removal
     EXPECT_FALSE(picture->isVisible());
     EXPECT_TRUE(skeleton->isPlayingAnimation("win"));
     EXPECT_EQ(skeleton->getContentSize().width, 170.0f);
