@@ -630,7 +630,7 @@ void LocalGameServer::loadState() {
     }
     rapidjson::Document document;
     const std::string text = readFile(_options.stateFile);
-    document.Parse(text.c_str());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     if (document.HasParseError() || !document.IsObject()) {
         return;
     }
