@@ -38,6 +38,18 @@ protected:
         return std::string(R"({"animations":{"a":{"events":[{"time":0,"name":"e"}],"bones":{"b":{"rotate":[{"time":)") +
                seconds + "}]}}}}}";
     }
+    // Plays queued behind the first when an animation of `duration` fills `seconds`.
+    std::size_t queuedFor(const std::string& name, const char* duration, float seconds) {
+        write(name + ".json", lasting(duration));
+        write(name + ".atlas", "fx.png\n");
+        CustomSpAnim* anim = CustomSpAnim::createWithFile(name);
+        if (anim == nullptr) {
+            ADD_FAILURE() << name << " did not load";
+            return 0;
+        }
+        anim->playAnimationRoundInTime("a", seconds);
+        return anim->getMainAnimation()->getQueuedCount(0);
+    }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(writableDir() + name, std::ios::binary) << text;
         engine::FileUtils::getInstance()->purgeCachedEntries();
@@ -109,25 +121,10 @@ TEST_F(OutOfRangeValuesTest, AreClampedOrRefusedNeverCastBlindly) {
              EXPECT_GT(loops, 0);
          }},
         {"0.25 s of a 1e-10 s animation",
-         [this] {
-             write("round.json", lasting("1e-10"));
-             write("round.atlas", "fx.png\n");
-             CustomSpAnim* anim = CustomSpAnim::createWithFile("round");
-             ASSERT_NE(anim, nullptr);
-             anim->playAnimationRoundInTime("a", 0.25f);
-             EXPECT_EQ(anim->getMainAnimation()->getQueuedCount(0),
-                       static_cast<std::size_t>(CustomSpAnim::kMaxRounds));
-         }},
+         [this] { EXPECT_EQ(queuedFor("round10", "1e-10", 0.25f), std::size_t(CustomSpAnim::kMaxRounds)); }},
         {"0.25 s of a 1e-8 s animation",
-         [this] {
-             write("round8.json", lasting("1e-8"));
-             write("round8.atlas", "fx.png\n");
-             CustomSpAnim* anim = CustomSpAnim::createWithFile("round8");
-             ASSERT_NE(anim, nullptr);
-             anim->playAnimationRoundInTime("a", 0.25f);
-             EXPECT_EQ(anim->getMainAnimation()->getQueuedCount(0),
-                       static_cast<std::size_t>(CustomSpAnim::kMaxRounds));
-         }},
+         [this] { EXPECT_EQ(queuedFor("round8", "1e-8", 0.25f), std::size_t(CustomSpAnim::kMaxRounds)); }},
+        {"0.3 s of a 0.1 s animation", [this] { EXPECT_EQ(queuedFor("round1", "0.1", 0.3f), 2u); }},
         {"maxParticles of 3e9",
          [] { EXPECT_EQ(particlesFor(engine::Value(3e9)), engine::ParticleSystem::kMaxParticles); }},
         {"maxParticles of 1e9",
