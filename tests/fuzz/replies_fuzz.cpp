@@ -1,6 +1,7 @@
 // Server replies, handed to their handlers as the request queue hands them: the first byte picks
 // the handler, the rest is the body.
 #include "core/net/response_handlers.h"
+#include "ui/scenes/login_replies.h"
 #include "engine/network/http_request.h"
 #include "engine/scene/director.h"
 #include "engine/network/http_response.h"

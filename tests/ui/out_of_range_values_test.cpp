@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/net/response_handlers.h"
+#include "ui/scenes/login_replies.h"
 #include "engine/network/http_response.h"
 #include "engine/particles/particle_system.h"
 #include "engine/platform/file_utils.h"
