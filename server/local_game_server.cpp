@@ -265,6 +265,21 @@ std::optional<Account> LocalGameServer::accountByAuth(const std::string& auth) c
     return std::nullopt;
 }
 
+void LocalGameServer::replaceContent(const std::string& path, const std::string& body) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (body.empty()) {
+        _replaced.erase(path);
+    } else {
+        _replaced[path] = body;
+    }
+}
+
+std::optional<std::string> LocalGameServer::replacedContent(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _replaced.find(path);
+    return it == _replaced.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
 std::vector<std::string> LocalGameServer::downloads() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _downloads;
@@ -272,9 +287,17 @@ std::vector<std::string> LocalGameServer::downloads() const {
 
 void LocalGameServer::setUpRoutes() {
     _server->Post(R"(/api/v1/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
+        if (std::optional<std::string> replaced = replacedContent(request.path)) {
+            response.set_content(std::move(*replaced), "application/json");
+            return;
+        }
         response.set_content(answer(request.matches[1], parseForm(request.body)), "application/json");
     });
     _server->Get(R"(/lmr/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
+        if (std::optional<std::string> replaced = replacedContent(request.path)) {
+            response.set_content(std::move(*replaced), "application/octet-stream");
+            return;
+        }
         std::string type = "application/octet-stream";
         int status = 200;
         std::string body = serveDownload(request.matches[1], type, status);
@@ -630,7 +653,7 @@ void LocalGameServer::loadState() {
     }
     rapidjson::Document document;
     const std::string text = readFile(_options.stateFile);
-    document.Parse(text.c_str());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     if (document.HasParseError() || !document.IsObject()) {
         return;
     }

@@ -144,6 +144,9 @@ public:
 
     // Answers the oldest mail of the account still waiting; false when none waits.
     bool answerWaitingMail(int accountId, const std::string& response);
+    // Answers `body` at the URL path `path` ("/api/v1/sync/version", "/lmr/Resources/x") in place of
+    // the real answer, as a hostile or broken peer would; an empty body restores the real one.
+    void replaceContent(const std::string& path, const std::string& body);
 
     // ---- inspection ----
     std::vector<Exchange> exchanges() const;
@@ -169,6 +172,7 @@ private:
     void setUpRoutes();
     // The forced code of the path, one call counted; unset when none is forced. Under the lock.
     std::optional<int> takeForcedCode(const std::string& path);
+    std::optional<std::string> replacedContent(const std::string& path) const;
     std::string answer(const std::string& path, const std::map<std::string, std::string>& form);
     std::string answerUnlocked(const std::string& path, const std::map<std::string, std::string>& form);
     // The leader-board and support-mail calls (leaders_mail.cpp); empty for any other path.
@@ -194,6 +198,7 @@ private:
     std::vector<Account> _accounts;
     std::vector<Exchange> _exchanges;
     std::vector<std::string> _downloads;
+    std::map<std::string, std::string> _replaced;  // URL path -> body
     Package _resources;
     std::map<std::string, Package> _languages;  // by folder name
     uint64_t _tokenCounter = 0;

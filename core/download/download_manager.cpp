@@ -127,6 +127,7 @@ void DownloadManager::modifySearchPath(const std::vector<std::string>& paths) {
 void DownloadManager::writeSeedManifest(const std::string& folder, const std::string& fileName,
                                         const std::string& packageUrl, const std::string& manifestUrl) {
     FileUtils* files = FileUtils::getInstance();
+    dropDamagedManifest(folder + fileName);
     if (files->isFileExist(fileName)) {
         return;
     }
@@ -136,10 +137,26 @@ void DownloadManager::writeSeedManifest(const std::string& folder, const std::st
     }
     const std::string text = "{\"packageUrl\":\"" + packageUrl + "\",\"remoteManifestUrl\":\"" + manifestUrl +
                              "\",\"version\":\"0.0.1\"}";
-    if (FILE* file = std::fopen((folder + fileName).c_str(), "w+")) {
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
+    // Atomic: a seed cut short by a crash would not parse, and the package would be skipped for ever.
+    if (!files->writeStringToFile(text, folder + fileName)) {
+        log("cannot write the seed manifest %s", (folder + fileName).c_str());
     }
+    files->purgeCachedEntries();
+}
+
+void DownloadManager::dropDamagedManifest(const std::string& path) {
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->isFileExist(path)) {
+        return;
+    }
+    engine::Manifest manifest;
+    std::string error;
+    if (manifest.parse(files->getStringFromFile(path), &error)) {
+        return;
+    }
+    // Unreadable, it would make the package be skipped at every start; its seed starts it again.
+    log("stored manifest %s dropped: %s", path.c_str(), error.c_str());
+    files->removeFile(path);
     files->purgeCachedEntries();
 }
 
@@ -231,7 +248,12 @@ void DownloadManager::startMachine(int downloadId) {
     _currentMachine = downloadId;
     _machinePercent = 0.0f;
     _state = STATE_MACHINE;
-    if (!startPackage(machineManifestName(downloadId), downloadPath(), _machineManager, _machineListener,
+    const std::string& base = DownloadSettings::current().resourcesBaseUrl;
+    const std::string name = machineManifestName(downloadId);
+    if (!base.empty()) {
+        writeSeedManifest(downloadPath(), name, base, base + "/" + name);
+    }
+    if (!startPackage(name, downloadPath(), _machineManager, _machineListener,
                       &DownloadManager::onMachineEvent)) {
         giveUpMachine("no local manifest");
     }
@@ -366,11 +388,12 @@ void DownloadManager::onResourcesEvent(Event* event) {
             finishResources();
             break;
         case Code::ERROR_DOWNLOAD_MANIFEST:
-            log("Fail to download manifest file, update skipped. ID : %s", event->getAssetId().c_str());
+            log("Fail to download manifest file, update skipped. ID : %s (%s)", event->getAssetId().c_str(),
+                event->getMessage().c_str());
             _state = STATE_PACKAGE_ERROR;
             break;
         case Code::ERROR_PARSE_MANIFEST:
-            log("Error Parse Manifest. ID : %s", event->getAssetId().c_str());
+            log("Error Parse Manifest. ID : %s (%s)", event->getAssetId().c_str(), event->getMessage().c_str());
             _state = STATE_PACKAGE_ERROR;
             break;
         case Code::ALREADY_UP_TO_DATE:
@@ -408,7 +431,8 @@ void DownloadManager::onLanguageEvent(Event* event) {
             break;
         case Code::ERROR_DOWNLOAD_MANIFEST:
         case Code::ERROR_PARSE_MANIFEST:
-            log("Fail to download manifest file, update skipped. ID : %s", event->getAssetId().c_str());
+            log("Fail to download manifest file, update skipped. ID : %s (%s)", event->getAssetId().c_str(),
+                event->getMessage().c_str());
             _state = STATE_PACKAGE_ERROR;
             break;
         case Code::ALREADY_UP_TO_DATE:
@@ -448,7 +472,8 @@ void DownloadManager::onMachineEvent(Event* event) {
             break;
         case Code::ERROR_DOWNLOAD_MANIFEST:
         case Code::ERROR_PARSE_MANIFEST:
-            log("Fail to download manifest file, update skipped. ID : %s", event->getAssetId().c_str());
+            log("Fail to download manifest file, update skipped. ID : %s (%s)", event->getAssetId().c_str(),
+                event->getMessage().c_str());
             giveUpMachine("manifest failed");
             break;
         case Code::ALREADY_UP_TO_DATE:

@@ -110,6 +110,8 @@ private:
     // of that name is found along the search paths.
     static void writeSeedManifest(const std::string& folder, const std::string& fileName,
                                   const std::string& packageUrl, const std::string& manifestUrl);
+    // Removes the stored manifest at `path` when it does not parse (one log line with the reason).
+    static void dropDamagedManifest(const std::string& path);
     // Creates and starts an assets manager with its listener; false (nothing kept) when its local
     // manifest did not load.
     bool startPackage(const std::string& manifestName, const std::string& storage,

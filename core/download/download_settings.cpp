@@ -26,7 +26,7 @@ std::string withoutTrailingSlash(std::string url) {
 
 bool DownloadSettings::fromJson(const std::string& json, DownloadSettings& out, std::string* error) {
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     auto text = [&doc](const char* key) -> std::string {
         auto it = doc.FindMember(key);
         return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();

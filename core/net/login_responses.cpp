@@ -69,6 +69,15 @@ void readIndexedInts(HttpResponse* response, const char* listName, Store store) 
     }
 }
 
+// A date the clock can run from: every field within its range.
+bool isCalendarTime(const GlobalTime& t) {
+    static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+    return t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+           t.day <= (t.month == 2 && !leap ? 28 : kDays[t.month - 1]) && t.hour >= 0 && t.hour <= 23 &&
+           t.minute >= 0 && t.minute <= 59 && t.second >= 0.0f && t.second < 60.0f;
+}
+
 }  // namespace
 
 void readSyncPlayer(const Reply& reply) {
@@ -87,7 +96,7 @@ void readLoginPlayer(const Reply& reply) {
     Player::getInstance()->setInviteCode(reply.text("invite_code"));
 }
 
-void readServerTime(const Reply& reply) {
+bool readServerTime(const Reply& reply) {
     GlobalTime time;
     time.year = reply.integer("year");
     time.month = reply.integer("mon");
@@ -96,7 +105,13 @@ void readServerTime(const Reply& reply) {
     time.minute = reply.integer("min");
     time.second = static_cast<float>(reply.integer("sec"));
     time.weekday = 0;
+    if (!isCalendarTime(time)) {
+        engine::log("server time %d-%d-%d %d:%d:%.0f out of range, reply refused", time.year, time.month, time.day,
+                    time.hour, time.minute, static_cast<double>(time.second));
+        return false;
+    }
     Player::getInstance()->_gameTime = time;
+    return true;
 }
 
 // ---- login ----

@@ -8,7 +8,7 @@ bool messageParser::insertMessageByDocument(const char* data, std::size_t size) 
         _document.SetNull();
         return false;
     }
-    _document.Parse(data, size);
+    _document.Parse<rapidjson::kParseIterativeFlag>(data, size);
     return !_document.HasParseError() && _document.IsObject();
 }
 

@@ -11,5 +11,6 @@
 void readLoginPlayer(const Reply& reply);
 // The player's sync reply: name, coins, level, experience and VIP.
 void readSyncPlayer(const Reply& reply);
-// The server's clock into the player's game time.
-void readServerTime(const Reply& reply);
+// The server's clock into the player's game time; false (the clock untouched) when a field is out
+// of its range.
+bool readServerTime(const Reply& reply);

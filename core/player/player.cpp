@@ -1,6 +1,9 @@
 #include "core/player/player.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "core/player/player_links.h"
 #include "core/tables/external_table.h"
@@ -136,28 +139,56 @@ int64_t Player::getNextBonusDeltaTime() const {
 
 void Player::updateGameTime(float seconds) {
     GlobalTime& t = _gameTime;
-    t.second += seconds;
-    if (t.second >= 60.0f) {
-        t.second -= 60.0f;
-        ++t.minute;
+    // Carried in 64 bits and by division, so that no field can overflow whatever it holds.
+    float second = t.second + (std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f);
+    if (!std::isfinite(second) || second < 0.0f) {
+        second = 0.0f;
     }
-    if (t.minute > 59) {
-        t.minute -= 60;
-        ++t.hour;
+    int64_t minute = t.minute;
+    if (second >= 60.0f) {
+        const int64_t carry = static_cast<int64_t>(std::min(second / 60.0f, 1e6f));
+        second = std::max(0.0f, second - 60.0f * static_cast<float>(carry));
+        second = second < 60.0f ? second : 0.0f;
+        minute += carry;
     }
-    if (t.hour > 23) {
-        t.hour -= 24;
-        ++t.day;
+    int64_t hour = t.hour;
+    if (minute > 59) {
+        hour += minute / 60;
+        minute %= 60;
     }
+    int64_t day = t.day;
+    if (hour > 23) {
+        day += hour / 24;
+        hour %= 24;
+    }
+    int64_t month = t.month;
+    int64_t year = t.year;
     // A month the server never sends has no length to carry by.
-    if (t.month >= 1 && t.month <= 12 && t.day > daysInMonth(t.year, t.month)) {
-        t.day -= daysInMonth(t.year, t.month);
-        ++t.month;
+    for (int guard = 0; guard < 1000 && month >= 1 && month <= 12 && year >= 1 && year <= 9999; ++guard) {
+        const int length = daysInMonth(static_cast<int>(year), static_cast<int>(month));
+        if (day <= length) {
+            break;
+        }
+        day -= length;
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
     }
-    if (t.month > 12) {
-        t.month -= 12;
-        ++t.year;
+    if (month > 12) {
+        year += (month - 1) / 12;
+        month = (month - 1) % 12 + 1;
     }
+    auto toInt = [](int64_t v) {
+        return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max()));
+    };
+    t.second = second;
+    t.minute = toInt(minute);
+    t.hour = toInt(hour);
+    t.day = toInt(day);
+    t.month = toInt(month);
+    t.year = toInt(year);
 }
 
 // ---- flags, counters, timers ----

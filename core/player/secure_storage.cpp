@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
@@ -98,6 +102,56 @@ std::string FileSecureStorage::path() {
     return engine::FileUtils::getInstance()->getWritablePath() + kFileName;
 }
 
+namespace {
+
+// The file opens with kHeader and ends with "#end <bytes> <checksum>\n" over everything before
+// that line, so that a file cut short by a crash or a full disk is told from a whole one.
+constexpr const char* kHeader = "#protected-storage 1\n";
+constexpr const char* kTrailer = "#end ";
+
+std::string checksumOf(const std::string& text) {
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : text) {
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    char out[32];
+    std::snprintf(out, sizeof(out), "%zu %016llx", text.size(), static_cast<unsigned long long>(hash));
+    return out;
+}
+
+// The entry lines of a whole file; false for a damaged one. A file of an earlier version has no
+// header and no trailer: whole when its last line is complete.
+bool bodyOf(const std::string& data, std::string& body, std::string& why) {
+    const std::string header = kHeader;
+    if (data.empty()) {
+        return true;  // made, never written
+    }
+    if (data.compare(0, header.size(), header) != 0 && header.compare(0, data.size(), data) != 0) {
+        if (!data.empty() && data.back() != '\n') {
+            why = "its last line is cut short";
+            return false;
+        }
+        body = data;
+        return true;
+    }
+    const std::size_t trailer = data.rfind(kTrailer);
+    if (data.size() < header.size() || data.back() != '\n' || trailer == std::string::npos ||
+        trailer < header.size() || data[trailer - 1] != '\n') {
+        why = "it is cut short";
+        return false;
+    }
+    const std::string covered = data.substr(0, trailer);
+    const std::string stated = data.substr(trailer + std::strlen(kTrailer));
+    if (stated != checksumOf(covered) + "\n") {
+        why = "its checksum does not match";
+        return false;
+    }
+    body = covered.substr(header.size());
+    return true;
+}
+
+}  // namespace
+
 FileSecureStorage::Entries FileSecureStorage::read() {
     Entries entries;
     engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -105,14 +159,26 @@ FileSecureStorage::Entries FileSecureStorage::read() {
     if (!files->isFileExist(file)) {
         return entries;
     }
-    const engine::Data data = files->getDataFromFile(file);
-    std::size_t start = 0;
-    while (start < data.size()) {
-        std::size_t end = data.find('\n', start);
-        if (end == std::string::npos) {
-            end = data.size();
+    const std::string data = files->getStringFromFile(file);
+    std::string body;
+    std::string why;
+    if (!bodyOf(data, body, why)) {
+        // Read as empty: the player starts as a new guest, as on a first run. Said once per damage.
+        static std::string reported;
+        const std::string damage = file + '\n' + checksumOf(data);
+        if (damage != reported) {
+            reported = damage;
+            engine::log("protected storage: its file is damaged (%s) and reads as empty", why.c_str());
         }
-        const std::string line = data.substr(start, end - start);
+        return entries;
+    }
+    std::size_t start = 0;
+    while (start < body.size()) {
+        std::size_t end = body.find('\n', start);
+        if (end == std::string::npos) {
+            end = body.size();
+        }
+        const std::string line = body.substr(start, end - start);
         start = end + 1;
         const std::size_t eq = line.find('=');
         std::string key;
@@ -132,10 +198,11 @@ bool FileSecureStorage::write(const Entries& entries) {
         engine::log("protected storage: cannot prepare its file");
         return false;
     }
-    std::string text;
+    std::string text = kHeader;
     for (const auto& [key, value] : entries) {
         text += encode(key) + "=" + encode(value) + "\n";
     }
+    text += kTrailer + checksumOf(text) + "\n";
     if (!engine::FileUtils::getInstance()->writeStringToFile(text, file)) {
         engine::log("protected storage: cannot write its file");
         return false;
@@ -143,22 +210,45 @@ bool FileSecureStorage::write(const Entries& entries) {
     return true;
 }
 
+FileSecureStorage::Entries FileSecureStorage::current() {
+    Entries entries = read();
+    for (const auto& [key, value] : unsaved_) {
+        if (value) {
+            entries[key] = *value;
+        } else {
+            entries.erase(key);
+        }
+    }
+    return entries;
+}
+
+bool FileSecureStorage::change(const std::string& key, const std::optional<std::string>& value) {
+    Entries entries = current();
+    if (value) {
+        entries[key] = *value;
+    } else if (entries.erase(key) == 0 && unsaved_.count(key) == 0) {
+        return true;
+    }
+    if (write(entries)) {
+        unsaved_.clear();
+        return true;
+    }
+    // The run goes on with the value; the next change (or the next start) writes again.
+    engine::log("protected storage: the change is kept for this run only");
+    unsaved_[key] = value;
+    return false;
+}
+
 std::string FileSecureStorage::get(const std::string& key) {
+    auto pending = unsaved_.find(key);
+    if (pending != unsaved_.end()) {
+        return pending->second ? *pending->second : std::string();
+    }
     Entries entries = read();
     auto it = entries.find(key);
     return it == entries.end() ? std::string() : it->second;
 }
 
-bool FileSecureStorage::put(const std::string& key, const std::string& value) {
-    Entries entries = read();
-    entries[key] = value;
-    return write(entries);
-}
+bool FileSecureStorage::put(const std::string& key, const std::string& value) { return change(key, value); }
 
-bool FileSecureStorage::remove(const std::string& key) {
-    Entries entries = read();
-    if (entries.erase(key) == 0) {
-        return true;
-    }
-    return write(entries);
-}
+bool FileSecureStorage::remove(const std::string& key) { return change(key, std::nullopt); }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 // Protected storage for the login tokens: never the settings file, never the log.
 //
 // On the phone it is the platform's; here the stand-in keeps the values in a file of the writable
-// folder that only the user may read or write (mode 0600), replaced atomically on every change.
+// folder that only the user may read or write (mode 0600), replaced atomically on every change, with
+// a checksum that tells a damaged file; a change the file refuses lives in memory for the run.
 class SecureStorage {
 public:
     virtual ~SecureStorage() = default;
@@ -37,6 +39,14 @@ public:
 
 private:
     using Entries = std::map<std::string, std::string>;
+    // A damaged file (cut short, or its checksum off) reads as empty.
     static Entries read();
     static bool write(const Entries& entries);
+    // The file's entries with this run's unsaved changes over them.
+    Entries current();
+    // Sets (or, with no value, removes) the key; a change the file refuses is kept in memory.
+    bool change(const std::string& key, const std::optional<std::string>& value);
+
+    // Changes the file refused in this run, by key; no value for a removal.
+    std::map<std::string, std::optional<std::string>> unsaved_;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/tables/table_columns.h"
+#include "engine/base/log.h"
 
 namespace tables_detail {
 
@@ -29,6 +30,27 @@ bool writeWorkingCopy(const std::string& path, const engine::Data& data) {
     }
     const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
     return std::fclose(file) == 0 && written;
+}
+
+std::string nextCopyAlongSearchPaths(const std::string& fileName, const std::string& skipped) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::vector<std::string> folders = files->getSearchPaths();
+    folders.push_back(files->getDefaultResourceRootPath());
+    for (std::string folder : folders) {
+        if (!folder.empty() && folder.back() != '/') {
+            folder += '/';
+        }
+        const std::string candidate = folder + fileName;
+        if (candidate != skipped && files->isFileExist(candidate)) {
+            return candidate;
+        }
+    }
+    return std::string();
+}
+
+void logUnreadableTable(const std::string& unreadable, const std::string& fallback) {
+    engine::log("table %s cannot be read; %s", unreadable.c_str(),
+                fallback.empty() ? "no other copy" : ("using " + fallback).c_str());
 }
 
 }  // namespace tables_detail

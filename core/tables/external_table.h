@@ -27,6 +27,10 @@ bool runQuery(const std::string& path, const std::string& sql, RowCallback callb
 // Writes the bytes to `path`, replacing what is there. A plain write: the copy is scratch, rebuilt on
 // every load, so it needs neither the sync nor the rename of a durable write.
 bool writeWorkingCopy(const std::string& path, const engine::Data& data);
+// The first file named `fileName` along the search paths (then the resource root) other than
+// `skipped`; "" when there is none.
+std::string nextCopyAlongSearchPaths(const std::string& fileName, const std::string& skipped);
+void logUnreadableTable(const std::string& unreadable, const std::string& fallback);
 }  // namespace tables_detail
 
 template <class T>
@@ -65,12 +69,29 @@ public:
         if (name == nullptr) {
             return;
         }
-        const std::string path = getPlatformDBPath(std::string(name) + ".db3");
+        const std::string fileName = std::string(name) + ".db3";
+        const std::string path = getPlatformDBPath(fileName);
         if (!engine::FileUtils::getInstance()->isFileExist(path)) {
             return;
         }
         const std::string sql = std::string("select * from ") + name;
+        const std::size_t rowsBefore = _records.size();
         if (tables_detail::runQuery(path, sql, &loadTableCallback<T>, this)) {
+            _tableName = name;
+            return;
+        }
+        if (_records.size() != rowsBefore || tables_detail::runQuery(path, "select count(*) from sqlite_master",
+                                                                      nullptr, nullptr)) {
+            return;  // failed part-way (the rows read so far stand), or a sound file without the table
+        }
+        // A download SQLite cannot read (cut short, damaged) would leave the table empty: the next
+        // copy along the search paths, the built-in one, serves until a download replaces it.
+        const std::string unreadable = engine::FileUtils::getInstance()->fullPathForFilename(fileName);
+        const std::string fallback = tables_detail::nextCopyAlongSearchPaths(fileName, unreadable);
+        tables_detail::logUnreadableTable(unreadable, fallback);
+        if (!fallback.empty() &&
+            tables_detail::writeWorkingCopy(path, engine::FileUtils::getInstance()->getDataFromFile(fallback)) &&
+            tables_detail::runQuery(path, sql, &loadTableCallback<T>, this)) {
             _tableName = name;
         }
     }

@@ -87,6 +87,39 @@ struct AssetsManagerEx::Worker {
 namespace {
 
 int g_nextManagerId = 0;
+std::atomic<unsigned long long> g_maxUnpackedBytes{ZipArchive::kMaxUnpackedBytes};
+
+// Whether files can go in `folder` below `storage`: no folder on the way there, `folder` included,
+// is an existing file.
+bool folderUsable(const fs::path& storage, const fs::path& folder, std::string& error) {
+    std::error_code ec;
+    for (fs::path at = folder; at != storage && at.has_relative_path(); at = at.parent_path()) {
+        if (fs::exists(at, ec) && !fs::is_directory(at, ec)) {
+            error = "below the installed file " + at.string();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether `target` can be installed as a file below `storage`; otherwise the install could never
+// complete.
+bool installableAt(const fs::path& storage, const fs::path& target, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(target, ec)) {
+        error = target.string() + " is an installed folder";
+        return false;
+    }
+    return folderUsable(storage, target.parent_path(), error);
+}
+
+fs::path withoutTrailingSlash(const std::string& folder) {
+    std::string trimmed = folder;
+    while (trimmed.size() > 1 && trimmed.back() == '/') {
+        trimmed.pop_back();
+    }
+    return fs::path(trimmed);
+}
 
 std::string withSlash(std::string path) {
     if (!path.empty() && path.back() != '/') {
@@ -137,11 +170,7 @@ bool installStaged(const std::string& stagingFolder, const fs::path& storage,
                    const std::vector<std::string>& removed, const fs::path& manifestPath,
                    const std::string& manifestText, std::string& error) {
     std::error_code ec;
-    std::string trimmed = stagingFolder;
-    while (trimmed.size() > 1 && trimmed.back() == '/') {
-        trimmed.pop_back();
-    }
-    const fs::path staging(trimmed);
+    const fs::path staging = withoutTrailingSlash(stagingFolder);
     if (fs::is_directory(staging)) {
         std::vector<fs::path> files;
         for (auto it = fs::recursive_directory_iterator(staging, ec);
@@ -153,6 +182,13 @@ bool installStaged(const std::string& stagingFolder, const fs::path& storage,
         if (ec) {
             error = "cannot read the staging folder: " + ec.message();
             return false;
+        }
+        // Every target is checked before the first file moves, so a refused install leaves the
+        // previous files whole.
+        for (const fs::path& file : files) {
+            if (!installableAt(storage, storage / file.lexically_relative(staging), error)) {
+                return false;
+            }
         }
         for (const fs::path& file : files) {
             const fs::path target = storage / file.lexically_relative(staging);
@@ -178,6 +214,8 @@ bool installStaged(const std::string& stagingFolder, const fs::path& storage,
 }
 
 }  // namespace
+
+void AssetsManagerEx::setMaxUnpackedBytes(unsigned long long bytes) { g_maxUnpackedBytes = bytes; }
 
 AssetsManagerEx::AssetsManagerEx() : alive_(std::make_shared<int>(0)), worker_(std::make_unique<Worker>()) {}
 
@@ -344,7 +382,7 @@ void AssetsManagerEx::onManifestReply(network::HttpResponse* response) {
     }
     Manifest remote;
     std::string error;
-    if (!remote.parse(response->getResponseDataString(), &error)) {
+    if (!remote.parse(response->getResponseDataString(), &error) || !fitsStorage(remote, error)) {
         state_ = State::FAIL_TO_UPDATE;
         emit(Code::ERROR_PARSE_MANIFEST, MANIFEST_ID, error);
         return;
@@ -352,6 +390,28 @@ void AssetsManagerEx::onManifestReply(network::HttpResponse* response) {
     remote_ = std::move(remote);
     hasRemote_ = true;
     compareWithRemote();
+}
+
+bool AssetsManagerEx::fitsStorage(const Manifest& remote, std::string& error) const {
+    const fs::path storage = withoutTrailingSlash(storagePath_);
+    const std::string ownName = fs::path(storedManifestPath_).filename().string();
+    for (const auto& [id, asset] : remote.getAssets()) {
+        const fs::path relative = fs::path(asset.path).lexically_normal();
+        const std::string first = relative.begin() == relative.end() ? std::string() : relative.begin()->string();
+        // The manager's own files (manifest, temporary manifest, staging folder) are not assets.
+        if (first.compare(0, ownName.size(), ownName) == 0) {
+            error = "asset " + id + ": path " + asset.path + " names the package's own files";
+            return false;
+        }
+        const fs::path target = storage / relative;
+        std::string why;
+        if (asset.compressed ? !folderUsable(storage, target.parent_path(), why)
+                             : !installableAt(storage, target, why)) {
+            error = "asset " + id + ": path " + asset.path + " collides: " + why;
+            return false;
+        }
+    }
+    return true;
 }
 
 void AssetsManagerEx::compareWithRemote() {
@@ -482,7 +542,7 @@ void AssetsManagerEx::onAssetReply(const std::string& id, network::HttpResponse*
             const fs::path folder = (fs::path(staging) / asset.path).parent_path();
             std::string error;
             if (!ZipArchive::extract(bytes->data(), bytes->size(), folder.string(), &error,
-                                     &worker->cancel)) {
+                                     &worker->cancel, g_maxUnpackedBytes.load())) {
                 result = {false, Code::ERROR_DECOMPRESS, "cannot unpack " + asset.path + ": " + error};
             }
         } else {
@@ -542,7 +602,12 @@ void AssetsManagerEx::finishIfDone() {
 }
 
 void AssetsManagerEx::downloadFailedAssets() {
-    if (state_ != State::FAIL_TO_UPDATE || !hasRemote_ || !assetsCompared_) {
+    if (state_ != State::FAIL_TO_UPDATE) {
+        return;
+    }
+    if (!hasRemote_ || !assetsCompared_ || failed_.empty()) {
+        // An abandoned install: nothing to download again, the whole update starts over.
+        start(true);
         return;
     }
     state_ = State::UPDATING;
@@ -578,11 +643,11 @@ void AssetsManagerEx::commit(const Manifest& target, bool resumeCheckAfter) {
             } else {
                 ok = installStaged(staging, storage, removed, manifestPath, installedText, error);
             }
-            if (ok) {
-                std::error_code ec;
-                fs::remove(temp, ec);
-                fs::remove_all(staging, ec);
-            }
+            // Done, or abandoned: an install that failed here would fail the same way at every
+            // start, so the staged files and the temporary manifest go either way.
+            std::error_code ec;
+            fs::remove(temp, ec);
+            fs::remove_all(withoutTrailingSlash(staging), ec);
             postToMain([this, ok, error, resumeCheckAfter] { onCommitted(ok, error, resumeCheckAfter); });
         });
 }
@@ -594,8 +659,13 @@ void AssetsManagerEx::onCommitted(bool ok, const std::string& message, bool resu
     FileUtils* files = FileUtils::getInstance();
     files->purgeCachedEntries();
     if (!ok) {
+        log("AssetsManagerEx: install of %s abandoned: %s", manifestFile_.c_str(), message.c_str());
         state_ = State::FAIL_TO_UPDATE;
-        emit(Code::UPDATE_FAILED, std::string(), message);
+        // Nothing is staged any more: a retry starts again from the installed manifest.
+        failed_.clear();
+        hasRemote_ = false;
+        assetsCompared_ = false;
+        emit(Code::UPDATE_FAILED, std::string(), "install abandoned: " + message);
         return;
     }
     if (resumeCheckAfter) {

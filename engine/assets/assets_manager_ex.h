@@ -81,6 +81,9 @@ public:
     static std::string storedManifestPath(const std::string& storagePath, const std::string& manifestFile);
     static std::string temporaryManifestPath(const std::string& storagePath, const std::string& manifestFile);
     static std::string stagingPath(const std::string& storagePath, const std::string& manifestFile);
+    // The most bytes one archive may unpack to (ZipArchive::kMaxUnpackedBytes unless set), for every
+    // manager; a device short of storage sets less.
+    static void setMaxUnpackedBytes(unsigned long long bytes);
 
     AssetsManagerEx(const AssetsManagerEx&) = delete;
     AssetsManagerEx& operator=(const AssetsManagerEx&) = delete;
@@ -103,6 +106,8 @@ private:
     void fetchManifest();
     void onVersionReply(network::HttpResponse* response);
     void onManifestReply(network::HttpResponse* response);
+    // False, with the reason, when an asset could never be installed in the storage folder as it is.
+    bool fitsStorage(const Manifest& remote, std::string& error) const;
     void compareWithRemote();
     void beginAssetDownloads();
     void pump();

@@ -6,6 +6,8 @@
 #include <rapidjson/writer.h>
 
 #include <cctype>
+#include <filesystem>
+#include <set>
 
 #include "engine/assets/zip_archive.h"
 
@@ -82,11 +84,35 @@ bool readAsset(const std::string& id, const rapidjson::Value& value, Manifest::A
     return true;
 }
 
+// A file of one asset may not be a folder another asset's file goes in: the second install would
+// fail for ever. An archive unpacks into the folder of its path.
+bool noPathCollisions(const Manifest::AssetMap& assets, std::string* error) {
+    std::set<std::string> files;
+    std::set<std::string> folders;
+    for (const auto& [id, asset] : assets) {
+        const std::filesystem::path path = std::filesystem::path(asset.path).lexically_normal();
+        if (!asset.compressed) {
+            files.insert(path.generic_string());
+        }
+        for (std::filesystem::path folder = path.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+            if (!folders.insert(folder.generic_string()).second) {
+                break;
+            }
+        }
+    }
+    for (const std::string& file : files) {
+        if (folders.count(file) != 0) {
+            return fail(error, "asset path " + file + " is also a folder of another asset");
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Manifest::parse(const std::string& json, std::string* error) {
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (doc.HasParseError()) {
         return fail(error, std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
                                " at " + std::to_string(doc.GetErrorOffset()));
@@ -121,6 +147,9 @@ bool Manifest::parse(const std::string& json, std::string* error) {
             }
             parsed.assets_[id] = asset;
         }
+    }
+    if (!noPathCollisions(parsed.assets_, error)) {
+        return false;
     }
     auto committing = doc.FindMember("committing");
     parsed.committing_ =

@@ -46,7 +46,7 @@ bool ZipArchive::isSafeRelativePath(const std::string& path) {
 }
 
 bool ZipArchive::extract(const void* data, std::size_t size, const std::string& destDir, std::string* error,
-                         const std::atomic<bool>* cancel) {
+                         const std::atomic<bool>* cancel, unsigned long long maxBytes) {
     zip_error_t zerr;
     zip_error_init(&zerr);
     zip_source_t* source = zip_source_buffer_create(data, size, 0, &zerr);
@@ -82,7 +82,7 @@ bool ZipArchive::extract(const void* data, std::size_t size, const std::string& 
             (st.valid & ZIP_STAT_SIZE)) {
             declared += st.size;
         }
-        if (declared > kMaxUnpackedBytes) {
+        if (declared > maxBytes) {
             return fail(error, "archive too large to unpack");
         }
         names.emplace_back(name);
@@ -92,6 +92,8 @@ bool ZipArchive::extract(const void* data, std::size_t size, const std::string& 
     std::error_code ec;
     fs::create_directories(root, ec);
     std::vector<char> buffer(64 * 1024);
+    // The declared sizes are the archive's word only: the bytes really inflated count.
+    unsigned long long written = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         if (cancel && cancel->load(std::memory_order_relaxed)) {
             return fail(error, "cancelled");
@@ -120,7 +122,11 @@ bool ZipArchive::extract(const void* data, std::size_t size, const std::string& 
                 why = "damaged entry " + name + ": " + zip_file_strerror(file);
             } else if (n == 0) {
                 break;
+            } else if (static_cast<unsigned long long>(n) > maxBytes - written) {
+                ok = false;
+                why = "archive too large to unpack";
             } else {
+                written += static_cast<unsigned long long>(n);
                 out.write(buffer.data(), static_cast<std::streamsize>(n));
                 if (!out) {
                     ok = false;

@@ -18,10 +18,12 @@ public:
     // Unpacks every entry below `destDir` (made when missing). Every name is checked before anything
     // is written: one absolute name or one with a ".." part refuses the whole archive. False, with a
     // message, when the archive cannot be read (damaged, not a zip, a checksum that does not match),
-    // an entry is refused, a file cannot be written, or `cancel` turns true; files written before the
-    // failure stay.
+    // an entry is refused, a file cannot be written, `cancel` turns true, or the entries declare or
+    // inflate to more than `maxBytes` in all (the file being written then is removed); files written
+    // before the failure stay.
     static bool extract(const void* data, std::size_t size, const std::string& destDir, std::string* error,
-                        const std::atomic<bool>* cancel = nullptr);
+                        const std::atomic<bool>* cancel = nullptr,
+                        unsigned long long maxBytes = kMaxUnpackedBytes);
 
     // An archive holding the entries, in order; empty on failure. For tools and tests: the names are
     // stored as given, unchecked.
@@ -31,7 +33,7 @@ public:
     // part (between '/' or '\') that is "..".
     static bool isSafeRelativePath(const std::string& path);
 
-    // Declared sizes of one archive's entries may not add up to more than this.
+    // One archive's entries may not declare or inflate to more than this in all.
     static constexpr unsigned long long kMaxUnpackedBytes = 1ull << 30;
 };
 

@@ -17,6 +17,21 @@ float number(const ValueMap& dictionary, const char* key) {
     return it == dictionary.end() ? 0.0f : it->second.asFloat();
 }
 
+// A particle count from a file: anything outside 0..kMaxParticles (or not a number) is clamped,
+// never cast as it stands.
+int particleCount(const ValueMap& dictionary, const char* key) {
+    auto it = dictionary.find(key);
+    const double value = it == dictionary.end() ? 0.0 : it->second.asDouble();
+    if (!(value > 0.0)) {
+        return 0;
+    }
+    if (value > ParticleSystem::kMaxParticles) {
+        log("ParticleSystem: %s of %g kept at %d", key, value, ParticleSystem::kMaxParticles);
+        return ParticleSystem::kMaxParticles;
+    }
+    return static_cast<int>(value);
+}
+
 std::string text(const ValueMap& dictionary, const char* key) {
     auto it = dictionary.find(key);
     return it == dictionary.end() ? std::string() : it->second.asString();
@@ -68,7 +83,10 @@ bool ParticleSystem::initWithTotalParticles(int numberOfParticles) {
     if (!Node::init()) {
         return false;
     }
-    totalParticles_ = std::max(0, numberOfParticles);
+    if (numberOfParticles > kMaxParticles) {
+        log("ParticleSystem: %d particles asked for, %d kept", numberOfParticles, kMaxParticles);
+    }
+    totalParticles_ = std::clamp(numberOfParticles, 0, kMaxParticles);
     particles_.clear();
     particles_.reserve(static_cast<std::size_t>(totalParticles_));
     isActive_ = true;
@@ -99,7 +117,7 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dictionary, const std::s
         log("ParticleSystem: no particle values");
         return false;
     }
-    if (!initWithTotalParticles(static_cast<int>(number(dictionary, "maxParticles")))) {
+    if (!initWithTotalParticles(particleCount(dictionary, "maxParticles"))) {
         return false;
     }
     duration_ = number(dictionary, "duration");

@@ -37,6 +37,8 @@ public:
     enum class Mode { GRAVITY = 0, RADIUS = 1 };
 
     static constexpr float DURATION_INFINITY = -1.0f;
+    // The most particles one system holds; a file or caller asking for more gets this many.
+    static constexpr int kMaxParticles = 10000;
 
     // Null when the file is missing or holds no particle values.
     static ParticleSystem* create(const std::string& plistFile);

@@ -13,6 +13,14 @@ namespace {
 // Whole loops walked for events in one frame; a longer hitch skips the older ones.
 constexpr long kMaxLoopsPerFrame = 100;
 
+// Which pass of a loop a track time falls in, held to a range a long and an int both hold: a very
+// short animation from a file would otherwise make the cast overflow.
+long loopOf(float time, float duration) {
+    constexpr double kLimit = 1e9;
+    const double pass = std::floor(static_cast<double>(time) / static_cast<double>(duration));
+    return static_cast<long>(std::clamp(pass, -kLimit, kLimit));
+}
+
 std::string mixKey(const std::string& from, const std::string& to) { return from + '\n' + to; }
 
 }  // namespace
@@ -196,8 +204,8 @@ bool SkeletonAnimation::fireKeys(std::size_t index, unsigned int serial, float f
             return true;
         };
         if (entry->loop && duration > 0.0f) {
-            long first = static_cast<long>(std::floor(from / duration));
-            long last = static_cast<long>(std::floor(to / duration));
+            long first = loopOf(from, duration);
+            long last = loopOf(to, duration);
             first = std::max(first, last - kMaxLoopsPerFrame);
             for (long loop = first; loop <= last; ++loop) {
                 const float base = static_cast<float>(loop) * duration;
@@ -214,8 +222,8 @@ bool SkeletonAnimation::fireKeys(std::size_t index, unsigned int serial, float f
     int completed = 0;
     if (entry->loop) {
         if (duration > 0.0f) {
-            long before = static_cast<long>(std::floor(from / duration));
-            long after = static_cast<long>(std::floor(to / duration));
+            const long before = loopOf(from, duration);
+            const long after = loopOf(to, duration);
             if (after > before) {
                 completed = static_cast<int>(after);
             }

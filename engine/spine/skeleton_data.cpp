@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
@@ -12,9 +13,30 @@ namespace spine {
 
 namespace {
 
+// A JSON number as a float, held to the float range: a cast of a double beyond it is undefined.
+float asFloat(const rapidjson::Value& value) {
+    const double d = value.GetDouble();
+    const double limit = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(d, -limit, limit));
+}
+
 float numberMember(const rapidjson::Value& object, const char* key, float fallback = 0.0f) {
     auto it = object.FindMember(key);
-    return it != object.MemberEnd() && it->value.IsNumber() ? it->value.GetFloat() : fallback;
+    return it != object.MemberEnd() && it->value.IsNumber() ? asFloat(it->value) : fallback;
+}
+
+// An integer member, saturated at the int range; a fraction is cut towards zero.
+int intMember(const rapidjson::Value& object, const char* key, int fallback = 0) {
+    auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsNumber()) {
+        return fallback;
+    }
+    if (it->value.IsInt()) {
+        return it->value.GetInt();
+    }
+    const double d = std::clamp(it->value.GetDouble(), static_cast<double>(std::numeric_limits<int>::min()),
+                                static_cast<double>(std::numeric_limits<int>::max()));
+    return static_cast<int>(d);
 }
 
 std::string stringMember(const rapidjson::Value& object, const char* key) {
@@ -45,7 +67,7 @@ float latestKeyTime(const rapidjson::Value& animation) {
         if (value->IsObject()) {
             for (auto member = value->MemberBegin(); member != value->MemberEnd(); ++member) {
                 if (member->value.IsNumber() && std::string(member->name.GetString()) == "time") {
-                    latest = std::max(latest, member->value.GetFloat());
+                    latest = std::max(latest, asFloat(member->value));
                 } else if (member->value.IsObject() || member->value.IsArray()) {
                     pending.push_back(&member->value);
                 }
@@ -133,7 +155,7 @@ bool SkeletonData::parseJson(const std::string& json, float scale) {
             Event event;
             event.name = entry->name.GetString();
             if (entry->value.IsObject()) {
-                event.intValue = static_cast<int>(numberMember(entry->value, "int"));
+                event.intValue = intMember(entry->value, "int");
                 event.floatValue = numberMember(entry->value, "float");
                 event.stringValue = stringMember(entry->value, "string");
             }
@@ -144,12 +166,15 @@ bool SkeletonData::parseJson(const std::string& json, float scale) {
     auto animations = document.FindMember("animations");
     if (animations != document.MemberEnd() && animations->value.IsObject()) {
         for (auto entry = animations->value.MemberBegin(); entry != animations->value.MemberEnd(); ++entry) {
+            if (!entry->value.IsObject()) {
+                log("Spine: animation %s is not an object, skipped", entry->name.GetString());
+                continue;
+            }
             Animation animation;
             animation.name = entry->name.GetString();
             animation.duration = latestKeyTime(entry->value);
-            auto keys =
-                entry->value.IsObject() ? entry->value.FindMember("events") : entry->value.MemberEnd();
-            if (entry->value.IsObject() && keys != entry->value.MemberEnd() && keys->value.IsArray()) {
+            auto keys = entry->value.FindMember("events");
+            if (keys != entry->value.MemberEnd() && keys->value.IsArray()) {
                 for (const rapidjson::Value& key : keys->value.GetArray()) {
                     if (!key.IsObject()) {
                         continue;
@@ -161,8 +186,7 @@ bool SkeletonData::parseJson(const std::string& json, float scale) {
                         event = defaults->second;
                     }
                     event.time = numberMember(key, "time");
-                    event.intValue =
-                        static_cast<int>(numberMember(key, "int", static_cast<float>(event.intValue)));
+                    event.intValue = intMember(key, "int", event.intValue);
                     event.floatValue = numberMember(key, "float", event.floatValue);
                     if (key.HasMember("string")) {
                         event.stringValue = stringMember(key, "string");

@@ -362,12 +362,17 @@ TEST_F(AssetsManagerTest, ManifestProblemsAreReportedAsSuch) {
     const std::string escaping =
         "{\"version\":\"2\",\"packageUrl\":\"x\",\"assets\":{\"../up.txt\":{\"md5\":\"" + md5 + "\"}}}";
     const std::string noMd5 = "{\"version\":\"2\",\"assets\":{\"a.txt\":{}}}";
+    const std::string nested = std::string(20000, '[');
+    const std::string fileIsFolder = "{\"version\":\"2\",\"assets\":{\"a\":{\"md5\":\"" + md5 +
+                                     "\"},\"b\":{\"md5\":\"" + md5 + "\",\"path\":\"a/b.txt\"}}}";
     const Case cases[] = {
         {"missing", nullptr, Code::ERROR_DOWNLOAD_MANIFEST},
         {"not json", "<html>", Code::ERROR_PARSE_MANIFEST},
         {"no version", "{\"assets\":{}}", Code::ERROR_PARSE_MANIFEST},
         {"asset path leaving storage", escaping.c_str(), Code::ERROR_PARSE_MANIFEST},
         {"asset without md5", noMd5.c_str(), Code::ERROR_PARSE_MANIFEST},
+        {"nested 20000 deep", nested.c_str(), Code::ERROR_PARSE_MANIFEST},
+        {"a file that is another asset's folder", fileIsFolder.c_str(), Code::ERROR_PARSE_MANIFEST},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -413,6 +418,107 @@ TEST_F(AssetsManagerTest, ReleasingTheManagerMidUpdateSilencesIt) {
     EXPECT_EQ(installedVersion(), "0.0.1");
     dispatcher->removeEventListener(listener);
     listener = nullptr;
+}
+
+// Paths that could never be installed: refused with the manifest, or, found only when the archive
+// is unpacked, the install is abandoned whole. Either way the previous package stays as it was and
+// nothing of the update is left behind.
+TEST_F(AssetsManagerTest, AnUpdateThatCannotBeInstalledLeavesThePreviousPackage) {
+    struct Case {
+        const char* name;
+        File file;
+        Code error;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {"an installed folder", plain("GUI", "file"), Code::ERROR_PARSE_MANIFEST, "installed folder"},
+        {"below an installed file", plain("x.txt/y", "file"), Code::ERROR_PARSE_MANIFEST, "installed file"},
+        {"the package's own staging", plain("Pkg.manifest.staging/y", "f"), Code::ERROR_PARSE_MANIFEST,
+         "own files"},
+        {"an archive entry below an installed file", archive("pack.zip", {{"x.txt/y", "deep"}}),
+         Code::UPDATE_FAILED, "install abandoned"},
+        {"an archive entry on an installed folder", archive("pack.zip", {{"GUI", "flat"}}),
+         Code::UPDATE_FAILED, "installed folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drop();
+        fs::remove_all(storage);
+        install("1.0", {plain("x.txt", "old"), plain("GUI/a.png", "png")});
+        server.publish("/pkg", kManifest, "2.0", {plain("y.txt", "y"), c.file});
+        make()->update();
+        ASSERT_TRUE(settle());
+        const Heard* error = find(c.error);
+        ASSERT_NE(error, nullptr);
+        EXPECT_NE(error->message.find(c.messagePart), std::string::npos) << error->message;
+        EXPECT_FALSE(heardCode(Code::UPDATE_FINISHED));
+        drop();  // joins the worker
+        EXPECT_EQ(readFile(storage + "x.txt"), "old");
+        EXPECT_EQ(readFile(storage + "GUI/a.png"), "png") << "nothing moved before the refusal";
+        EXPECT_EQ(installedVersion(), "1.0");
+        EXPECT_FALSE(fs::exists(AssetsManagerEx::temporaryManifestPath(storage, kManifest)));
+        EXPECT_FALSE(fs::exists(AssetsManagerEx::stagingPath(storage, kManifest)));
+    }
+}
+
+// An install left marked as committing by an earlier version, which can never complete: abandoned
+// at the first start, and the retry starts from the installed manifest.
+TEST_F(AssetsManagerTest, AnInstallThatCanNeverCompleteIsAbandonedAndTheRetryStartsAfresh) {
+    install("1.0", {plain("x.txt", "old"), plain("GUI/a.png", "png")});
+    std::string temp = packagetest::manifestText(server.url("/pkg"), server.url("/pkg/Pkg.manifest"), "2.0",
+                                                 {plain("GUI", "flat")});
+    temp.insert(1, "\"committing\":true,");
+    writeFile(AssetsManagerEx::temporaryManifestPath(storage, kManifest), temp);
+    writeFile(AssetsManagerEx::stagingPath(storage, kManifest) + "GUI", "flat");
+    server.publish("/pkg", kManifest, "2.0", {plain("x.txt", "new"), plain("GUI/a.png", "png")});
+
+    make()->update();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(heardCode(Code::UPDATE_FAILED));
+    EXPECT_EQ(readFile(storage + "GUI/a.png"), "png");
+    EXPECT_EQ(installedVersion(), "1.0");
+
+    heard.clear();
+    manager->downloadFailedAssets();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(heardCode(Code::UPDATE_FINISHED));
+    EXPECT_EQ(readFile(storage + "x.txt"), "new");
+    EXPECT_EQ(installedVersion(), "2.0");
+    drop();
+    EXPECT_FALSE(fs::exists(AssetsManagerEx::temporaryManifestPath(storage, kManifest)));
+}
+
+TEST(ZipArchiveTest, TheUnpackLimitCountsTheBytesInflatedNotTheSizesDeclared) {
+    const std::string dir = ::testing::TempDir() + "zip_limit/";
+    fs::remove_all(dir);
+    const std::string honest = ZipArchive::create({{"small.txt", "hi"}, {"big.bin", std::string(1 << 20, '\0')}});
+    const std::string lying =
+        packagetest::withDeclaredSize(ZipArchive::create({{"big.bin", std::string(1 << 20, '\0')}}), 1000);
+    struct Case {
+        const char* name;
+        const std::string* zip;
+        unsigned long long limit;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"honest, within the limit", &honest, 2 << 20, true},
+        {"honest, over the limit", &honest, 64 << 10, false},
+        {"lying, over the limit", &lying, 64 << 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        std::string error;
+        EXPECT_EQ(ZipArchive::extract(c.zip->data(), c.zip->size(), dir, &error, nullptr, c.limit), c.ok)
+            << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find("too large"), std::string::npos) << error;
+            EXPECT_FALSE(fs::exists(dir + "big.bin")) << "the partial file is removed";
+        } else {
+            EXPECT_EQ(fs::file_size(dir + "big.bin"), 1u << 20);
+        }
+    }
+    fs::remove_all(dir);
 }
 
 TEST(ZipArchiveTest, SafeRelativePaths) {

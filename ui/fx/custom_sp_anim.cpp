@@ -1,5 +1,6 @@
 #include "ui/fx/custom_sp_anim.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/log.h"
@@ -88,8 +89,14 @@ void CustomSpAnim::playAnimationRoundInTime(const std::string& name, float secon
     if (duration <= 0.0f || seconds - duration <= 0.0f) {
         return;
     }
-    // A little slack, so that 0.3 s of 0.1 s plays is three plays despite float rounding.
-    const int more = static_cast<int>(std::floor((seconds - duration) / duration + 1e-4f));
+    // A little slack, so that 0.3 s of 0.1 s plays is three plays despite float rounding. A very
+    // short animation from a file would queue millions of plays: the count has a bound.
+    const double rounds = std::floor((static_cast<double>(seconds) - duration) / duration + 1e-4);
+    const int more = static_cast<int>(std::min(rounds, static_cast<double>(kMaxRounds)));
+    if (rounds > kMaxRounds) {
+        engine::log("CustomSpAnim: %s of %g s would play %.0f times in %g s; %d kept", name.c_str(),
+                    static_cast<double>(duration), rounds + 1, static_cast<double>(seconds), kMaxRounds + 1);
+    }
     for (int i = 0; i < more; ++i) {
         addAnimation(0, name, false, 0.0f);
     }

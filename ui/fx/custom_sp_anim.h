@@ -23,6 +23,8 @@ public:
     using CompleteListener = std::function<void(int trackIndex, int loopCount)>;
 
     static constexpr float MASK_ALPHA_THRESHOLD = 0.99f;
+    // Plays playAnimationRoundInTime queues after the first, at most.
+    static constexpr int kMaxRounds = 1000;
 
     // Null when there is no main file or it does not load; a mask alone is refused. A mask file
     // that does not load is logged and the node goes without a mask.

@@ -36,12 +36,12 @@ void loginReply(HttpResponse* response, bool facebook) {
 }
 
 // A sync reply of the login steps: once accepted it fills the player model, then the scene moves on.
-void syncStepReply(HttpResponse* response, void (*read)(const Reply&), void (*next)(LoginScene*)) {
+// A reply the reader refuses is one the scene never had.
+void syncStepReply(HttpResponse* response, bool (*read)(const Reply&), void (*next)(LoginScene*)) {
     Reply reply(response);
-    if (!reply.ok() || !handleERR_CODE(reply.code())) {
+    if (!reply.ok() || !handleERR_CODE(reply.code()) || !read(reply)) {
         return;
     }
-    read(reply);
     if (LoginScene* scene = LoginScene::find()) {
         next(scene);
     }
@@ -81,7 +81,13 @@ void ResponseNewGuest(HttpClient*, HttpResponse* response) {
 }
 
 void ResponseFirstSyncPlayerData(HttpClient*, HttpResponse* response) {
-    syncStepReply(response, &readSyncPlayer, [](LoginScene* scene) { scene->setStep(LOGIN_STEP_ENTER_GAME); });
+    syncStepReply(
+        response,
+        [](const Reply& reply) {
+            readSyncPlayer(reply);
+            return true;
+        },
+        [](LoginScene* scene) { scene->setStep(LOGIN_STEP_ENTER_GAME); });
 }
 
 void ResponseSyncServerTime(HttpClient*, HttpResponse* response) {

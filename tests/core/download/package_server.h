@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -31,6 +32,24 @@ struct File {
 inline File plain(const std::string& id, const std::string& bytes) { return File{id, bytes, false, ""}; }
 inline File archive(const std::string& id, const std::vector<engine::ZipArchive::Entry>& entries) {
     return File{id, engine::ZipArchive::create(entries), true, ""};
+}
+
+// The archive with every entry's uncompressed size, in its local and central headers alike, set to
+// `declared`: an archive whose headers lie about what it inflates to.
+inline std::string withDeclaredSize(std::string zip, uint32_t declared) {
+    auto patch = [&zip, declared](std::size_t at) {
+        for (int i = 0; i < 4; ++i) {
+            zip[at + i] = static_cast<char>((declared >> (8 * i)) & 0xFF);
+        }
+    };
+    for (std::size_t at = 0; at + 30 <= zip.size(); ++at) {
+        if (zip.compare(at, 4, "PK\3\4") == 0) {
+            patch(at + 22);
+        } else if (zip.compare(at, 4, "PK\1\2") == 0 && at + 46 <= zip.size()) {
+            patch(at + 24);
+        }
+    }
+    return zip;
 }
 
 inline std::string manifestText(const std::string& packageUrl, const std::string& manifestUrl,

@@ -58,6 +58,14 @@ protected:
 
 using Entries = std::map<std::string, std::string>;
 
+std::size_t linesWith(const engine::LogCapture& log, const std::string& part) {
+    std::size_t count = 0;
+    for (const std::string& line : log.messages()) {
+        count += line.find(part) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
 // A storage that refuses every write, as a full or locked keystore would.
 class RefusingStorage : public SecureStorage {
 public:
@@ -316,6 +324,67 @@ TEST_F(PlayerSettingsTest, TheFileStorageKeepsAnyTextAndNarrowsAWideFile) {
     EXPECT_TRUE(storage.remove("GuestAuth"));
     EXPECT_EQ(storage.get("GuestAuth"), "");
     EXPECT_EQ(readFile(protectedFile()).find("old"), std::string::npos);
+}
+
+// A store cut short by a crash or a full disk, or damaged inside, reads as empty (the player starts
+// as a new guest) with one log line, never as a wrong token.
+TEST_F(PlayerSettingsTest, ADamagedTokenStoreReadsAsEmpty) {
+    {
+        FileSecureStorage storage;
+        ASSERT_TRUE(storage.put("GuestAuth", "guest-token-0123456789"));
+    }
+    const std::string whole = readFile(protectedFile());
+    const std::size_t token = whole.find("guest-token");
+    ASSERT_NE(token, std::string::npos);
+    std::string flipped = whole;
+    flipped[token + 3] = 'X';
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"cut inside the token", whole.substr(0, token + 8)},
+        {"cut before the end line", whole.substr(0, whole.find("#end"))},
+        {"cut inside the end line", whole.substr(0, whole.size() - 3)},
+        {"a byte changed", flipped},
+        {"an older file cut inside its last line", "GuestAuth=guest-tok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        { std::ofstream(protectedFile(), std::ios::binary | std::ios::trunc) << c.text; }
+        engine::LogCapture log;
+        FileSecureStorage storage;
+        EXPECT_EQ(storage.get("GuestAuth"), "");
+        EXPECT_EQ(storage.get("GuestAuth"), "");
+        EXPECT_EQ(linesWith(log, "damaged"), 1u);
+        ASSERT_TRUE(storage.put("GuestAuth", "fresh"));
+        EXPECT_EQ(FileSecureStorage().get("GuestAuth"), "fresh") << "a new write makes it whole";
+    }
+}
+
+// A store that cannot be written keeps the change for the run, so that the guest made in this run
+// logs in with it; a later start tries the file again.
+TEST_F(PlayerSettingsTest, ATokenStoreThatCannotBeWrittenKeepsTheValueForTheRun) {
+    fs::create_directories(protectedFile());  // its name taken by a folder: no write can succeed
+    engine::LogCapture log;
+    {
+        FileSecureStorage storage;
+        EXPECT_FALSE(storage.put("GuestAuth", "made-this-run"));
+        EXPECT_EQ(storage.get("GuestAuth"), "made-this-run");
+        EXPECT_FALSE(storage.remove("GuestAuth"));
+        EXPECT_EQ(storage.get("GuestAuth"), "");
+        EXPECT_FALSE(storage.put("GuestAuth", "again"));
+        EXPECT_EQ(linesWith(log, "kept for this run"), 3u);
+
+        fs::remove_all(protectedFile());
+        ASSERT_TRUE(storage.put("FacebookAuth", "fb")) << "once writable, everything goes to the file";
+    }
+    FileSecureStorage next;
+    EXPECT_EQ(next.get("GuestAuth"), "again");
+    EXPECT_EQ(next.get("FacebookAuth"), "fb");
+    for (const std::string& line : log.messages()) {
+        EXPECT_EQ(line.find("made-this-run"), std::string::npos) << line;
+    }
 }
 
 TEST_F(PlayerSettingsTest, ActivitySwitchesMatchTheWholeName) {

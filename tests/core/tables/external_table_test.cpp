@@ -198,6 +198,21 @@ TEST_F(ExternalTableTest, ReloadAfterDownloadReadsTheDownloadedFormOnly) {
     EXPECT_EQ(ExternalTable<DragonGameData>::getRecordByID(2), nullptr);
 }
 
+TEST_F(ExternalTableTest, ADownloadedTableSqliteCannotReadGivesWayToTheBuiltInCopy) {
+    const std::string download = writableDir() + "Download/Table/";
+    fs::create_directories(download);
+    const std::string whole = std::string(CASINO_TABLE_FIXTURES) + "/reload/v2/Dragongame.db3";
+    fs::copy_file(whole, download + "Dragongame.db3");
+    fs::resize_file(download + "Dragongame.db3", 100);  // cut short by a crash or a full disk
+    useSearchPaths({download, "reload/v1"});
+    engine::LogCapture log;
+    table<DragonGameData>()->loadTable("Dragongame");
+    ASSERT_EQ(table<DragonGameData>()->_records.size(), 3u);
+    EXPECT_EQ(ExternalTable<DragonGameData>::getRecordByID(1)->FreeSpinCount, 8) << "the built-in rows";
+    EXPECT_TRUE(log.containsSubstring(download + "Dragongame.db3 cannot be read"));
+    EXPECT_EQ(table<DragonGameData>()->_tableName, "Dragongame");
+}
+
 TEST_F(ExternalTableTest, CustomQueryReturnsOwnedRowsAndLeavesTheTable) {
     useSearchPaths({"rules"});
     table<ReelData>()->loadTable("Reel");
