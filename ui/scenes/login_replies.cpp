@@ -35,10 +35,15 @@ void loginReply(HttpResponse* response, bool facebook) {
     }
 }
 
-// A sync reply of the login steps: once accepted it fills the player model, then the scene moves on.
-void syncStepReply(HttpResponse* response, void (*read)(const Reply&), void (*next)(LoginScene*)) {
+// A sync reply of the login steps: once accepted it fills the player model, then the scene moves on;
+// refused, the scene gives the player a way on from the step that waited for it.
+void syncStepReply(HttpResponse* response, void (*read)(const Reply&), void (*next)(LoginScene*),
+                   ELoginStep step) {
     Reply reply(response);
     if (!reply.ok() || !handleERR_CODE(reply.code())) {
+        if (LoginScene* scene = LoginScene::find()) {
+            scene->replyRefused(step);
+        }
         return;
     }
     read(reply);
@@ -81,11 +86,15 @@ void ResponseNewGuest(HttpClient*, HttpResponse* response) {
 }
 
 void ResponseFirstSyncPlayerData(HttpClient*, HttpResponse* response) {
-    syncStepReply(response, &readSyncPlayer, [](LoginScene* scene) { scene->setStep(LOGIN_STEP_ENTER_GAME); });
+    syncStepReply(
+        response, &readSyncPlayer, [](LoginScene* scene) { scene->setStep(LOGIN_STEP_ENTER_GAME); },
+        LOGIN_STEP_LOGIN_END);
 }
 
 void ResponseSyncServerTime(HttpClient*, HttpResponse* response) {
-    syncStepReply(response, &readServerTime, [](LoginScene* scene) { scene->getServerTimeDone(); });
+    syncStepReply(
+        response, &readServerTime, [](LoginScene* scene) { scene->getServerTimeDone(); },
+        LOGIN_STEP_SERVER_TIME);
 }
 
 void installLoginSceneReplies() {
