@@ -120,8 +120,9 @@ bool readMessage(int fd, std::string& pending, std::string& head, std::string& b
     return true;
 }
 
-// The head without its Connection header and with the Content-Length of `length`.
-std::string keepAliveHead(const std::string& head, std::size_t length) {
+// The head without its Connection header and with the Content-Length of `length`; a body put in
+// place of the backend's goes as it is, not compressed.
+std::string keepAliveHead(const std::string& head, std::size_t length, bool replaced) {
     std::string out;
     std::size_t start = 0;
     while (start < head.size()) {
@@ -132,7 +133,9 @@ std::string keepAliveHead(const std::string& head, std::size_t length) {
             break;
         }
         const std::string name = lower(line.substr(0, line.find(':')));
-        if (name != "connection" && name != "content-length" && name != "keep-alive") {
+        const bool dropped = name == "connection" || name == "content-length" || name == "keep-alive" ||
+                             (replaced && name == "content-encoding");
+        if (!dropped) {
             out += line + "\r\n";
         }
     }
@@ -388,10 +391,11 @@ void MisbehavingFront::serveConnection(int connection) {
         if (!answered) {
             return;
         }
-        if (misbehaves && rule.fault == Fault::Replace) {
+        const bool replaced = misbehaves && rule.fault == Fault::Replace;
+        if (replaced) {
             replyBody = rule.body;
         }
-        const std::string reply = keepAliveHead(replyHead, replyBody.size()) + replyBody;
+        const std::string reply = keepAliveHead(replyHead, replyBody.size(), replaced) + replyBody;
         if (misbehaves && rule.fault == Fault::Delay && !wait(rule.delay)) {
             return;
         }
