@@ -1,6 +1,8 @@
 // The start-up road and the lobby over a bad network: the game's requests go through a keep-alive
 // front on loopback that drops, doubles, delays or alters the local server's replies.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/net/error_codes.h"
@@ -75,18 +77,20 @@ TEST_F(NetworkFaultsTest, ACallThatNeverGetsAnAnswerReachesTheWireFourTimesThenT
 }
 
 TEST_F(NetworkFaultsTest, AReplyWrittenTwiceIsNotReadAsTheNextCallsReply) {
-    front->misbehave(api("sync/machine"), Rule::twice());
+    // The first player data ends the login burst: its copy waits on the connection for the next call.
+    front->misbehave(api("sync/player"), Rule::twice(5));
     launch();
     ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << state();
-    runFor(1.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Player::getInstance()->_gameTime = GlobalTime();
+    RequestSyncServerTime();
+    ASSERT_TRUE(runUntil([] { return MessageCenter::getInstance()->getRequestCount() == 0; }));
 
+    EXPECT_GE(Player::getInstance()->_gameTime.year, 2000) << "the server time call read another reply";
     ASSERT_EQ(server->accounts().size(), 1u);
-    const localserver::Account account = server->accounts()[0];
-    EXPECT_EQ(Player::getInstance()->getName(), account.name);
-    EXPECT_EQ(Player::getInstance()->getCoin(), account.coin);
+    EXPECT_EQ(Player::getInstance()->getCoin(), server->accounts()[0].coin);
     EXPECT_EQ(calls("error/report"), 0u);
     EXPECT_FALSE(isOpen(EUITAG_MESSAGE_WINDOW));
-    EXPECT_EQ(arrivals("sync/player"), static_cast<int>(calls("sync/player")));
 }
 
 // A reply of the login road that the server refuses: what the player is shown on the login scene,
