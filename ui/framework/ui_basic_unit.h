@@ -72,6 +72,8 @@ public:
     virtual bool isOpenUIEnable() { return true; }
     // A window that holds the game until the player answers it (a dialog with buttons).
     virtual bool waitsForPlayer() const { return false; }
+    // What the player must see whatever the scene: the dialogs and the notices.
+    virtual bool isDialogOrNotice() const { return waitsForPlayer(); }
     virtual bool isCloseUIEnable() { return true; }
     // Builds the layout under the main node; false on failure.
     virtual bool createUI() = 0;

@@ -187,6 +187,15 @@ bool UIController::openUI(UIBasicUnit* unit) {
     unit->setUIVisible(true);
     handleUIVisible();
     putOnStage(unit);
+    if (unit->waitsForPlayer()) {
+        // A loading overlay over it would swallow the taps it waits for.
+        for (EUITAG overlay : {EUITAG_LOADING, EUITAG_LOADING_REQUEST}) {
+            UIBasicUnit* loading = findUnit(overlay);
+            if (loading != nullptr && loading->isOpen()) {
+                loading->closeUI();
+            }
+        }
+    }
     return true;
 }
 
@@ -195,7 +204,7 @@ void UIController::putOnStage(UIBasicUnit* unit) {
     // The global node is on screen from the main scene on; before it the units are not, and a dialog
     // or notice opened then (a login step's error) must still be seen and answered.
     Scene* scene = Director::getInstance()->getRunningScene();
-    if (node == nullptr || _globalNode->isRunning() || scene == nullptr) {
+    if (node == nullptr || !unit->isDialogOrNotice() || _globalNode->isRunning() || scene == nullptr) {
         return;
     }
     if (_stage == nullptr) {
