@@ -187,15 +187,6 @@ bool UIController::openUI(UIBasicUnit* unit) {
     unit->setUIVisible(true);
     handleUIVisible();
     putOnStage(unit);
-    if (unit->waitsForPlayer()) {
-        // A loading overlay over it would swallow the taps it waits for.
-        for (EUITAG overlay : {EUITAG_LOADING, EUITAG_LOADING_REQUEST}) {
-            UIBasicUnit* loading = findUnit(overlay);
-            if (loading != nullptr && loading->isOpen()) {
-                loading->closeUI();
-            }
-        }
-    }
     return true;
 }
 

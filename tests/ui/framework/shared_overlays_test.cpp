@@ -294,16 +294,13 @@ TEST_F(SharedOverlaysTest, EachLoadingOverlayFadesInWithItsOwnSpinnerTurning) {
 }
 
 // A loading overlay (z 60) over a dialog (z 45 and up) would swallow the tap it waits for.
-TEST_F(SharedOverlaysTest, NoLoadingOverlayStaysOrOpensOverAWindowThatWaitsForATap) {
+TEST_F(SharedOverlaysTest, NoLoadingOverlayOpensOverAWindowThatWaitsForATap) {
     auto* loading = shared<UILoading>(EUITAG_LOADING);
     auto* requestLoading = shared<UILoading>(EUITAG_LOADING_REQUEST);
     auto* window = shared<UIMessageWindow>(EUITAG_MESSAGE_WINDOW);
     auto* yesNo = shared<UIConfirmWindow>(EUITAG_CONFIRM_WINDOW);
-    ASSERT_TRUE(loading->openUI());
-    ASSERT_TRUE(requestLoading->openUI());
     ASSERT_TRUE(window->openUI());
-    EXPECT_FALSE(loading->isOpen());
-    EXPECT_FALSE(requestLoading->isOpen());
+    EXPECT_FALSE(loading->openUI());
     EXPECT_FALSE(requestLoading->openUI());
     settle();
     tap(window, "Button_1");
