@@ -41,6 +41,16 @@ int bindLoopback(int& port) {
     return fd;
 }
 
+// A listening socket on a free loopback port; -1 when that failed.
+int listenLoopback(int& port, int backlog) {
+    int fd = bindLoopback(port);
+    if (fd >= 0 && ::listen(fd, backlog) != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
 constexpr int kPollMs = 10;
 // A client connection with nothing to say for so long is closed, as servers close idle ones.
 constexpr int kIdleMs = 5000;
@@ -219,11 +229,7 @@ void LoopbackServer::serve(const httplib::Request& request, httplib::Response& r
 }
 
 DroppingPort::DroppingPort() {
-    socket_ = bindLoopback(port_);
-    if (socket_ >= 0 && ::listen(socket_, 8) != 0) {
-        ::close(socket_);
-        socket_ = -1;
-    }
+    socket_ = listenLoopback(port_, 8);
     if (socket_ >= 0) {
         thread_ = std::thread([this] { run(); });
     }
@@ -281,11 +287,7 @@ RefusingPort::~RefusingPort() {
 std::string RefusingPort::url(const std::string& path) const { return loopbackUrl(port_, path); }
 
 MisbehavingFront::MisbehavingFront(int backendPort) : backendPort_(backendPort) {
-    socket_ = bindLoopback(port_);
-    if (socket_ >= 0 && ::listen(socket_, 16) != 0) {
-        ::close(socket_);
-        socket_ = -1;
-    }
+    socket_ = listenLoopback(port_, 16);
     if (socket_ >= 0) {
         acceptor_ = std::thread([this] { acceptLoop(); });
     }
