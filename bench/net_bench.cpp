@@ -2,8 +2,21 @@
 // parse of the same bytes. The queue's accept path parses once and hands the parsed reply to the
 // handler; its "ratio" counter (accept path / bare parse, timed in the same iterations) should stay
 // within 1.5.
+//
+// And what one POST costs on loopback against a keep-alive server: through the engine's transport
+// (connections reused, a request never sent twice by libcurl, a connection with unread bytes
+// closed), beside bare libcurl reusing connections without those checks and bare libcurl on a
+// fresh connection for every POST.
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <httplib.h>
 #include <rapidjson/document.h>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <thread>
 
 #include <chrono>
 #include <memory>
@@ -14,6 +27,8 @@
 #include "engine/base/log.h"
 #include "engine/network/http_client.h"
 #include "engine/network/http_response.h"
+#include "engine/network/curl_transport.h"
+#include "engine/network/http_request.h"
 #include "engine/network/http_transport.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scheduler.h"
@@ -123,6 +138,90 @@ void BM_QueueAcceptPath(benchmark::State& state) {
     engine::Director::getInstance()->reset();
 }
 BENCHMARK(BM_QueueAcceptPath)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A keep-alive server on loopback answering every POST with a small JSON reply.
+class KeepAliveServer {
+public:
+    KeepAliveServer() {
+        server_.Post("/api/v1/sync/player", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string(400, ' ') + "{\"ERR_CODE\":1}", "application/json");
+        });
+        server_.set_keep_alive_max_count(1000000);
+        // As a production server answers: without Nagle's delay on the reply's second write.
+        server_.set_socket_options([](socket_t socket) {
+            int yes = 1;
+            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+            setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~KeepAliveServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api/v1/sync/player"; }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = -1;
+};
+
+const char kForm[] = "platform=2&auth=token";
+
+size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+void BM_LoopbackPostThroughTheTransport(benchmark::State& state) {
+    KeepAliveServer server;
+    engine::network::CurlTransport transport;
+    auto* request = new HttpRequest();
+    request->setUrl(server.url());
+    request->setRequestType(HttpRequest::Type::POST);
+    request->setRequestData(kForm, sizeof(kForm) - 1);
+    engine::network::HttpTransferOptions options;
+    options.connectTimeout = 5.0f;
+    options.totalTimeout = 10.0f;
+    for (auto _ : state) {
+        auto* response = new HttpResponse(request);
+        transport.perform(*request, *response, options);
+        if (!response->isSucceed()) {
+            state.SkipWithError("the POST failed");
+        }
+        response->release();
+    }
+    request->release();
+}
+BENCHMARK(BM_LoopbackPostThroughTheTransport)->Unit(benchmark::kMicrosecond);
+
+// Bare libcurl: state.range(0) 1 takes a fresh connection for every POST and keeps none.
+void BM_LoopbackPostBareCurl(benchmark::State& state) {
+    KeepAliveServer server;
+    const std::string url = server.url();
+    CURL* easy = curl_easy_init();
+    const bool fresh = state.range(0) != 0;
+    for (auto _ : state) {
+        curl_easy_reset(easy);
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, kForm);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        if (fresh) {
+            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+            curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        }
+        if (curl_easy_perform(easy) != CURLE_OK) {
+            state.SkipWithError("the POST failed");
+        }
+    }
+    curl_easy_cleanup(easy);
+}
+BENCHMARK(BM_LoopbackPostBareCurl)->Arg(0)->Arg(1)->ArgName("fresh")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -34,6 +34,8 @@ public:
     virtual void enterRestartScene() {}
     virtual void unknownError() {}
     virtual void checkVersionAndNextState(int versionCode) { (void)versionCode; }
+    // The version reply was refused: the login scene offers to ask again.
+    virtual void checkVersionRefused() {}
 
     // ---- the UI controller's units ----
     // The open test and the close never make the unit (nor the controller).

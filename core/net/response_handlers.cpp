@@ -41,6 +41,7 @@ void ResponseErrorCodeOnly(HttpClient*, HttpResponse* response) { applyErrorTabl
 void ResponseVersion(HttpClient*, HttpResponse* response) {
     Reply reply(response);
     if (!reply.ok() || !handleERR_CODE(reply.code())) {
+        NetUI::get()->checkVersionRefused();
         return;
     }
     const rapidjson::Document& document = reply.document();

@@ -1,6 +1,7 @@
 #include "engine/network/curl_transport.h"
 
 #include <curl/curl.h>
+#include <poll.h>
 
 #include <cmath>
 #include <mutex>
@@ -18,22 +19,43 @@ constexpr long kMaxRedirects = 5;
 // How often a transfer with nothing to do looks whether it was cancelled.
 constexpr int kCancelPollMs = 50;
 
-// One easy handle per worker thread, kept in a multi handle so the wait can be cut short.
+// One easy handle per worker thread, kept in a multi handle so the wait can be cut short. The
+// multi handle's cache holds the thread's open connections.
 struct ThreadHandles {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
+    // The connection the last transfer left open for the next one.
+    curl_socket_t kept = CURL_SOCKET_BAD;
 
-    ThreadHandles() {
+    ThreadHandles() { open(); }
+    ~ThreadHandles() { close(); }
+    void open() {
         multi = curl_multi_init();
         easy = curl_easy_init();
     }
-    ~ThreadHandles() {
+    void close() {
         if (easy) {
             curl_easy_cleanup(easy);
         }
         if (multi) {
             curl_multi_cleanup(multi);
         }
+        easy = nullptr;
+        multi = nullptr;
+        kept = CURL_SOCKET_BAD;
+    }
+    // Anything readable on an idle connection before a request is sent on it is no answer to that
+    // request (a reply written twice, say) and would be read as one: such a connection is closed.
+    void dropConnectionWithUnreadData() {
+        if (kept == CURL_SOCKET_BAD) {
+            return;
+        }
+        pollfd idle{kept, POLLIN, 0};
+        if (::poll(&idle, 1, 0) != 0) {
+            close();
+            open();
+        }
+        kept = CURL_SOCKET_BAD;
     }
     ThreadHandles(const ThreadHandles&) = delete;
     ThreadHandles& operator=(const ThreadHandles&) = delete;
@@ -60,6 +82,15 @@ size_t appendHeader(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
+// libcurl sends a request again by itself, on a new connection, when a reused one closes before any
+// answer. The server may have acted on the first copy, so a request that is not a download goes on
+// the wire once per perform: a second start is refused and the transfer fails for the caller to
+// decide.
+int oncePerPerform(void* starts, char*, char*, int, int) {
+    int& count = *static_cast<int*>(starts);
+    return ++count > 1 ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
+}
+
 long toMilliseconds(float seconds) { return seconds > 0.0f ? std::lround(seconds * 1000.0f) : 0L; }
 
 void fail(HttpResponse& response, long code, const std::string& error) {
@@ -79,6 +110,7 @@ CurlTransport::CurlTransport() {
 void CurlTransport::perform(const HttpRequest& request, HttpResponse& response,
                             const HttpTransferOptions& options) {
     ThreadHandles& handles = threadHandles();
+    handles.dropConnectionWithUnreadData();
     if (handles.multi == nullptr || handles.easy == nullptr) {
         fail(response, HttpResponse::kNoResponse, "libcurl could not be set up");
         return;
@@ -102,6 +134,11 @@ void CurlTransport::perform(const HttpRequest& request, HttpResponse& response,
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, appendHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &header);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    int starts = 0;
+    if (request.getRequestType() != HttpRequest::Type::GET) {
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, oncePerPerform);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, &starts);
+    }
 
     auto sendBody = [&] {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
@@ -158,6 +195,11 @@ void CurlTransport::perform(const HttpRequest& request, HttpResponse& response,
                     result = message->data.result;
                 }
             }
+            // Only while the handle is in the multi handle can libcurl find the connection.
+            curl_socket_t kept = CURL_SOCKET_BAD;
+            if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &kept) == CURLE_OK) {
+                handles.kept = kept;
+            }
             break;
         }
         if (options.isCancelled()) {
@@ -180,6 +222,8 @@ void CurlTransport::perform(const HttpRequest& request, HttpResponse& response,
     }
     if (cancelled) {
         fail(response, code, "cancelled");
+    } else if (result == CURLE_ABORTED_BY_CALLBACK && starts > 1) {
+        fail(response, code, "connection closed before an answer; not sent again");
     } else if (result != CURLE_OK) {
         fail(response, code, errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
     } else if (code < 200 || code > 299) {

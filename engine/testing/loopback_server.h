@@ -103,3 +103,78 @@ private:
 
 }  // namespace testing
 }  // namespace engine
+
+namespace engine {
+namespace testing {
+
+// A keep-alive HTTP/1.1 front on a loopback port of its own that forwards each request to a
+// backend on loopback (a LoopbackServer or the local game server) and, for the paths it is told,
+// misbehaves on purpose the way a bad mobile network or a broken proxy does. Unlike the backend it
+// keeps client connections open between requests, so a client reuses them.
+class MisbehavingFront {
+public:
+    enum class Fault {
+        Drop,     // read the request, then close the connection without a word (not forwarded)
+        Twice,    // forward, then write the reply twice, the copy `delay` after the first
+        Delay,    // forward, then answer `delay` late
+        Replace,  // forward, then answer with `body` in place of the backend's body
+    };
+    struct Rule {
+        Fault fault = Fault::Drop;
+        int times = 1;  // requests of the path that misbehave; the later ones go through
+        std::chrono::milliseconds delay{10};
+        std::string body;
+
+        static Rule drop(int times = 1) { return make(Fault::Drop, times, 0, std::string()); }
+        static Rule twice(int gapMs = 10) { return make(Fault::Twice, 1, gapMs, std::string()); }
+        static Rule late(int ms, int times = 1) { return make(Fault::Delay, times, ms, std::string()); }
+        static Rule replace(std::string body, int times = 1) {
+            return make(Fault::Replace, times, 0, std::move(body));
+        }
+        static Rule make(Fault fault, int times, int ms, std::string body) {
+            Rule rule;
+            rule.fault = fault;
+            rule.times = times;
+            rule.delay = std::chrono::milliseconds(ms);
+            rule.body = std::move(body);
+            return rule;
+        }
+    };
+
+    explicit MisbehavingFront(int backendPort);
+    ~MisbehavingFront();
+    MisbehavingFront(const MisbehavingFront&) = delete;
+    MisbehavingFront& operator=(const MisbehavingFront&) = delete;
+
+    bool isOpen() const { return socket_ >= 0; }
+    int port() const { return port_; }
+    std::string url(const std::string& path) const;
+
+    // For requests of exactly this path (query left out); a later rule for a path replaces it.
+    void misbehave(const std::string& path, Rule rule);
+    // Requests of the path read from clients, the dropped ones included.
+    int arrivals(const std::string& path) const;
+    // Client connections accepted so far.
+    int connections() const { return connections_.load(); }
+
+private:
+    void acceptLoop();
+    void serveConnection(int connection);
+    bool takeRule(const std::string& path, Rule& rule);
+    bool wait(std::chrono::milliseconds duration);
+
+    int socket_ = -1;
+    int port_ = -1;
+    int backendPort_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    mutable std::mutex mutex_;
+    std::condition_variable stopping_;
+    std::map<std::string, Rule> rules_;
+    std::map<std::string, int> arrivals_;
+    std::thread acceptor_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace testing
+}  // namespace engine

@@ -18,6 +18,7 @@ using namespace engine;
 using namespace engine::network;
 using engine::testing::DroppingPort;
 using engine::testing::LoopbackServer;
+using engine::testing::MisbehavingFront;
 using engine::testing::RefusingPort;
 
 namespace {
@@ -430,6 +431,58 @@ TEST_F(HttpClientLoopbackTest, DestroyCancelsATransferOnTheWire) {
     ASSERT_TRUE(stepUntil([&] { return !server_.received().empty(); }));
     HttpClient::destroyInstance();
     expectNoMoreReplies(0);
+}
+
+// Through a keep-alive front that misbehaves: what reaches the wire, and which reply each request
+// reads, when connections are reused.
+class HttpClientReuseTest : public HttpClientLoopbackTest {
+protected:
+    void SetUp() override {
+        HttpClientLoopbackTest::SetUp();
+        for (const char* path : {"/a", "/b", "/newguest"}) {
+            server_.on("POST", path, [path](const httplib::Request&, httplib::Response& response) {
+                response.set_content(std::string("{\"from\":\"") + path + "\"}", "application/json");
+            });
+        }
+        front_ = std::make_unique<MisbehavingFront>(server_.port());
+        ASSERT_TRUE(front_->isOpen());
+    }
+    // One POST, waited for; the reply it got.
+    Reply post(const std::string& path) {
+        const std::size_t before = replies_.size();
+        send(front_->url(path), Type::POST, "a=1", path);
+        EXPECT_TRUE(stepUntilReplies(before + 1));
+        return replies_.empty() ? Reply() : replies_.back();
+    }
+    std::unique_ptr<MisbehavingFront> front_;
+};
+
+TEST_F(HttpClientReuseTest, APostLostOnAReusedConnectionFailsOnceInsteadOfGoingOutAgain) {
+    EXPECT_TRUE(post("/a").succeed);
+    front_->misbehave("/newguest", MisbehavingFront::Rule::drop());
+    const Reply lost = post("/newguest");
+    EXPECT_FALSE(lost.succeed);
+    EXPECT_EQ(lost.code, HttpResponse::kNoResponse);
+    EXPECT_EQ(front_->arrivals("/newguest"), 1);
+    EXPECT_EQ(server_.received().size(), 1u);
+
+    // The caller's own re-send goes out, and the connection it gets is reused after it.
+    EXPECT_EQ(post("/newguest").body, "{\"from\":\"/newguest\"}");
+    const int connections = front_->connections();
+    EXPECT_EQ(post("/b").body, "{\"from\":\"/b\"}");
+    EXPECT_EQ(front_->arrivals("/newguest"), 2);
+    EXPECT_EQ(front_->connections(), connections);
+}
+
+TEST_F(HttpClientReuseTest, BytesLeftAfterAReplyAreNeverReadAsTheNextOne) {
+    front_->misbehave("/a", MisbehavingFront::Rule::twice(5));
+    EXPECT_EQ(post("/a").body, "{\"from\":\"/a\"}");
+    // The copy is on the connection by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const Reply next = post("/b");
+    EXPECT_TRUE(next.succeed) << next.error;
+    EXPECT_EQ(next.body, "{\"from\":\"/b\"}");
+    EXPECT_EQ(front_->arrivals("/b"), 1);
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST_F(GameRunTest, AServerTooNewForTheAppLeavesItBehindTheUpdateDialog) {
 TEST_F(GameRunTest, AServerClosedReplyRestartsThroughTheRestartSceneBackToTheLobby) {
     launch();
     ASSERT_TRUE(runUntil(inLobby));
-    UIController* firstGame = UIController::getInstance();
+    // Held, so that a new game cannot get its address back.
+    engine::RefPtr<engine::Node> firstGame(UIController::getInstance()->getGlobalNode());
     server->setServerClosed(true);
     RequestSyncPlayerData();
     ASSERT_TRUE(runUntil([] { return isOpen(EUITAG_MESSAGE_WINDOW); }));
@@ -95,7 +96,7 @@ TEST_F(GameRunTest, AServerClosedReplyRestartsThroughTheRestartSceneBackToTheLob
     ASSERT_TRUE(runUntil([] { return LoginScene::find() != nullptr; }, 3.0f)) << "state " << state();
 
     ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << state();
-    EXPECT_NE(UIController::getInstance(), firstGame) << "the game was built anew";
+    EXPECT_NE(UIController::getInstance()->getGlobalNode(), firstGame.get()) << "the game was built anew";
     EXPECT_EQ(calls("sync/version"), 2u);
     EXPECT_EQ(calls("login/newguest"), 1u) << "the restart logs in with the stored guest";
     EXPECT_EQ(calls("login/guest"), 2u);

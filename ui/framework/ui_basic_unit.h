@@ -70,6 +70,10 @@ public:
     // the first open, when there is no layout yet.
     virtual void onDispatchResponse(const std::string& command, const std::string& body);
     virtual bool isOpenUIEnable() { return true; }
+    // A window that holds the game until the player answers it (a dialog with buttons).
+    virtual bool waitsForPlayer() const { return false; }
+    // What the player must see whatever the scene: the dialogs and the notices.
+    virtual bool isDialogOrNotice() const { return waitsForPlayer(); }
     virtual bool isCloseUIEnable() { return true; }
     // Builds the layout under the main node; false on failure.
     virtual bool createUI() = 0;

@@ -25,6 +25,7 @@ public:
 
     bool createUI() override;
     void destroyUI() override;
+    bool waitsForPlayer() const override { return true; }
 
     std::function<void(bool)> callback;
 

@@ -10,6 +10,8 @@
 #include "core/tables/string_table.h"
 #include "engine/actions/actions_instant.h"
 #include "engine/actions/actions_interval.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
 #include "ui/framework/main_menu_protocol.h"
 #include "ui/framework/ui_basic_unit.h"
 #include "ui/framework/ui_dummy.h"
@@ -29,6 +31,8 @@ constexpr int kBonusGameZ = 30;
 constexpr int kFullScreenTopZ = 31;
 constexpr int kPopupZBase = 45;
 constexpr int kGlobalNodeZ = 3;
+// Above the running scene's own layer (the login scene's windows included).
+constexpr int kStageZ = 10;
 constexpr float kSlotMachineOpenDelay = 0.15f;
 constexpr int kEnterSlotMachineEffect = 6;
 constexpr int kLobbyBonusReadyString = 673;
@@ -85,6 +89,11 @@ UIController::~UIController() {
     _placeholder->purgeController();
     _placeholder->release();
     _placeholder = nullptr;
+    if (_stage != nullptr) {
+        _stage->removeFromParent();
+        _stage->release();
+        _stage = nullptr;
+    }
     _globalNode->cleanup();
     _globalNode->removeFromParent();
     _globalNode->release();
@@ -177,7 +186,36 @@ bool UIController::openUI(UIBasicUnit* unit) {
     }
     unit->setUIVisible(true);
     handleUIVisible();
+    putOnStage(unit);
     return true;
+}
+
+void UIController::putOnStage(UIBasicUnit* unit) {
+    Node* node = unit->getMainNode();
+    // The global node is on screen from the main scene on; before it the units are not, and a dialog
+    // or notice opened then (a login step's error) must still be seen and answered.
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (node == nullptr || !unit->isDialogOrNotice() || _globalNode->isRunning() || scene == nullptr) {
+        return;
+    }
+    if (_stage == nullptr) {
+        _stage = Node::create();
+        _stage->retain();
+    }
+    if (_stage->getParent() != scene) {
+        _stage->removeFromParentAndCleanup(false);
+        scene->addChild(_stage, kStageZ);
+    }
+    if (node->getParent() != _stage) {
+        RefPtr<Node> keep(node);
+        const int z = node->getLocalZOrder();
+        node->removeFromParentAndCleanup(false);
+        _stage->addChild(node, z);
+    }
+}
+
+bool UIController::isWaitingForPlayer() const {
+    return std::any_of(_stack.begin(), _stack.end(), [](const UIBasicUnit* u) { return u->waitsForPlayer(); });
 }
 
 bool UIController::closeUI(UIBasicUnit* unit) {
@@ -389,6 +427,15 @@ void UIController::RegisterParent(Node* parent) {
     }
     _globalNode->removeFromParentAndCleanup(false);
     parent->addChild(_globalNode, kGlobalNodeZ);
+    if (_stage != nullptr) {
+        const std::vector<RefPtr<Node>> shown(_stage->getChildren().begin(), _stage->getChildren().end());
+        for (const RefPtr<Node>& node : shown) {
+            const int z = node->getLocalZOrder();
+            node->removeFromParentAndCleanup(false);
+            _globalNode->addChild(node.get(), z);
+        }
+        _stage->removeFromParentAndCleanup(false);
+    }
 }
 
 template <class Hook>

@@ -76,8 +76,14 @@ public:
     void dispatchResponseUI(EUITAG tag, const std::string& command, const std::string& body);
 
     void addGlobalNodeChild(engine::Node* node);
-    // Moves the global node under `parent` at z 3 (the main scene's layer).
+    // Moves the global node under `parent` at z 3 (the main scene's layer), and with it the units
+    // shown on the stage before.
     void RegisterParent(engine::Node* parent);
+    // A window that waits for the player's tap is open.
+    bool isWaitingForPlayer() const;
+    // Where units opened before the main scene are shown: a node of the running scene (the login
+    // scene), above its own layer; null while none was needed.
+    engine::Node* getStage() const { return _stage; }
     void pushLog(const std::string& /*text*/) {}
 
     void gameUpdate(float dt);
@@ -104,6 +110,7 @@ public:
 private:
     UIController();
     void handleUIVisible();
+    void putOnStage(UIBasicUnit* unit);
     bool isQueued(const UIBasicUnit* unit) const;
     template <class Hook>
     void fanOut(Hook hook, float dt);
@@ -117,6 +124,7 @@ private:
     // Each distinct unit holds one reference of the map, the placeholder one in all.
     std::map<EUITAG, UIBasicUnit*> _units;
     UIGlobalNode* _globalNode = nullptr;
+    engine::Node* _stage = nullptr;
     bool _queueActive = false;
     bool _queueClearPending = false;
     bool _lobbyBonusWasReady = false;  // as the previous thirty-second tick saw it

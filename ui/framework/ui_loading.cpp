@@ -1,5 +1,7 @@
 #include "ui/framework/ui_loading.h"
 
+#include "ui/framework/ui_controller.h"
+
 #include "engine/ui/layout_reader.h"
 #include "engine/ui/timeline.h"
 
@@ -41,3 +43,5 @@ void UILoading::destroyUI() {
     }
     _layout = nullptr;
 }
+
+bool UILoading::isOpenUIEnable() { return !UIController::getInstance()->isWaitingForPlayer(); }

@@ -17,6 +17,8 @@ public:
 
     bool createUI() override;
     void destroyUI() override;
+    // Never over a window that waits for a tap: it would swallow the tap.
+    bool isOpenUIEnable() override;
 
     engine::ui::Widget* getLayout() const { return _layout; }
 

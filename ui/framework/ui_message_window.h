@@ -31,6 +31,7 @@ public:
     bool createUI() override;
     void destroyUI() override;
     void notifyCloseUI() override;
+    bool waitsForPlayer() const override { return true; }
 
     std::function<void()> callback;
 

@@ -33,6 +33,7 @@ public:
     bool createUI() override;
     void destroyUI() override;
     void notifyCloseUI() override;
+    bool isDialogOrNotice() const override { return true; }
     // The toast just appears.
     void playEnterUIAction() override {}
 

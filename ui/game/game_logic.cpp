@@ -143,6 +143,12 @@ void GameLogic::CheckVersionAndNextState(int requiredVersionCode) {
     flow->CheckVersionEnd();
 }
 
+void GameLogic::CheckVersionRefused() {
+    if (LoginScene* login = LoginScene::find()) {
+        login->replyRefused(LOGIN_STEP_CHECK_VERSION);
+    }
+}
+
 void GameLogic::StartDownloadResource() {
     SetGameState(GAME_STATE_DOWNLOAD_RESOURCE);
     DownloadManager* downloads = DownloadManager::getInstance();

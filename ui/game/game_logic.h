@@ -61,6 +61,8 @@ public:
     // The version reply's required version code: an older app stays in state 2 behind the
     // platform's update dialog; an equal or newer one is accepted.
     void CheckVersionAndNextState(int requiredVersionCode);
+    // The version reply was refused: the login scene offers to ask again.
+    void CheckVersionRefused();
 
     E_GameState GetState() const { return _state; }
     // Runs the entry actions of the lobby (8) and VIP-room (12) states, then stores the state.

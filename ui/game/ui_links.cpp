@@ -32,6 +32,7 @@ public:
     void checkVersionAndNextState(int versionCode) override {
         GameLogic::getInstance()->CheckVersionAndNextState(versionCode);
     }
+    void checkVersionRefused() override { GameLogic::getInstance()->CheckVersionRefused(); }
 
     bool isUnitOpen(int uiTag) override {
         UIBasicUnit* found = existing(uiTag);

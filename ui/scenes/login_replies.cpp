@@ -35,11 +35,16 @@ void loginReply(HttpResponse* response, bool facebook) {
     }
 }
 
-// A sync reply of the login steps: once accepted it fills the player model, then the scene moves on.
-// A reply the reader refuses is one the scene never had.
-void syncStepReply(HttpResponse* response, bool (*read)(const Reply&), void (*next)(LoginScene*)) {
+// A sync reply of the login steps: once accepted it fills the player model, then the scene moves on;
+// refused (by its code or by the reader), the scene gives the player a way on from the step that
+// waited for it.
+void syncStepReply(HttpResponse* response, bool (*read)(const Reply&), void (*next)(LoginScene*),
+                   ELoginStep step) {
     Reply reply(response);
     if (!reply.ok() || !handleERR_CODE(reply.code()) || !read(reply)) {
+        if (LoginScene* scene = LoginScene::find()) {
+            scene->replyRefused(step);
+        }
         return;
     }
     if (LoginScene* scene = LoginScene::find()) {
@@ -87,11 +92,13 @@ void ResponseFirstSyncPlayerData(HttpClient*, HttpResponse* response) {
             readSyncPlayer(reply);
             return true;
         },
-        [](LoginScene* scene) { scene->setStep(LOGIN_STEP_ENTER_GAME); });
+        [](LoginScene* scene) { scene->setStep(LOGIN_STEP_ENTER_GAME); }, LOGIN_STEP_LOGIN_END);
 }
 
 void ResponseSyncServerTime(HttpClient*, HttpResponse* response) {
-    syncStepReply(response, &readServerTime, [](LoginScene* scene) { scene->getServerTimeDone(); });
+    syncStepReply(
+        response, &readServerTime, [](LoginScene* scene) { scene->getServerTimeDone(); },
+        LOGIN_STEP_SERVER_TIME);
 }
 
 void installLoginSceneReplies() {

@@ -30,6 +30,7 @@
 #include "engine/ui/timeline.h"
 #include "engine/ui/ui_helper.h"
 #include "ui/framework/ui_common.h"
+#include "ui/framework/ui_controller.h"
 #include "ui/fx/custom_particle_system.h"
 #include "ui/fx/procedure_fx.h"
 #include "ui/game/game_logic.h"
@@ -46,6 +47,8 @@ constexpr const char* kToastFile = "GUI/SharedUI/Message.ExportJson";
 constexpr int kLoadingString = 4;
 constexpr int kSyncString = 5;
 constexpr int kFacebookFailedString = 11;
+constexpr int kRetryTitleString = 1;
+constexpr int kRetryContentString = 2;
 constexpr int kLanguageNameString = 600;  // + 1 Chinese, + 2 English
 constexpr int kTermsStrings[] = {674, 675};
 constexpr int kTermsContentStrings[] = {97, 98};
@@ -645,6 +648,26 @@ void LoginScene::loginRefused(bool facebook) {
         showShortMessage(safeGetStringData(kFacebookFailedString));
     }
     setLoginStepType(LOGIN_TYPE_SHOW_BUTTONS);
+}
+
+void LoginScene::replyRefused(ELoginStep step) {
+    if (step != _step || isMessageWindowShown() || UIController::getInstance()->isWaitingForPlayer()) {
+        return;
+    }
+    openMessageWindow(safeGetStringData(kRetryTitleString), safeGetStringData(kRetryContentString),
+                      [this, step] { askAgain(step); });
+}
+
+void LoginScene::askAgain(ELoginStep step) {
+    if (step != _step) {
+        return;
+    }
+    if (step == LOGIN_STEP_LOGIN_END) {
+        // The rest of the burst was answered; only the player data that ends it is asked again.
+        RequestFirstSyncPlayerData();
+    } else {
+        checkStep();
+    }
 }
 
 void LoginScene::touchStart() {

@@ -75,6 +75,9 @@ public:
     void recvNewGuest(const std::string& token);
     // A login call the server refused or that carried no token: the login buttons come back.
     void loginRefused(bool facebook);
+    // A reply the step waits on was refused (its code's message is already out): unless a window
+    // that waits for the player is already the way on, the retry window asks for it again.
+    void replyRefused(ELoginStep step);
     void openMessageWindow(const std::string& title, const std::string& content,
                            std::function<void()> callback) override;
     void showShortMessage(const std::string& text);
@@ -129,6 +132,7 @@ public:
 
 private:
     void checkStep();
+    void askAgain(ELoginStep step);
     void checkLogingType();
     void sendCheckGoogleMailBind();
     void initSelectLanguage();

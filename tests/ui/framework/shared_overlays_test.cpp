@@ -293,4 +293,26 @@ TEST_F(SharedOverlaysTest, EachLoadingOverlayFadesInWithItsOwnSpinnerTurning) {
     EXPECT_EQ(loading->getMainNode()->getOpacity(), 255) << "kept for the next fade in";
 }
 
+// A loading overlay (z 60) over a dialog (z 45 and up) would swallow the tap it waits for.
+TEST_F(SharedOverlaysTest, NoLoadingOverlayOpensOverAWindowThatWaitsForATap) {
+    auto* loading = shared<UILoading>(EUITAG_LOADING);
+    auto* requestLoading = shared<UILoading>(EUITAG_LOADING_REQUEST);
+    auto* window = shared<UIMessageWindow>(EUITAG_MESSAGE_WINDOW);
+    auto* yesNo = shared<UIConfirmWindow>(EUITAG_CONFIRM_WINDOW);
+    ASSERT_TRUE(window->openUI());
+    EXPECT_FALSE(loading->openUI());
+    EXPECT_FALSE(requestLoading->openUI());
+    settle();
+    tap(window, "Button_1");
+    EXPECT_FALSE(window->isOpen());
+
+    // The same for the yes/no window; once it is answered the overlay may open again.
+    ASSERT_TRUE(yesNo->openUI());
+    EXPECT_FALSE(requestLoading->openUI());
+    settle();
+    tap(yesNo, "Button_no");
+    EXPECT_FALSE(yesNo->isOpen());
+    EXPECT_TRUE(requestLoading->openUI());
+}
+
 }  // namespace

@@ -1,0 +1,175 @@
+// The start-up road and the lobby over a bad network: the game's requests go through a keep-alive
+// front on loopback that drops, doubles, delays or alters the local server's replies.
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/net/error_codes.h"
+#include "core/net/request_builders.h"
+#include "core/tables/string_table.h"
+#include "engine/testing/loopback_server.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_helper.h"
+#include "tests/integration/game_run.h"
+
+using namespace gamerun;
+using engine::testing::MisbehavingFront;
+using engine::testing::tapNode;
+using Rule = MisbehavingFront::Rule;
+
+namespace {
+
+class NetworkFaultsTest : public GameRunTest {
+protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        front = std::make_unique<MisbehavingFront>(server->port());
+        ASSERT_TRUE(front->isOpen());
+        ASSERT_TRUE(MessageCenter::setApiBaseUrl(front->url("/api/v1/")));
+    }
+
+    static std::string api(const std::string& path) { return "/api/v1/" + path; }
+    int arrivals(const std::string& path) const { return front->arrivals(api(path)); }
+
+    // Open, shown, and in the scene that runs: the player sees it and can touch it.
+    static bool onScreen(EUITAG tag) {
+        UIBasicUnit* unit = UIController::getInstance()->findUnit(tag);
+        return isOpen(tag) && unit->getMainNode()->isRunning();
+    }
+    static engine::ui::Widget* widgetOf(EUITAG tag, const char* name) {
+        return engine::ui::Helper::seekWidgetByName(UIController::getInstance()->findUnit(tag)->getMainNode(),
+                                                    name);
+    }
+    static bool retryWindowShown() {
+        LoginScene* login = LoginScene::find();
+        return login != nullptr && login->isMessageWindowShown();
+    }
+
+    std::unique_ptr<MisbehavingFront> front;
+};
+
+TEST_F(NetworkFaultsTest, AGuestRequestLostOnTheWireGoesOutAgainOnlyWhenTheQueueResendsIt) {
+    front->misbehave(api("login/newguest"), Rule::drop());
+    launch();
+    ASSERT_TRUE(runUntil([this] { return arrivals("login/newguest") >= 1; }));
+    runFor(0.8f);
+    EXPECT_EQ(arrivals("login/newguest"), 1) << "sent again behind the queue's back";
+
+    ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << state();
+    EXPECT_EQ(arrivals("login/newguest"), 2);
+    EXPECT_EQ(server->accounts().size(), 1u);
+    EXPECT_EQ(loginButtonTaps, 1);
+}
+
+TEST_F(NetworkFaultsTest, ACallThatNeverGetsAnAnswerReachesTheWireFourTimesThenThreePerRetry) {
+    front->misbehave(api("sync/time"), Rule::drop(100));
+    launch();
+    ASSERT_TRUE(runUntil(retryWindowShown));
+    runFor(3.0f);
+    EXPECT_EQ(arrivals("sync/time"), 4);
+
+    tapNode(LoginScene::find()->widget("Button_1"));
+    ASSERT_TRUE(runUntil(retryWindowShown));
+    runFor(3.0f);
+    EXPECT_EQ(arrivals("sync/time"), 7);
+    EXPECT_EQ(calls("sync/time"), 0u);
+}
+
+TEST_F(NetworkFaultsTest, AReplyWrittenTwiceIsNotReadAsTheNextCallsReply) {
+    // The first player data ends the login burst: its copy waits on the connection for the next call.
+    front->misbehave(api("sync/player"), Rule::twice(5));
+    launch();
+    ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << state();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Player::getInstance()->_gameTime = GlobalTime();
+    RequestSyncServerTime();
+    ASSERT_TRUE(runUntil([] { return MessageCenter::getInstance()->getRequestCount() == 0; }));
+
+    EXPECT_GE(Player::getInstance()->_gameTime.year, 2000) << "the server time call read another reply";
+    ASSERT_EQ(server->accounts().size(), 1u);
+    EXPECT_EQ(Player::getInstance()->getCoin(), server->accounts()[0].coin);
+    EXPECT_EQ(calls("error/report"), 0u);
+    EXPECT_FALSE(isOpen(EUITAG_MESSAGE_WINDOW));
+}
+
+// A reply of the login road that the server refuses: what the player is shown on the login scene,
+// and the button that leads on to the lobby.
+struct RefusedStep {
+    const char* name;
+    const char* path;
+    const char* reply;
+    EUITAG shown;        // the controller's window or toast on screen; EUITAG_DUMMY for none
+    int text;            // its content (string id)
+    bool restarts;       // the way on is the dialog's restart, else the login scene's retry window
+};
+
+void PrintTo(const RefusedStep& c, std::ostream* out) { *out << c.name; }
+
+class RefusedStepTest : public NetworkFaultsTest, public ::testing::WithParamInterface<RefusedStep> {};
+
+TEST_P(RefusedStepTest, TheCodesMessageIsOnScreenAndItsAnswerLeadsToTheLobby) {
+    const RefusedStep& c = GetParam();
+    front->misbehave(api(c.path), Rule::replace(c.reply));
+    launch();
+    if (c.shown != EUITAG_DUMMY) {
+        ASSERT_TRUE(runUntil([&c] { return onScreen(c.shown); })) << "state " << state();
+        const char* content = c.shown == EUITAG_SHORT_MESSAGE ? "Label_6" : "text01";
+        auto* text = dynamic_cast<engine::ui::Text*>(widgetOf(c.shown, content));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->getString(), safeGetStringData(c.text));
+    }
+    if (!c.restarts) {
+        ASSERT_TRUE(runUntil(retryWindowShown)) << "state " << state();
+    }
+    runFor(1.0f);  // the window pops in
+    ASSERT_NE(LoginScene::find(), nullptr);
+    EXPECT_TRUE(isInLoginSceneState(state())) << "state " << state();
+    EXPECT_EQ(retryWindowShown(), !c.restarts) << "one way on, not two";
+
+    if (c.restarts) {
+        tapNode(widgetOf(c.shown, "Button_1"));
+        EXPECT_FALSE(isOpen(c.shown));
+        ASSERT_TRUE(runUntil([] { return state() == GAME_STATE_RESTART_SCENE; }, 1.0f));
+    } else {
+        tapNode(LoginScene::find()->widget("Button_1"));
+        EXPECT_FALSE(retryWindowShown());
+    }
+    ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << state();
+    EXPECT_EQ(arrivals(c.path), static_cast<int>(calls(c.path)));
+    EXPECT_EQ(server->accounts().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, RefusedStepTest,
+    ::testing::Values(
+        RefusedStep{"AccountFaultOnTheFirstPlayerSync", "sync/player", "{\"ERR_CODE\":1504}",
+                    EUITAG_MESSAGE_WINDOW, 694, true},
+        RefusedStep{"RefusedGuestLogin", "login/guest", "{\"ERR_CODE\":1400}", EUITAG_MESSAGE_WINDOW, 2, true},
+        RefusedStep{"BusyNoticeOnTheFirstPlayerSync", "sync/player", "{\"ERR_CODE\":2500}",
+                    EUITAG_SHORT_MESSAGE, 32500, false},
+        RefusedStep{"NoCodeOnTheFirstPlayerSync", "sync/player", "{\"NAME\":\"x\"}", EUITAG_DUMMY, 0, false},
+        RefusedStep{"TryAgainOnTheServerTime", "sync/time", "{\"ERR_CODE\":1503}", EUITAG_DUMMY, 0, false},
+        RefusedStep{"TryAgainOnTheVersion", "sync/version", "{\"ERR_CODE\":1503}", EUITAG_DUMMY, 0, false}),
+    [](const ::testing::TestParamInfo<RefusedStep>& info) { return std::string(info.param.name); });
+
+TEST_F(NetworkFaultsTest, TheLoadingOverlayDoesNotCoverADialogThatWaitsForATap) {
+    launch();
+    ASSERT_TRUE(runUntil(inLobby));
+    handleERR_CODE(2021);
+    ASSERT_TRUE(onScreen(EUITAG_MESSAGE_WINDOW));
+    runFor(1.0f);  // the window pops in
+    // Real time, well past the game time the waiting takes here.
+    front->misbehave(api("iapshop/products"), Rule::late(1500));
+    RequestGetIAPProducts();
+    runFor(2.5f);
+    ASSERT_EQ(MessageCenter::getInstance()->getRequestCount(), 1u) << "the reply came too soon";
+    EXPECT_FALSE(isOpen(EUITAG_LOADING_REQUEST)) << "over the dialog";
+
+    tapNode(widgetOf(EUITAG_MESSAGE_WINDOW, "Button_1"));
+    EXPECT_FALSE(isOpen(EUITAG_MESSAGE_WINDOW)) << "the tap was swallowed";
+    ASSERT_TRUE(runUntil([] { return MessageCenter::getInstance()->getRequestCount() == 0; }, 300.0f));
+    ASSERT_TRUE(runUntil([] { return !isOpen(EUITAG_LOADING_REQUEST); }, 1.0f));
+}
+
+}  // namespace
