@@ -26,7 +26,7 @@
 // --transcript FILE writes the steps as JSON lines too.
 //
 // Settings come from the built-in defaults, then the settings file (lines "key = value", '#'
-// starts a comment; keys: server, resources, writable, screen), then the command line. The settings
+// starts a comment; keys: server, resources, writable, screen, seed), then the command line. The settings
 // file is --settings, else $XDG_CONFIG_HOME/casino/host.ini (~/.config/casino/host.ini) when present.
 #ifdef CASINO_HOST_JVM
 #include "core/platform/android_impl.h"
@@ -105,6 +105,8 @@ struct Settings {
     std::string versionName = "1.0.0";
     std::vector<std::string> scripts;  // play scripts, in turn
     std::string transcript;            // the JSON lines of the steps
+    // What the local game server's spins draw from (key "seed").
+    uint64_t seed = 0;
 };
 
 bool isDirectory(const std::string& path) {
@@ -153,6 +155,10 @@ bool applySetting(const std::string& key, const std::string& value, Settings& se
         settings.versionCode = value;
     } else if (key == "version_name") {
         settings.versionName = value;
+    } else if (key == "seed") {
+        char* end = nullptr;
+        settings.seed = std::strtoull(value.c_str(), &end, 10);
+        return !value.empty() && *end == '\0';
     } else {
         return false;
     }
@@ -452,6 +458,7 @@ int main(int argc, char** argv) {
     if (root.empty()) {
         localserver::LocalGameServer::Options options;
         options.contentRoot = settings.resources;
+        options.seed = settings.seed;
         const std::string state = files->getWritablePath() + "LocalServer/";
         files->createDirectory(state);
         options.stateFile = state + "accounts.json";
