@@ -286,26 +286,6 @@ std::optional<std::string> LocalGameServer::replacedContent(const std::string& p
     return it == _replaced.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
-void LocalGameServer::setNextColumns(int accountId, const SpinColumns& columns) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _slots->setNextColumns(accountId, columns);
-}
-
-std::optional<SpinEvaluation> LocalGameServer::lastEvaluation(int accountId) const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _slots->lastEvaluation(accountId);
-}
-
-uint64_t LocalGameServer::jackpotPool(int machineId) const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _slots->jackpotPool(machineId);
-}
-
-int LocalGameServer::freeSpinsOwed(int accountId, int machineId) const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _slots->freeSpinsOwed(accountId, machineId);
-}
-
 std::vector<std::string> LocalGameServer::downloads() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _downloads;

@@ -163,6 +163,7 @@ public:
     std::optional<SpinEvaluation> lastEvaluation(int accountId) const;
     uint64_t jackpotPool(int machineId) const;
     int freeSpinsOwed(int accountId, int machineId) const;
+    void setAccountCoin(int accountId, uint64_t coin);
 
     // ---- inspection ----
     std::vector<Exchange> exchanges() const;

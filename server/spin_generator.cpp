@@ -76,20 +76,46 @@ int symbolAt(const SpinColumns& columns, int reel, int row) {
 
 void MachineRules::drawColumns(const SlotTables& tables, const SlotTables::Machine& machine, bool jackpotOn,
                                Random& random, SpinColumns& columns) const {
-    std::vector<int> symbols;
+    // Each symbol with the running total of the weights up to it.
+    std::vector<std::pair<int, uint64_t>> symbols;
+    uint64_t total = 0;
     for (int id = machine.symbolStart; id <= machine.symbolEnd; ++id) {
-        if (tables.symbolTypes.count(id) != 0 && (jackpotOn || tables.symbolType(id) != kJackpotSymbol)) {
-            symbols.push_back(id);
+        const int type = tables.symbolType(id);
+        const int weight = tables.symbolTypes.count(id) != 0 && (jackpotOn || type != kJackpotSymbol)
+                               ? symbolWeight(type)
+                               : 0;
+        if (weight > 0) {
+            total += static_cast<uint64_t>(weight);
+            symbols.emplace_back(id, total);
         }
     }
     columns.clear();
     for (int reel = machine.reelStart; reel <= machine.reelEnd; ++reel) {
         auto rows = tables.reelRows.find(reel);
         std::vector<int> column;
-        for (int row = 0; rows != tables.reelRows.end() && row < rows->second && !symbols.empty(); ++row) {
-            column.push_back(symbols[static_cast<std::size_t>(random() % symbols.size())]);
+        for (int row = 0; rows != tables.reelRows.end() && row < rows->second && total > 0; ++row) {
+            const uint64_t draw = random() % total;
+            std::size_t pick = 0;
+            while (symbols[pick].second <= draw) {
+                ++pick;
+            }
+            column.push_back(symbols[pick].first);
         }
         columns.push_back(std::move(column));
+    }
+}
+
+int MachineRules::symbolWeight(int type) const {
+    // Features come up rarely enough that free spins seldom win more free spins.
+    switch (type) {
+        case kNormal:
+            return 10;
+        case kWild:
+            return 5;
+        case kJackpotSymbol:
+            return 2;
+        default:
+            return 4;
     }
 }
 

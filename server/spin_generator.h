@@ -89,10 +89,12 @@ public:
     using Random = std::mt19937_64;
 
     virtual ~MachineRules() = default;
-    // Fills the visible columns: each reel's row count drawn from the machine's symbols (the
-    // jackpot symbol only while the jackpot is on).
+    // Fills the visible columns: each reel's row count drawn from the machine's symbols by their
+    // weights (the jackpot symbol only while the jackpot is on).
     virtual void drawColumns(const SlotTables& tables, const SlotTables::Machine& machine, bool jackpotOn,
                              Random& random, SpinColumns& columns) const;
+    // How often a symbol of the type comes up against the others.
+    virtual int symbolWeight(int type) const;
     // The winning left lines over the played pay lines, and the scatters.
     virtual void evaluate(const SlotTables& tables, const SlotTables::Machine& machine, SpinEvaluation& spin) const;
     // How many free spins the scatters give (0 for none).
