@@ -1,0 +1,125 @@
+// Spins end to end: the game against the local game server over real HTTP, with a harness machine
+// of five reels that takes each reply as a machine does.
+#include <string>
+#include <vector>
+
+#include "core/net/request_builders.h"
+#include "slot/ui_slot_utils.h"
+#include "tests/integration/game_run.h"
+
+using namespace gamerun;
+
+namespace {
+
+constexpr int kPirate = 1;
+
+// A five-reel machine of the tests under the Pirate's tag: it checks and takes the bet, asks for
+// the spin, parses the reply into its last result and gives each reel its column.
+class HarnessMachine : public UIBasicUnit {
+public:
+    HarnessMachine() {
+        _layerKind = UILAYER_SLOT_MACHINE;
+        _enterActionType = UIENTER_NONE;
+        _exitActionType = UIEXIT_HIDE;
+    }
+    static HarnessMachine* make() {
+        auto* machine = new HarnessMachine();
+        machine->autorelease();
+        return machine;
+    }
+    bool createUI() override {
+        _layout = engine::ui::Layout::create();
+        _layout->setContentSize(engine::Size(100, 100));
+        _mainNode->addChild(_layout);
+        return true;
+    }
+    void destroyUI() override {
+        if (_layout != nullptr) {
+            _layout->removeFromParent();
+            _layout = nullptr;
+        }
+    }
+
+    bool spin(int bet, int lines) {
+        if (!UISlotUtils::checkCoinAndOpenOutOfCoin(nullptr, bet, lines, false)) {
+            return false;
+        }
+        Player* player = Player::getInstance();
+        player->setCoin(player->getCoin() - static_cast<uint64_t>(bet) * static_cast<uint64_t>(lines));
+        RequestSlotSpin(bet, lines);
+        return true;
+    }
+    void onDispatchResponse(const std::string& command, const std::string& body) override {
+        if (command != "9") {
+            return;
+        }
+        ++replies;
+        SpinResult result;
+        if (!UISlotUtils::parseResponse(kPirate, body, result)) {
+            lastError = result.errorCode;
+            return;
+        }
+        last = result;
+        for (std::size_t reel = 0; reel < reels.size() && reel < result.columns.size(); ++reel) {
+            reels[reel] = result.columns[reel];
+        }
+        Player::getInstance()->setCoin(result.profile.coin);
+    }
+
+    // The column each reel was told to stop on (spec indexes).
+    std::vector<std::vector<int>> reels = std::vector<std::vector<int>>(5);
+    SpinResult last;
+    int replies = 0;
+    int lastError = 0;
+
+private:
+    engine::ui::Layout* _layout = nullptr;
+};
+
+class SlotSpinRunTest : public GameRunTest {};
+
+TEST_F(SlotSpinRunTest, ThreeSpinsStopOnTheServersColumnsAndAgreeOnTheCoins) {
+    overrideUnitMaker(EUITAG_SLOT_PIRATE, [](EUITAG) { return HarnessMachine::make(); });
+    launch();
+    ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << state();
+    const localserver::Account account = server->accounts().front();
+
+    RequestSlotSelect(account.guestAuth, kPirate);
+    auto* machine = dynamic_cast<HarnessMachine*>(UIController::getInstance()->findUnit(EUITAG_SLOT_PIRATE));
+    ASSERT_TRUE(runUntil([&machine] {
+        machine = dynamic_cast<HarnessMachine*>(UIController::getInstance()->findUnit(EUITAG_SLOT_PIRATE));
+        return machine != nullptr && machine->isOpen();
+    }));
+    EXPECT_EQ(UIController::getInstance()->getCurrentSlotMachine(), machine);
+
+    // Small bets: no level-up, so the coins and the server's balance agree after every spin.
+    for (int spin = 1; spin <= 3; ++spin) {
+        SCOPED_TRACE(spin);
+        ASSERT_TRUE(machine->spin(100, spin));
+        ASSERT_TRUE(runUntil([machine, spin] { return machine->replies == spin; }));
+        ASSERT_EQ(machine->lastError, 0);
+        const std::optional<localserver::SpinEvaluation> evaluation = server->lastEvaluation(account.id);
+        ASSERT_TRUE(evaluation.has_value());
+        for (std::size_t reel = 0; reel < 5; ++reel) {
+            std::vector<int> expected;
+            for (int symbol : evaluation->columns[reel]) {
+                expected.push_back(symbol - 101);
+            }
+            EXPECT_EQ(machine->reels[reel], expected) << "reel " << reel + 1;
+        }
+        EXPECT_EQ(Player::getInstance()->getCoin(), server->accountByAuth(account.guestAuth)->coin);
+        EXPECT_EQ(machine->last.win.win_coin, evaluation->win);
+        EXPECT_EQ(machine->last.jp.winnings, static_cast<int64_t>(evaluation->jackpotPool));
+        EXPECT_EQ(machine->last.freeSpin.remain_count, evaluation->freeRemain);
+        std::size_t lines = 0;
+        for (const SpinResponse_PayLine& line : machine->last.payLines) {
+            lines += line.lineId > 0 ? 1 : 0;
+        }
+        EXPECT_EQ(lines, evaluation->lineWins.size());
+        EXPECT_EQ(machine->last.profile.exp, evaluation->exp);
+    }
+    EXPECT_EQ(calls("slot/spin"), 3u);
+    EXPECT_EQ(calls("error/report"), 0u);
+}
+
+}  // namespace
