@@ -102,6 +102,8 @@ bool readColumns(const Value& object, UISlotUtils::Columns& columns) {
 
 // "position": an object of objects whose members are cells, x the key and y the value.
 bool readCells(const Value& position, UISlotUtils::Cells& cells, UISlotUtils::Cells* blockCells) {
+    // Replies send one cell per group.
+    cells.reserve(cells.size() + position.MemberCount());
     for (const auto& group : position.GetObject()) {
         if (!group.value.IsObject()) {
             return false;
@@ -141,6 +143,7 @@ bool readKind(int machineId, const Value& object, const LineKind& kind, std::vec
     if (!lines->IsObject()) {
         return false;
     }
+    payLines.reserve(payLines.size() + lines->MemberCount());
     for (const auto& entry : lines->GetObject()) {
         const Value& line = entry.value;
         if (!line.IsObject()) {
