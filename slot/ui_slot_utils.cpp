@@ -51,31 +51,27 @@ const Value* objectMember(const Value& object, const char* name) {
     return value != nullptr && value->IsObject() ? value : nullptr;
 }
 
-bool readInt(const Value& object, const char* name, int& out) {
+// A number member of the kind `is` tests for, read with `get`; false, nothing written, otherwise.
+template <class T>
+bool readNumber(const Value& object, const char* name, T& out, bool (Value::*is)() const, T (Value::*get)() const) {
     const Value* value = member(object, name);
-    if (value == nullptr || !value->IsInt()) {
+    if (value == nullptr || !(value->*is)()) {
         return false;
     }
-    out = value->GetInt();
+    out = (value->*get)();
     return true;
+}
+
+bool readInt(const Value& object, const char* name, int& out) {
+    return readNumber(object, name, out, &Value::IsInt, &Value::GetInt);
 }
 
 bool readU64(const Value& object, const char* name, uint64_t& out) {
-    const Value* value = member(object, name);
-    if (value == nullptr || !value->IsUint64()) {
-        return false;
-    }
-    out = value->GetUint64();
-    return true;
+    return readNumber<uint64_t>(object, name, out, &Value::IsUint64, &Value::GetUint64);
 }
 
 bool readI64(const Value& object, const char* name, int64_t& out) {
-    const Value* value = member(object, name);
-    if (value == nullptr || !value->IsInt64()) {
-        return false;
-    }
-    out = value->GetInt64();
-    return true;
+    return readNumber<int64_t>(object, name, out, &Value::IsInt64, &Value::GetInt64);
 }
 
 // A member name read as an int: its leading decimal number, 0 without one.
