@@ -113,6 +113,7 @@ struct SpinResult {
     std::vector<std::vector<int>> stickyColumns;  // symbol ids as sent
     SpinResponse_FeverNum feverNum;
 
-    // Back to the initial values, keeping the lists' storage.
+    // What a machine does between spins (clearRcv): every field back to its initial value, but the
+    // free-spin "coin_sum" to 0; the lists are emptied.
     void clear();
 };

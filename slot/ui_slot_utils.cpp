@@ -25,6 +25,7 @@ void SpinResult::clear() {
     jp = SpinResponse_JP();
     win = SpinResponse_Win();
     freeSpin = SpinResponse_FreeSpin();
+    freeSpin.coin_sum = 0;
     bonus = SpinResponse_Bonus();
     bonusWild = SpinResponse_Bonuswild();
     profile = SpinResponse_Profile();
