@@ -3,7 +3,7 @@
 // game's exit teardown runs.
 //
 //   casino_host [--server URL] [--frames N] [--seconds S] [--settings FILE] [--resources DIR]
-//               [--writable DIR] [--screen WxH] [--script FILE]... [--transcript FILE]
+//               [--writable DIR] [--screen WxH] [--seed N] [--script FILE]... [--transcript FILE]
 //
 // By default the host starts the local game server in this process on a free loopback port
 // (publishing the resource root as its packages), points the game at it and plays the start-up road:
@@ -200,7 +200,7 @@ std::string defaultSettingsFile() {
 void usage() {
     std::fprintf(stderr,
                  "usage: casino_host [--server URL] [--frames N] [--seconds S] [--settings FILE]\n"
-                 "                   [--resources DIR] [--writable DIR] [--screen WxH]\n"
+                 "                   [--resources DIR] [--writable DIR] [--screen WxH] [--seed N]\n"
                  "                   [--script FILE]... [--transcript FILE]\n");
 }
 
@@ -258,7 +258,7 @@ bool readSettings(int argc, char** argv, Settings& settings) {
         } else if (option == "--transcript") {
             settings.transcript = value;
         } else if (option == "--resources" || option == "--writable" || option == "--screen" ||
-                   option == "--server") {
+                   option == "--server" || option == "--seed") {
             if (!applySetting(option.substr(2), value, settings)) {
                 usage();
                 return false;
