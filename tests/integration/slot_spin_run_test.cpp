@@ -54,6 +54,9 @@ public:
             return;
         }
         ++replies;
+        // The queue is handing over this very reply: the parse reads its document.
+        handedOver = MessageCenter::getInstance()->getHandedOverReply(body) != nullptr &&
+                     MessageCenter::getInstance()->getHandedOverReply(body + " ") == nullptr;
         SpinResult result;
         if (!UISlotUtils::parseResponse(kPirate, body, result)) {
             lastError = result.errorCode;
@@ -71,6 +74,7 @@ public:
     SpinResult last;
     int replies = 0;
     int lastError = 0;
+    bool handedOver = false;
 
 private:
     engine::ui::Layout* _layout = nullptr;
@@ -98,6 +102,7 @@ TEST_F(SlotSpinRunTest, ThreeSpinsStopOnTheServersColumnsAndAgreeOnTheCoins) {
         ASSERT_TRUE(machine->spin(100, spin));
         ASSERT_TRUE(runUntil([machine, spin] { return machine->replies == spin; }));
         ASSERT_EQ(machine->lastError, 0);
+        EXPECT_TRUE(machine->handedOver);
         const std::optional<localserver::SpinEvaluation> evaluation = server->lastEvaluation(account.id);
         ASSERT_TRUE(evaluation.has_value());
         for (std::size_t reel = 0; reel < 5; ++reel) {
