@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "core/net/request_builders.h"
+#include "core/tables/external_table.h"
+#include "engine/renderer/sprite_frame_cache.h"
+#include "slot/symbol_spec.h"
+#include "slot/ui_reel.h"
 #include "slot/ui_slot_utils.h"
 #include "tests/integration/game_run.h"
 
@@ -13,9 +17,10 @@ namespace {
 
 constexpr int kPirate = 1;
 
-// A five-reel machine of the tests under the Pirate's tag: it checks and takes the bet, asks for
-// the spin, parses the reply into its last result and gives each reel its column.
-class HarnessMachine : public UIBasicUnit {
+// A five-reel machine of the tests under the Pirate's tag: it checks and takes the bet, spins its
+// reels, asks for the spin, parses the reply into its last result and stops each reel on its
+// column.
+class HarnessMachine : public UIBasicUnit, public UIReelOwner {
 public:
     HarnessMachine() {
         _layerKind = UILAYER_SLOT_MACHINE;
@@ -31,14 +36,41 @@ public:
         _layout = engine::ui::Layout::create();
         _layout->setContentSize(engine::Size(100, 100));
         _mainNode->addChild(_layout);
+        const SlotMachineData* row = ExternalTable<SlotMachineData>::getRecordByID(kPirate);
+        if (row == nullptr || !engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+                                  "GUI/ExportTexture/UISlot_PirateSymbol/UISlot_PirateSymbol0.plist")) {
+            return false;
+        }
+        for (int id = row->SymbolIDStart; id <= row->SymbolIDEnd; ++id) {
+            if (const SymbolInfoData* symbol = ExternalTable<SymbolInfoData>::getRecordByID(id)) {
+                specs.push_back(makeSymbolSpec(*symbol, SymbolFile_SpriteFrame, row->Folder,
+                                               ESymbolSizeSource::Cell, kCell));
+            }
+        }
+        for (int id = 1; id <= 5; ++id) {
+            UIReel* reel = UIReel::createWithReelView(engine::Size(kCell.width, 3 * kCell.height), 3, specs, kCell);
+            if (reel == nullptr) {
+                return false;
+            }
+            reel->reelId = id;
+            reel->setOwner(this);
+            reel->setPosition(engine::Vec2(200.0f + (id - 1) * kCell.width, 300.0f));
+            _layout->addChild(reel);
+            reels.push_back(reel);
+        }
         return true;
     }
     void destroyUI() override {
+        for (UIReel* reel : reels) {
+            reel->setOwner(nullptr);
+        }
+        reels.clear();
         if (_layout != nullptr) {
             _layout->removeFromParent();
             _layout = nullptr;
         }
     }
+    void onStopCB(int) override { ++stopped; }
 
     bool spin(int bet, int lines) {
         if (!UISlotUtils::checkCoinAndOpenOutOfCoin(nullptr, bet, lines, false)) {
@@ -46,6 +78,10 @@ public:
         }
         Player* player = Player::getInstance();
         player->setCoin(player->getCoin() - static_cast<uint64_t>(bet) * static_cast<uint64_t>(lines));
+        stopped = 0;
+        for (UIReel* reel : reels) {
+            reel->spin(UIReel::st4_secPerRound, -1, spinStyle_Infinite_4);
+        }
         RequestSlotSpin(bet, lines);
         return true;
     }
@@ -64,13 +100,30 @@ public:
         }
         last = result;
         for (std::size_t reel = 0; reel < reels.size() && reel < result.columns.size(); ++reel) {
-            reels[reel] = result.columns[reel];
+            reels[reel]->setSpinResult(result.columns[reel]);
+            reels[reel]->stopInfinite();
         }
         Player::getInstance()->setCoin(result.profile.coin);
     }
 
-    // The column each reel was told to stop on (spec indexes).
-    std::vector<std::vector<int>> reels = std::vector<std::vector<int>>(5);
+    // The spec index each visible row of the reel shows, top row first.
+    std::vector<int> shown(std::size_t reel) const {
+        std::vector<int> column;
+        for (int row = 1; row <= 3; ++row) {
+            const std::string& name = reels[reel]->symbolNodes[reels[reel]->nodeIndexOfRow(row)]->currentSpec.name;
+            int index = -1;
+            for (std::size_t i = 0; i < specs.size() && index < 0; ++i) {
+                index = specs[i].name == name ? static_cast<int>(i) : -1;
+            }
+            column.push_back(index);
+        }
+        return column;
+    }
+
+    static inline const engine::Size kCell{180.0f, 150.0f};
+    std::vector<SymbolSpec> specs;
+    std::vector<UIReel*> reels;
+    int stopped = 0;
     SpinResult last;
     int replies = 0;
     int lastError = 0;
@@ -101,6 +154,7 @@ TEST_F(SlotSpinRunTest, ThreeSpinsStopOnTheServersColumnsAndAgreeOnTheCoins) {
         SCOPED_TRACE(spin);
         ASSERT_TRUE(machine->spin(100, spin));
         ASSERT_TRUE(runUntil([machine, spin] { return machine->replies == spin; }));
+        ASSERT_TRUE(runUntil([machine] { return machine->stopped == 5; }, 10.0f)) << "the reels stop";
         ASSERT_EQ(machine->lastError, 0);
         EXPECT_TRUE(machine->handedOver);
         const std::optional<localserver::SpinEvaluation> evaluation = server->lastEvaluation(account.id);
@@ -110,7 +164,7 @@ TEST_F(SlotSpinRunTest, ThreeSpinsStopOnTheServersColumnsAndAgreeOnTheCoins) {
             for (int symbol : evaluation->columns[reel]) {
                 expected.push_back(symbol - 101);
             }
-            EXPECT_EQ(machine->reels[reel], expected) << "reel " << reel + 1;
+            EXPECT_EQ(machine->shown(reel), expected) << "reel " << reel + 1 << " stops on the server's column";
         }
         EXPECT_EQ(Player::getInstance()->getCoin(), server->accountByAuth(account.guestAuth)->coin);
         EXPECT_EQ(machine->last.win.win_coin, evaluation->win);

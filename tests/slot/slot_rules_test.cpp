@@ -4,7 +4,7 @@
 
 #include "engine/ui/text.h"
 #include "engine/ui/ui_helper.h"
-#include "tests/slot/slot_test_support.h"
+#include "tests/slot/spin_test_support.h"
 #include "ui/framework/pop_banner_links.h"
 #include "ui/framework/ui_short_message.h"
 
