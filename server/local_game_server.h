@@ -134,6 +134,9 @@ public:
     //   closed on [INFO_ID] | off the server closed (1100 with the "info_id" string, 95 by
     //                             default) or open again
     //   required_version N        apps with a lower version code must update
+    //   seed N                    spins draw from seed N from now on (each account anew)
+    //   next_columns R1 R2 ..     the next spin of the newest account shows these reels, each
+    //                             "ID,ID,ID" top row first
     //
     // A new key is one row of that table and a handler beside it.
     struct ControlKey {
@@ -164,6 +167,8 @@ public:
     uint64_t jackpotPool(int machineId) const;
     int freeSpinsOwed(int accountId, int machineId) const;
     void setAccountCoin(int accountId, uint64_t coin);
+    // Every account's spins draw from this seed from now on, each from its start.
+    void setSeed(uint64_t seed);
 
     // ---- inspection ----
     std::vector<Exchange> exchanges() const;

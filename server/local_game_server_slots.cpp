@@ -24,6 +24,12 @@ int LocalGameServer::freeSpinsOwed(int accountId, int machineId) const {
     return _slots->freeSpinsOwed(accountId, machineId);
 }
 
+void LocalGameServer::setSeed(uint64_t seed) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _options.seed = seed;
+    _slots->setSeed(seed);
+}
+
 void LocalGameServer::setAccountCoin(int accountId, uint64_t coin) {
     std::lock_guard<std::mutex> lock(_mutex);
     for (Account& account : _accounts) {

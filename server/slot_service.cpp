@@ -37,12 +37,23 @@ bool SlotService::loadTables(const std::string& contentRoot) {
 SlotService::Session& SlotService::session(int accountId) {
     auto it = _sessions.find(accountId);
     if (it == _sessions.end()) {
-        std::seed_seq seeds{static_cast<uint32_t>(_seed), static_cast<uint32_t>(_seed >> 32),
-                            static_cast<uint32_t>(accountId)};
         it = _sessions.emplace(accountId, Session()).first;
-        it->second.random.seed(seeds);
+        seedSession(accountId, it->second);
     }
     return it->second;
+}
+
+void SlotService::seedSession(int accountId, Session& session) const {
+    std::seed_seq seeds{static_cast<uint32_t>(_seed), static_cast<uint32_t>(_seed >> 32),
+                        static_cast<uint32_t>(accountId)};
+    session.random.seed(seeds);
+}
+
+void SlotService::setSeed(uint64_t seed) {
+    _seed = seed;
+    for (auto& [id, session] : _sessions) {
+        seedSession(id, session);
+    }
 }
 
 uint64_t& SlotService::pool(int machineId) {

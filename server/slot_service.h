@@ -36,6 +36,8 @@ public:
     std::string syncMachines(const Account& account, const std::vector<int>& machineIds);
 
     // ---- test controls ----
+    // Reseeds every account's generator from the new seed and its id.
+    void setSeed(uint64_t seed);
     // The columns (symbol ids) of the account's next spins, one list per spin, in order.
     void setNextColumns(int accountId, const SpinColumns& columns);
     std::optional<SpinEvaluation> lastEvaluation(int accountId) const;
@@ -52,6 +54,7 @@ private:
     };
 
     Session& session(int accountId);
+    void seedSession(int accountId, Session& session) const;
     uint64_t& pool(int machineId);
     // Experience, level-up and its award for a spin, into the account and the evaluation.
     void progress(Account& account, SpinEvaluation& spin) const;

@@ -109,6 +109,35 @@ TEST_F(SpinServerTest, OneSeedAndOneCallSequenceGiveTheSameReplies) {
     EXPECT_NE(first, play(8));
 }
 
+TEST_F(SpinServerTest, ControlKeysSetTheSeedAndTheNextColumns) {
+    std::unique_ptr<LocalGameServer> server = startServer(1);
+    EXPECT_EQ(server->control("next_columns", "101,102,103"), "no account yet");
+    const std::string auth = newGuest(*server);
+    select(*server, auth, kPirate);
+    EXPECT_EQ(server->control("next_columns", "101,102,103 104,105,106 107,108,109 110,101,102 103,104,105"), "");
+    ASSERT_EQ(codeOf(spin(*server, auth, 100, 1)), 1);
+    EXPECT_EQ(server->lastEvaluation(accountId(*server, auth))->columns,
+              (localserver::SpinColumns{{101, 102, 103}, {104, 105, 106}, {107, 108, 109}, {110, 101, 102}, {103, 104, 105}}));
+    for (const char* bad : {"", "101,,103", "a,b"}) {
+        EXPECT_NE(server->control("next_columns", bad), "") << bad;
+    }
+    EXPECT_NE(server->control("seed", "-3"), "");
+
+    // The seed key gives what the option gives, from the account's next spin on.
+    std::unique_ptr<LocalGameServer> other = startServer(7);
+    const std::string otherAuth = newGuest(*other);
+    select(*other, otherAuth, kPirate);
+    EXPECT_EQ(server->control("seed", "7"), "");
+    for (int i = 0; i < 5; ++i) {
+        const std::string mine = spin(*server, auth, 100, 20);
+        const std::string theirs = spin(*other, otherAuth, 100, 20);
+        rapidjson::Document a, b;
+        a.Parse(mine.c_str());
+        b.Parse(theirs.c_str());
+        EXPECT_EQ(a["reel_symbol"], b["reel_symbol"]) << i;
+    }
+}
+
 // Every reply of a long run parses with the game's parser, each line lies on its pay line and pays
 // what the tables say, and the balance moves by the win minus the bet, free spins uncharged.
 TEST_F(SpinServerTest, LongSeededRunsOnEverySampleMachineAddUp) {
