@@ -91,8 +91,8 @@ public:
         }
         ++replies;
         // The queue is handing over this very reply: the parse reads its document.
-        handedOver = MessageCenter::getInstance()->getHandedOverReply(body) != nullptr &&
-                     MessageCenter::getInstance()->getHandedOverReply(body + " ") == nullptr;
+        handedOver = MessageCenter::getInstance()->getAcceptedReply(body) != nullptr &&
+                     MessageCenter::getInstance()->getAcceptedReply(body + " ") == nullptr;
         SpinResult result;
         if (!UISlotUtils::parseResponse(kPirate, body, result)) {
             lastError = result.errorCode;
