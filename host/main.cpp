@@ -3,7 +3,7 @@
 // game's exit teardown runs.
 //
 //   casino_host [--server URL] [--frames N] [--seconds S] [--settings FILE] [--resources DIR]
-//               [--writable DIR] [--screen WxH] [--script FILE]... [--transcript FILE]
+//               [--writable DIR] [--screen WxH] [--seed N] [--script FILE]... [--transcript FILE]
 //
 // By default the host starts the local game server in this process on a free loopback port
 // (publishing the resource root as its packages), points the game at it and plays the start-up road:
@@ -26,7 +26,7 @@
 // --transcript FILE writes the steps as JSON lines too.
 //
 // Settings come from the built-in defaults, then the settings file (lines "key = value", '#'
-// starts a comment; keys: server, resources, writable, screen), then the command line. The settings
+// starts a comment; keys: server, resources, writable, screen, seed), then the command line. The settings
 // file is --settings, else $XDG_CONFIG_HOME/casino/host.ini (~/.config/casino/host.ini) when present.
 #ifdef CASINO_HOST_JVM
 #include "core/platform/android_impl.h"
@@ -105,6 +105,8 @@ struct Settings {
     std::string versionName = "1.0.0";
     std::vector<std::string> scripts;  // play scripts, in turn
     std::string transcript;            // the JSON lines of the steps
+    // What the local game server's spins draw from (key "seed").
+    uint64_t seed = 0;
 };
 
 bool isDirectory(const std::string& path) {
@@ -153,6 +155,10 @@ bool applySetting(const std::string& key, const std::string& value, Settings& se
         settings.versionCode = value;
     } else if (key == "version_name") {
         settings.versionName = value;
+    } else if (key == "seed") {
+        char* end = nullptr;
+        settings.seed = std::strtoull(value.c_str(), &end, 10);
+        return !value.empty() && *end == '\0';
     } else {
         return false;
     }
@@ -194,7 +200,7 @@ std::string defaultSettingsFile() {
 void usage() {
     std::fprintf(stderr,
                  "usage: casino_host [--server URL] [--frames N] [--seconds S] [--settings FILE]\n"
-                 "                   [--resources DIR] [--writable DIR] [--screen WxH]\n"
+                 "                   [--resources DIR] [--writable DIR] [--screen WxH] [--seed N]\n"
                  "                   [--script FILE]... [--transcript FILE]\n");
 }
 
@@ -252,7 +258,7 @@ bool readSettings(int argc, char** argv, Settings& settings) {
         } else if (option == "--transcript") {
             settings.transcript = value;
         } else if (option == "--resources" || option == "--writable" || option == "--screen" ||
-                   option == "--server") {
+                   option == "--server" || option == "--seed") {
             if (!applySetting(option.substr(2), value, settings)) {
                 usage();
                 return false;
@@ -452,6 +458,7 @@ int main(int argc, char** argv) {
     if (root.empty()) {
         localserver::LocalGameServer::Options options;
         options.contentRoot = settings.resources;
+        options.seed = settings.seed;
         const std::string state = files->getWritablePath() + "LocalServer/";
         files->createDirectory(state);
         options.stateFile = state + "accounts.json";

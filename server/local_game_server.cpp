@@ -19,6 +19,7 @@
 
 #include "casino/new_guest_settings.h"
 #include "server/server_json.h"
+#include "server/slot_service.h"
 
 namespace fs = std::filesystem;
 
@@ -153,7 +154,8 @@ std::string md5Hex(const std::string& bytes) {
 
 LocalGameServer::LocalGameServer() : LocalGameServer(Options()) {}
 
-LocalGameServer::LocalGameServer(Options options) : _options(std::move(options)) {
+LocalGameServer::LocalGameServer(Options options)
+    : _options(std::move(options)), _slots(std::make_unique<SlotService>(_options.seed, _options.jackpotOneIn)) {
     if (_options.newGuestKey.empty()) {
         _options.newGuestKey = casino::build_settings::kNewGuestHashKey;
     }
@@ -165,6 +167,10 @@ LocalGameServer::~LocalGameServer() { stop(); }
 bool LocalGameServer::start(int port) {
     stop();
     scanPackages();
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _slots->loadTables(_options.contentRoot);
+    }
     struct sigaction previous {};
     sigaction(SIGPIPE, nullptr, &previous);
     _server = std::make_unique<httplib::Server>();
@@ -407,28 +413,7 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return reply.str();
     }
     if (path == "sync/machine") {
-        Reply reply(kOk);
-        Writer& writer = reply.writer();
-        writer.Key("machine_info");
-        writer.StartObject();
-        int index = 0;
-        for (int id : numberList(field(form, "sync_slotID"))) {
-            writer.Key(std::to_string(index++).c_str());
-            writer.StartObject();
-            writer.Key("id");
-            writer.Int(id);
-            writer.Key("jp");
-            writer.Int64(5000000 + 250000LL * id);
-            writer.Key("free_spin");
-            writer.Int(0);
-            writer.Key("isJPEnable");
-            writer.Int(1);
-            writer.Key("isActivity");
-            writer.Int(id == 1 ? 1 : 0);
-            writer.EndObject();
-        }
-        writer.EndObject();
-        return reply.str();
+        return _slots->syncMachines(*account, numberList(field(form, "sync_slotID")));
     }
     if (path == "sync/flag" || path == "sync/counter") {
         const bool flags = path == "sync/flag";
@@ -460,11 +445,13 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return reply.str();
     }
     if (path == "slot/select") {
-        Reply reply(kOk);
-        reply.add("slot_id", std::atoi(field(form, "slotID").c_str()));
-        emptyObject(reply, "sticky_position");
-        emptyObject(reply, "bonus");
-        return reply.str();
+        return _slots->select(*account, std::atoi(field(form, "slotID").c_str()));
+    }
+    if (path == "slot/spin") {
+        const std::string reply = _slots->spin(*account, std::atoi(field(form, "bet").c_str()),
+                                               std::atoi(field(form, "lineCount").c_str()));
+        saveState();
+        return reply;
     }
     // The rest of the login-end burst: empty pages and lists.
     if (path == "friends" || path == "friends/getrequest" || path == "member/gift") {

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "server/spin_generator.h"
+
 namespace httplib {
 class Server;
 }
@@ -27,6 +29,7 @@ struct ServerMail {
     std::string response;
     std::tm answered{};
 };
+class SlotService;
 
 // One player known to the server.
 struct Account {
@@ -89,6 +92,11 @@ public:
         int blockVersionCode = 0;
         std::string resourcesVersion = "1.0.0";
         std::string languageVersion = "1.0.0";
+        // Spins draw from this seed and the account id: one seed and one call sequence give the
+        // same replies.
+        uint64_t seed = 0;
+        // A spin at a bet that plays for the jackpot wins it once in this many, on average.
+        int jackpotOneIn = 5000;
     };
 
     LocalGameServer();
@@ -126,6 +134,9 @@ public:
     //   closed on [INFO_ID] | off the server closed (1100 with the "info_id" string, 95 by
     //                             default) or open again
     //   required_version N        apps with a lower version code must update
+    //   seed N                    spins draw from seed N from now on (each account anew)
+    //   next_columns R1 R2 ..     the next spin of the newest account shows these reels, each
+    //                             "ID,ID,ID" top row first
     //
     // A new key is one row of that table and a handler beside it.
     struct ControlKey {
@@ -147,6 +158,17 @@ public:
     // Answers `body` at the URL path `path` ("/api/v1/sync/version", "/lmr/Resources/x") in place of
     // the real answer, as a hostile or broken peer would; an empty body restores the real one.
     void replaceContent(const std::string& path, const std::string& body);
+    // ---- spins (in-process controls of the tests) ----
+    // The columns (symbol ids, one list per reel, top row first) of the account's next spin; each
+    // call queues one spin.
+    void setNextColumns(int accountId, const SpinColumns& columns);
+    // What the server decided for the account's last spin.
+    std::optional<SpinEvaluation> lastEvaluation(int accountId) const;
+    uint64_t jackpotPool(int machineId) const;
+    int freeSpinsOwed(int accountId, int machineId) const;
+    void setAccountCoin(int accountId, uint64_t coin);
+    // Every account's spins draw from this seed from now on, each from its start.
+    void setSeed(uint64_t seed);
 
     // ---- inspection ----
     std::vector<Exchange> exchanges() const;
@@ -203,6 +225,7 @@ private:
     std::map<std::string, Package> _languages;  // by folder name
     uint64_t _tokenCounter = 0;
     std::map<std::string, ForcedCode> _forcedCodes;  // by call path
+    std::unique_ptr<SlotService> _slots;
 };
 
 // The MD5 digest of the bytes as 32 lowercase hexadecimal digits.

@@ -68,6 +68,52 @@ std::string requiredVersion(LocalGameServer* server, const std::string& value) {
     return std::string();
 }
 
+std::string seed(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    char* end = nullptr;
+    const unsigned long long number = parts.size() == 1 ? std::strtoull(parts[0].c_str(), &end, 10) : 0;
+    if (parts.size() != 1 || parts[0].empty() || parts[0][0] == '-' || *end != '\0') {
+        return "expected a seed";
+    }
+    if (server != nullptr) {
+        server->setSeed(number);
+    }
+    return std::string();
+}
+
+// "101,102,103 104,105,106 ...": one reel per word, its rows top first.
+std::string nextColumns(LocalGameServer* server, const std::string& value) {
+    SpinColumns columns;
+    for (const std::string& reel : words(value)) {
+        std::vector<int> column;
+        std::size_t start = 0;
+        while (start <= reel.size()) {
+            std::size_t comma = reel.find(',', start);
+            if (comma == std::string::npos) {
+                comma = reel.size();
+            }
+            int symbol = 0;
+            if (!parseInt(reel.substr(start, comma - start), symbol, 1)) {
+                return "expected reels of symbol ids, rows split by commas";
+            }
+            column.push_back(symbol);
+            start = comma + 1;
+        }
+        columns.push_back(column);
+    }
+    if (columns.empty()) {
+        return "expected reels of symbol ids, rows split by commas";
+    }
+    if (server != nullptr) {
+        const std::vector<Account> accounts = server->accounts();
+        if (accounts.empty()) {
+            return "no account yet";
+        }
+        server->setNextColumns(accounts.back().id, columns);
+    }
+    return std::string();
+}
+
 }  // namespace
 
 const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
@@ -75,6 +121,8 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"error", "PATH CODE [TIMES] | PATH off", forceError},
         {"closed", "on [INFO_ID] | off", closed},
         {"required_version", "N", requiredVersion},
+        {"seed", "N", seed},
+        {"next_columns", "ID,ID,.. ID,ID,.. (one word per reel)", nextColumns},
     };
     return keys;
 }

@@ -1,10 +1,10 @@
 // The local game server on its own, for running the host or a phone build against it:
 //
-//   casino_local_server [--port N] [--content DIR] [--state FILE]
+//   casino_local_server [--port N] [--content DIR] [--state FILE] [--seed N]
 //
 // Listens on 127.0.0.1 (port N, else a free one), prints its root URL and serves until SIGINT or
 // SIGTERM. --content is the folder published as the resource and language packages; --state keeps
-// the accounts across runs.
+// the accounts across runs; --seed fixes what the spins draw.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc) {
-            std::fprintf(stderr, "usage: casino_local_server [--port N] [--content DIR] [--state FILE]\n");
+            std::fprintf(stderr, "usage: casino_local_server [--port N] [--content DIR] [--state FILE] [--seed N]\n");
             return 2;
         }
         const std::string value = argv[++i];
@@ -38,8 +38,10 @@ int main(int argc, char** argv) {
             options.contentRoot = value;
         } else if (option == "--state") {
             options.stateFile = value;
+        } else if (option == "--seed") {
+            options.seed = std::strtoull(value.c_str(), nullptr, 10);
         } else {
-            std::fprintf(stderr, "usage: casino_local_server [--port N] [--content DIR] [--state FILE]\n");
+            std::fprintf(stderr, "usage: casino_local_server [--port N] [--content DIR] [--state FILE] [--seed N]\n");
             return 2;
         }
     }

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "core/player/player.h"
+
 std::string GetMoneyFormat(unsigned long long amount) {
     std::string text = std::to_string(amount);
     for (std::ptrdiff_t pos = static_cast<std::ptrdiff_t>(text.size()) - 3; pos > 0; pos -= 3) {
@@ -60,6 +62,10 @@ bool canAfford(unsigned long long coins, long long cost) {
 bool canAfford(unsigned long long coins, int bet, int lines) {
     return canAfford(coins, static_cast<long long>(bet) * static_cast<long long>(lines));
 }
+
+bool isMoneyEnough(int bet, int lines) { return canAfford(Player::getInstance()->getCoin(), bet, lines); }
+
+bool isMoneyEnough(int amount) { return canAfford(Player::getInstance()->getCoin(), amount); }
 
 std::string removePrefixOfPrice(const std::string& price) {
     for (std::size_t i = 0; i < price.size(); ++i) {

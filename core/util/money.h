@@ -18,6 +18,9 @@ int str_erase(std::string& text, const std::string& part);
 // product of bet and lines in 64 bits.
 bool canAfford(unsigned long long coins, long long cost);
 bool canAfford(unsigned long long coins, int bet, int lines);
+// The same for the player's coins.
+bool isMoneyEnough(int bet, int lines);
+bool isMoneyEnough(int amount);
 
 // The price from its first decimal digit on (a localized store price without its currency sign);
 // empty when it holds no digit.

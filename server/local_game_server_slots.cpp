@@ -1,0 +1,42 @@
+// The server's spin controls for the tests, in this process.
+#include "server/local_game_server.h"
+#include "server/slot_service.h"
+
+namespace localserver {
+
+void LocalGameServer::setNextColumns(int accountId, const SpinColumns& columns) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _slots->setNextColumns(accountId, columns);
+}
+
+std::optional<SpinEvaluation> LocalGameServer::lastEvaluation(int accountId) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _slots->lastEvaluation(accountId);
+}
+
+uint64_t LocalGameServer::jackpotPool(int machineId) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _slots->jackpotPool(machineId);
+}
+
+int LocalGameServer::freeSpinsOwed(int accountId, int machineId) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _slots->freeSpinsOwed(accountId, machineId);
+}
+
+void LocalGameServer::setSeed(uint64_t seed) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _options.seed = seed;
+    _slots->setSeed(seed);
+}
+
+void LocalGameServer::setAccountCoin(int accountId, uint64_t coin) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (Account& account : _accounts) {
+        if (account.id == accountId) {
+            account.coin = coin;
+        }
+    }
+}
+
+}  // namespace localserver

@@ -1,0 +1,259 @@
+#include "server/slot_service.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "server/local_game_server.h"
+
+namespace localserver {
+
+namespace {
+
+constexpr int kRefused = 1402;
+// The share of each paid total bet that goes to the machine's pool.
+constexpr uint64_t kPoolShareDivisor = 100;
+
+std::string codeOnly(int code) { return "{\"ERR_CODE\":" + std::to_string(code) + "}"; }
+
+int winLevelOf(uint64_t win, uint64_t totalBet) {
+    if (totalBet == 0) {
+        return 0;
+    }
+    return win >= 20 * totalBet ? 3 : win >= 10 * totalBet ? 2 : win >= 5 * totalBet ? 1 : 0;
+}
+
+}  // namespace
+
+uint64_t jackpotBasePool(int machineId) { return 5000000 + 250000ULL * static_cast<uint64_t>(machineId % 1000); }
+
+SlotService::SlotService(uint64_t seed, int jackpotOneIn)
+    : _seed(seed), _jackpotOneIn(jackpotOneIn > 0 ? jackpotOneIn : 1) {}
+
+bool SlotService::loadTables(const std::string& contentRoot) {
+    _tables = SlotTables();
+    return !contentRoot.empty() && _tables.load(contentRoot + "/Table");
+}
+
+SlotService::Session& SlotService::session(int accountId) {
+    auto it = _sessions.find(accountId);
+    if (it == _sessions.end()) {
+        it = _sessions.emplace(accountId, Session()).first;
+        seedSession(accountId, it->second);
+    }
+    return it->second;
+}
+
+void SlotService::seedSession(int accountId, Session& session) const {
+    std::seed_seq seeds{static_cast<uint32_t>(_seed), static_cast<uint32_t>(_seed >> 32),
+                        static_cast<uint32_t>(accountId)};
+    session.random.seed(seeds);
+}
+
+void SlotService::setSeed(uint64_t seed) {
+    _seed = seed;
+    for (auto& [id, session] : _sessions) {
+        seedSession(id, session);
+    }
+}
+
+uint64_t& SlotService::pool(int machineId) {
+    auto it = _pools.find(machineId);
+    if (it == _pools.end()) {
+        it = _pools.emplace(machineId, jackpotBasePool(machineId)).first;
+    }
+    return it->second;
+}
+
+std::string SlotService::select(Account& account, int machineId) {
+    session(account.id).machineId = machineId;
+    rapidjson::StringBuffer buffer;
+    ReplyWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("ERR_CODE");
+    writer.Int(1);
+    writer.Key("slot_id");
+    writer.Int(machineId);
+    for (const char* name : {"sticky_position", "bonus"}) {
+        writer.Key(name);
+        writer.StartObject();
+        writer.EndObject();
+    }
+    writer.EndObject();
+    return buffer.GetString();
+}
+
+std::string SlotService::spin(Account& account, int bet, int lines) {
+    Session& state = session(account.id);
+    const SlotTables::Machine* machine = _tables.machine(state.machineId);
+    if (machine == nullptr) {
+        return codeOnly(kRefused);
+    }
+    FreeSpinState& free = state.freeSpins[machine->id];
+    SpinEvaluation spin;
+    spin.machineId = machine->id;
+    spin.freeSpin = free.remaining > 0;
+    spin.balanceBefore = account.coin;
+    if (spin.freeSpin) {
+        // Free spins play the bet that won them, whatever the request says.
+        spin.bet = free.bet;
+        spin.lines = free.lines;
+        spin.multiple = machine->freeSpinMultiple > 0 ? machine->freeSpinMultiple : 1;
+    } else {
+        if (!_tables.isBetAllowed(*machine, bet, account.level) || lines < 1 || lines > machine->payLineCount()) {
+            return codeOnly(kRefused);
+        }
+        spin.bet = bet;
+        spin.lines = lines;
+        spin.totalBet = static_cast<uint64_t>(bet) *
+                        static_cast<uint64_t>(machine->betMultiplier != 0 ? machine->betMultiplier : lines);
+        if (account.coin < spin.totalBet) {
+            return codeOnly(kRefused);
+        }
+    }
+    spin.jackpotOn = spin.bet >= machine->jackpotMinBet;
+
+    const MachineRules& rules = _generator.rulesFor(machine->id);
+    if (!state.nextColumns.empty()) {
+        spin.columns = std::move(state.nextColumns.front());
+        state.nextColumns.pop_front();
+    } else {
+        rules.drawColumns(_tables, *machine, spin.jackpotOn, state.random, spin.columns);
+    }
+    if (spin.jackpotOn && state.random() % static_cast<uint64_t>(_jackpotOneIn) == 0) {
+        // Pay line 1 shows the jackpot symbol, or the wild on a machine without one.
+        spin.jackpot = true;
+        spin.jackpotSymbol = _tables.firstSymbolOfType(*machine, 5);
+        if (spin.jackpotSymbol == 0) {
+            spin.jackpotSymbol = _tables.firstSymbolOfType(*machine, 2);
+        }
+        auto line = _tables.payLines.find(machine->payLineStart);
+        for (std::size_t k = 0; line != _tables.payLines.end() && k < line->second.size(); ++k) {
+            const auto [reel, row] = line->second[k];
+            if (symbolAt(spin.columns, reel, row) != 0) {
+                spin.columns[static_cast<std::size_t>(reel - 1)][static_cast<std::size_t>(row - 1)] = spin.jackpotSymbol;
+                spin.jackpotCells.push_back(SpinCell{reel, row});
+            }
+        }
+    }
+    rules.evaluate(_tables, *machine, spin);
+
+    uint64_t& machinePool = pool(machine->id);
+    machinePool += spin.totalBet / kPoolShareDivisor;
+    if (spin.jackpot) {
+        spin.jackpotPool = machinePool;
+        machinePool = jackpotBasePool(machine->id);
+    } else {
+        spin.jackpotPool = machinePool;
+    }
+    spin.win = spin.lineWin + (spin.jackpot ? spin.jackpotPool : 0);
+    const uint64_t roundBet = spin.freeSpin ? static_cast<uint64_t>(spin.bet) * static_cast<uint64_t>(spin.lines)
+                                            : spin.totalBet;
+    spin.winLevel = winLevelOf(spin.win, roundBet);
+
+    const int awarded = rules.freeSpinsAwarded(spin);
+    if (spin.freeSpin) {
+        --free.remaining;
+        free.coinSum += spin.win;
+        if (awarded > 0) {
+            free.remaining += awarded;
+            free.total += awarded;
+            spin.freeAction = 3;
+            spin.freeAdd = awarded;
+        } else {
+            spin.freeAction = free.remaining == 0 ? 2 : 1;
+        }
+        spin.freeRemain = free.remaining;
+        spin.freeTotal = free.total;
+        spin.freeCoinSum = free.coinSum;
+    } else if (awarded > 0) {
+        free = FreeSpinState{awarded, awarded, 0, spin.bet, spin.lines};
+        spin.freeAction = 0;
+        spin.freeRemain = awarded;
+        spin.freeAdd = awarded;
+        spin.freeTotal = awarded;
+    }
+
+    account.coin = account.coin - spin.totalBet + spin.win;
+    progress(account, spin);
+    state.last = spin;
+    return _generator.writeReply(_tables, spin);
+}
+
+void SlotService::progress(Account& account, SpinEvaluation& spin) const {
+    account.exp += spin.totalBet;
+    spin.profileCoin = account.coin;
+    auto current = _tables.levels.find(account.level);
+    auto next = _tables.levels.find(account.level + 1);
+    if (current != _tables.levels.end() && next != _tables.levels.end() && current->second.exp > 0 &&
+        account.exp >= current->second.exp) {
+        account.exp -= current->second.exp;
+        account.level += 1;
+        spin.levelUp = true;
+        spin.awardMoney = next->second.bonus;
+        spin.awardFacebookMoney = account.facebookAuth.empty() ? 0 : next->second.facebookBonus;
+        spin.awardVipPoint = next->second.vipPoint;
+        account.coin += static_cast<uint64_t>(spin.awardMoney) + static_cast<uint64_t>(spin.awardFacebookMoney);
+        account.vipPoint += spin.awardVipPoint;
+    }
+    auto level = _tables.levels.find(account.level);
+    spin.level = account.level;
+    spin.exp = account.exp;
+    spin.levelGap = level != _tables.levels.end() ? level->second.exp : 0;
+    spin.vipLevel = account.vip;
+    spin.vipPoint = account.vipPoint;
+    spin.balanceAfter = account.coin;
+}
+
+std::string SlotService::syncMachines(const Account& account, const std::vector<int>& machineIds) {
+    rapidjson::StringBuffer buffer;
+    ReplyWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("ERR_CODE");
+    writer.Int(1);
+    writer.Key("machine_info");
+    writer.StartObject();
+    int index = 0;
+    for (int id : machineIds) {
+        writer.Key(std::to_string(index++).c_str());
+        writer.StartObject();
+        writer.Key("id");
+        writer.Int(id);
+        writer.Key("jp");
+        writer.Uint64(pool(id));
+        writer.Key("free_spin");
+        writer.Int(freeSpinsOwed(account.id, id));
+        writer.Key("isJPEnable");
+        writer.Int(1);
+        writer.Key("isActivity");
+        writer.Int(id == 1 ? 1 : 0);
+        writer.EndObject();
+    }
+    writer.EndObject();
+    writer.EndObject();
+    return buffer.GetString();
+}
+
+void SlotService::setNextColumns(int accountId, const SpinColumns& columns) {
+    session(accountId).nextColumns.push_back(columns);
+}
+
+std::optional<SpinEvaluation> SlotService::lastEvaluation(int accountId) const {
+    auto it = _sessions.find(accountId);
+    return it == _sessions.end() ? std::nullopt : it->second.last;
+}
+
+uint64_t SlotService::jackpotPool(int machineId) const {
+    auto it = _pools.find(machineId);
+    return it == _pools.end() ? jackpotBasePool(machineId) : it->second;
+}
+
+int SlotService::freeSpinsOwed(int accountId, int machineId) const {
+    auto it = _sessions.find(accountId);
+    if (it == _sessions.end()) {
+        return 0;
+    }
+    auto free = it->second.freeSpins.find(machineId);
+    return free == it->second.freeSpins.end() ? 0 : free->second.remaining;
+}
+
+}  // namespace localserver

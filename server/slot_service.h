@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "server/slot_tables.h"
+#include "server/spin_generator.h"
+
+namespace localserver {
+
+struct Account;
+
+// The machines of the server: the account's selected machine, its spins, free spins and the
+// jackpot pools. Each account draws from its own generator, seeded from the server's seed and the
+// account id, so one seed and one call sequence give the same replies. Not locked: the server
+// calls it under its own lock.
+class SlotService {
+public:
+    explicit SlotService(uint64_t seed, int jackpotOneIn);
+
+    // Reads the slot tables from the content folder's "Table/"; false when they are not all there.
+    bool loadTables(const std::string& contentRoot);
+    const SlotTables& tables() const { return _tables; }
+    SpinGenerator& generator() { return _generator; }
+
+    // "slot/select": remembers the account's machine.
+    std::string select(Account& account, int machineId);
+    // "slot/spin": one spin of the selected machine, or 1402 with nothing changed.
+    std::string spin(Account& account, int bet, int lines);
+    // "sync/machine": the pools and the free spins owed to the account.
+    std::string syncMachines(const Account& account, const std::vector<int>& machineIds);
+
+    // ---- test controls ----
+    // Reseeds every account's generator from the new seed and its id.
+    void setSeed(uint64_t seed);
+    // The columns (symbol ids) of the account's next spins, one list per spin, in order.
+    void setNextColumns(int accountId, const SpinColumns& columns);
+    std::optional<SpinEvaluation> lastEvaluation(int accountId) const;
+    uint64_t jackpotPool(int machineId) const;
+    int freeSpinsOwed(int accountId, int machineId) const;
+
+private:
+    struct Session {
+        int machineId = 0;
+        std::mt19937_64 random;
+        std::map<int, FreeSpinState> freeSpins;  // by machine
+        std::deque<SpinColumns> nextColumns;
+        std::optional<SpinEvaluation> last;
+    };
+
+    Session& session(int accountId);
+    void seedSession(int accountId, Session& session) const;
+    uint64_t& pool(int machineId);
+    // Experience, level-up and its award for a spin, into the account and the evaluation.
+    void progress(Account& account, SpinEvaluation& spin) const;
+
+    uint64_t _seed;
+    int _jackpotOneIn;
+    SlotTables _tables;
+    SpinGenerator _generator;
+    std::map<int, Session> _sessions;
+    std::map<int, uint64_t> _pools;
+};
+
+// The pool a machine starts with, and starts again from once won.
+uint64_t jackpotBasePool(int machineId);
+
+}  // namespace localserver

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "server/slot_tables.h"
+
+namespace localserver {
+
+using ReplyWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+using SpinColumns = std::vector<std::vector<int>>;  // symbol ids, one list per reel, top row first
+
+// A cell of the reels, (reel, row) from 1.
+struct SpinCell {
+    int reel = 0;
+    int row = 0;
+    bool operator==(const SpinCell& other) const { return reel == other.reel && row == other.row; }
+};
+
+struct SpinLineWin {
+    int line = 0;  // the pay line's number on its machine, from 1
+    int symbol = 0;
+    int same = 0;
+    uint64_t pay = 0;  // coins
+    std::vector<SpinCell> cells;
+};
+
+// Free spins owed on one machine, and what they have paid so far.
+struct FreeSpinState {
+    int remaining = 0;
+    int total = 0;
+    uint64_t coinSum = 0;
+    int bet = 0;
+    int lines = 0;
+};
+
+// Everything the server decided for one spin: the reply is written from it, and tests read it.
+struct SpinEvaluation {
+    int machineId = 0;
+    int bet = 0;
+    int lines = 0;
+    uint64_t totalBet = 0;  // 0 for a free spin
+    bool freeSpin = false;
+    int multiple = 1;  // of the line pays
+    SpinColumns columns;
+    std::vector<SpinLineWin> lineWins;
+    std::vector<SpinCell> scatters;
+    bool jackpotOn = false;
+    bool jackpot = false;
+    int jackpotSymbol = 0;
+    std::vector<SpinCell> jackpotCells;
+    uint64_t jackpotPool = 0;  // the pool won, or the pool after this spin's share
+    uint64_t lineWin = 0;
+    uint64_t win = 0;  // what the spin pays: the lines and a jackpot
+    int winLevel = 0;
+    // The free-spin block: 0 start (remain 0 when none started), 1 running, 2 end, 3 added.
+    int freeAction = 0;
+    int freeRemain = 0;
+    int freeAdd = 0;
+    int freeTotal = 0;
+    uint64_t freeCoinSum = 0;
+    // The account around it.
+    uint64_t balanceBefore = 0;
+    uint64_t balanceAfter = 0;  // the level-up award included
+    uint64_t profileCoin = 0;   // the balance before the award: the level-up window collects it
+    int level = 0;
+    uint64_t exp = 0;
+    uint64_t levelGap = 0;
+    int vipLevel = 0;
+    int vipPoint = 0;
+    bool levelUp = false;
+    int awardMoney = 0;
+    int awardFacebookMoney = 0;
+    int awardVipPoint = 0;
+};
+
+// What one machine's spins do. The generator plays every machine through one of these: the line
+// machines use this base as it is; a machine with sticky wilds or bonus games derives from it and
+// overrides the steps that differ, registered under its machine id.
+class MachineRules {
+public:
+    using Random = std::mt19937_64;
+
+    virtual ~MachineRules() = default;
+    // Fills the visible columns: each reel's row count drawn from the machine's symbols by their
+    // weights (the jackpot symbol only while the jackpot is on).
+    virtual void drawColumns(const SlotTables& tables, const SlotTables::Machine& machine, bool jackpotOn,
+                             Random& random, SpinColumns& columns) const;
+    // How often a symbol of the type comes up against the others.
+    virtual int symbolWeight(int type) const;
+    // The winning left lines over the played pay lines, and the scatters.
+    virtual void evaluate(const SlotTables& tables, const SlotTables::Machine& machine, SpinEvaluation& spin) const;
+    // How many free spins the scatters give (0 for none).
+    virtual int freeSpinsAwarded(const SpinEvaluation& spin) const;
+    // The reply's blocks that a machine's features fill: "bonus", "bonuswild", "sticky_reel" and
+    // optional members, written inside the reply object.
+    virtual void writeFeatureBlocks(const SpinEvaluation& spin, ReplyWriter& writer) const;
+
+    static constexpr int kFreeSpinsPerTrigger = 10;
+    static constexpr int kScattersToTrigger = 3;
+};
+
+// The one spin generator of the server: the rules of each machine and the reply they produce.
+class SpinGenerator {
+public:
+    SpinGenerator();
+
+    // Rules for a machine and its room variants (4000, 6000, 8000 + id).
+    void setRules(int machineId, std::shared_ptr<const MachineRules> rules);
+    const MachineRules& rulesFor(int machineId) const;
+
+    // The reply of an evaluated spin, "ERR_CODE" 1.
+    std::string writeReply(const SlotTables& tables, const SpinEvaluation& spin) const;
+
+private:
+    std::shared_ptr<const MachineRules> _default;
+    std::map<int, std::shared_ptr<const MachineRules>> _rules;
+};
+
+// The symbol at a cell, 0 outside the columns.
+int symbolAt(const SpinColumns& columns, int reel, int row);
+
+}  // namespace localserver

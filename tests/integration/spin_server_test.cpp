@@ -1,0 +1,371 @@
+// The local game server's spins, over plain HTTP, read with the game's own parser.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <rapidjson/document.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/player/player.h"
+#include "core/tables/external_table.h"
+#include "engine/testing/engine_test.h"
+#include "server/local_game_server.h"
+#include "server/slot_service.h"
+#include "slot/ui_slot_utils.h"
+
+namespace {
+
+using localserver::LocalGameServer;
+using localserver::SpinEvaluation;
+
+constexpr int kPirate = 1;
+constexpr int kSuperClassic = 4;
+constexpr int kTarzan = 16;
+
+class SpinServerTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        setResourceRoot(std::string(CASINO_RESOURCE_ROOT) + "/");
+        engine::FileUtils::getInstance()->setSearchPaths({"Table"});
+        ExternalTable<Initialize>::onInitialize();
+    }
+    void TearDown() override {
+        ExternalTable<Initialize>::onDestroy();
+        Player::destroyInstance();
+        EngineTest::TearDown();
+    }
+
+    static std::unique_ptr<LocalGameServer> startServer(uint64_t seed, int jackpotOneIn = 5000) {
+        LocalGameServer::Options options;
+        options.contentRoot = CASINO_RESOURCE_ROOT;
+        options.newGuestKey = "0123456789abcdef0123456789abcdef";
+        options.seed = seed;
+        options.jackpotOneIn = jackpotOneIn;
+        auto server = std::make_unique<LocalGameServer>(options);
+        EXPECT_TRUE(server->start());
+        return server;
+    }
+    static std::string post(LocalGameServer& server, const std::string& path, const std::string& form) {
+        httplib::Client client("127.0.0.1", server.port());
+        auto result = client.Post(("/api/v1/" + path).c_str(), form, "application/x-www-form-urlencoded");
+        return result ? result->body : std::string();
+    }
+    // A new guest (level 5, 250,000 coins): its login token.
+    static std::string newGuest(LocalGameServer& server) {
+        const std::string rand(32, 'a');
+        const std::string time = "1700000000";
+        rapidjson::Document reply;
+        reply.Parse(post(server, "login/newguest",
+                         "platform=2&rand=" + rand + "&time=" + time +
+                             "&hash=" + localserver::md5Hex(rand + time + "0123456789abcdef0123456789abcdef"))
+                        .c_str());
+        return reply["auth"].GetString();
+    }
+    static std::string select(LocalGameServer& server, const std::string& auth, int machine) {
+        return post(server, "slot/select", "platform=2&auth=" + auth + "&slotID=" + std::to_string(machine));
+    }
+    static std::string spin(LocalGameServer& server, const std::string& auth, int bet, int lines) {
+        return post(server, "slot/spin",
+                    "platform=2&auth=" + auth + "&bet=" + std::to_string(bet) + "&lineCount=" + std::to_string(lines));
+    }
+    static int codeOf(const std::string& reply) {
+        rapidjson::Document document;
+        document.Parse(reply.c_str());
+        return document.IsObject() && document.HasMember("ERR_CODE") ? document["ERR_CODE"].GetInt() : -1;
+    }
+    static int accountId(LocalGameServer& server, const std::string& auth) { return server.accountByAuth(auth)->id; }
+    static uint64_t coinsOf(LocalGameServer& server, const std::string& auth) {
+        return server.accountByAuth(auth)->coin;
+    }
+    // Pirate columns (symbol ids) of 101s with the given cells replaced.
+    static localserver::SpinColumns pirateColumns(const std::map<std::pair<int, int>, int>& cells) {
+        localserver::SpinColumns columns(5, std::vector<int>{101, 102, 103});
+        for (int reel = 0; reel < 5; ++reel) {
+            columns[reel] = {104 + reel % 2, 106 + reel % 2, 108 + reel % 2};
+        }
+        for (const auto& [cell, symbol] : cells) {
+            columns[cell.first - 1][cell.second - 1] = symbol;
+        }
+        return columns;
+    }
+};
+
+TEST_F(SpinServerTest, OneSeedAndOneCallSequenceGiveTheSameReplies) {
+    auto play = [](uint64_t seed) {
+        std::unique_ptr<LocalGameServer> server = startServer(seed, 20);
+        const std::string auth = newGuest(*server);
+        std::vector<std::string> replies{select(*server, auth, kPirate)};
+        for (int i = 0; i < 40; ++i) {
+            replies.push_back(spin(*server, auth, i % 3 == 0 ? 1000 : 100, 1 + i % 20));
+        }
+        replies.push_back(post(*server, "sync/machine", "platform=2&auth=" + auth + "&sync_slotID=[1,4]"));
+        return replies;
+    };
+    const std::vector<std::string> first = play(7);
+    EXPECT_EQ(first, play(7));
+    EXPECT_NE(first, play(8));
+}
+
+TEST_F(SpinServerTest, ControlKeysSetTheSeedAndTheNextColumns) {
+    std::unique_ptr<LocalGameServer> server = startServer(1);
+    EXPECT_EQ(server->control("next_columns", "101,102,103"), "no account yet");
+    const std::string auth = newGuest(*server);
+    select(*server, auth, kPirate);
+    EXPECT_EQ(server->control("next_columns", "101,102,103 104,105,106 107,108,109 110,101,102 103,104,105"), "");
+    ASSERT_EQ(codeOf(spin(*server, auth, 100, 1)), 1);
+    EXPECT_EQ(server->lastEvaluation(accountId(*server, auth))->columns,
+              (localserver::SpinColumns{{101, 102, 103}, {104, 105, 106}, {107, 108, 109}, {110, 101, 102}, {103, 104, 105}}));
+    for (const char* bad : {"", "101,,103", "a,b"}) {
+        EXPECT_NE(server->control("next_columns", bad), "") << bad;
+    }
+    EXPECT_NE(server->control("seed", "-3"), "");
+
+    // The seed key gives what the option gives, from the account's next spin on.
+    std::unique_ptr<LocalGameServer> other = startServer(7);
+    const std::string otherAuth = newGuest(*other);
+    select(*other, otherAuth, kPirate);
+    EXPECT_EQ(server->control("seed", "7"), "");
+    for (int i = 0; i < 5; ++i) {
+        const std::string mine = spin(*server, auth, 100, 20);
+        const std::string theirs = spin(*other, otherAuth, 100, 20);
+        rapidjson::Document a, b;
+        a.Parse(mine.c_str());
+        b.Parse(theirs.c_str());
+        EXPECT_EQ(a["reel_symbol"], b["reel_symbol"]) << i;
+    }
+}
+
+// Every reply of a long run parses with the game's parser, each line lies on its pay line and pays
+// what the tables say, and the balance moves by the win minus the bet, free spins uncharged.
+TEST_F(SpinServerTest, LongSeededRunsOnEverySampleMachineAddUp) {
+    const SlotMachineData* const machines[] = {ExternalTable<SlotMachineData>::getRecordByID(kPirate),
+                                               ExternalTable<SlotMachineData>::getRecordByID(kSuperClassic),
+                                               ExternalTable<SlotMachineData>::getRecordByID(5),
+                                               ExternalTable<SlotMachineData>::getRecordByID(kTarzan)};
+    std::unique_ptr<LocalGameServer> server = startServer(2024, 25);
+    for (const SlotMachineData* machine : machines) {
+        ASSERT_NE(machine, nullptr);
+        SCOPED_TRACE("machine " + std::to_string(machine->ID));
+        const std::string auth = newGuest(*server);
+        const int id = accountId(*server, auth);
+        ASSERT_EQ(codeOf(select(*server, auth, machine->ID)), 1);
+        const int payLines = machine->PayLineIDEnd - machine->PayLineIDStart + 1;
+        int freeSpins = 0, jackpots = 0, levelUps = 0, wins = 0;
+        for (int i = 0; i < 300; ++i) {
+            SCOPED_TRACE("spin " + std::to_string(i));
+            const uint64_t before = coinsOf(*server, auth);
+            const int bet = i % 4 == 0 ? 1000 : 100;
+            const std::string reply = spin(*server, auth, bet, 1 + i % payLines);
+            SpinResult result;
+            ASSERT_TRUE(UISlotUtils::parseResponse(machine->ID, reply, result)) << reply;
+            const SpinEvaluation spin = *server->lastEvaluation(id);
+            ASSERT_EQ(spin.balanceBefore, before);
+            EXPECT_EQ(spin.balanceAfter, coinsOf(*server, auth));
+
+            const uint64_t award = spin.levelUp ? static_cast<uint64_t>(spin.awardMoney + spin.awardFacebookMoney) : 0;
+            EXPECT_EQ(spin.balanceAfter, before - spin.totalBet + spin.win + award);
+            EXPECT_EQ(result.profile.coin, spin.balanceAfter - award);
+            EXPECT_EQ(result.win.win_coin, spin.win);
+            if (spin.freeSpin) {
+                EXPECT_EQ(spin.totalBet, 0u);
+                EXPECT_NE(result.freeSpin.action, 0);
+                ++freeSpins;
+            } else {
+                EXPECT_EQ(spin.totalBet, static_cast<uint64_t>(bet) * static_cast<uint64_t>(1 + i % payLines));
+            }
+
+            // Each line against the tables, from what the game parsed.
+            uint64_t linePays = 0;
+            const int multiple = spin.freeSpin ? std::max(machine->FreeSpinMultiple, 1) : 1;
+            for (const SpinResponse_PayLine& line : result.payLines) {
+                if (line.lineId <= 0) {
+                    continue;
+                }
+                EXPECT_LE(line.lineId, spin.lines);
+                const PayLineData* row =
+                    ExternalTable<PayLineData>::getRecordByID(machine->PayLineIDStart + line.lineId - 1);
+                ASSERT_NE(row, nullptr);
+                const int reels[] = {row->Reel1, row->Reel2, row->Reel3, row->Reel4, row->Reel5};
+                const int rows[] = {row->Row1, row->Row2, row->Row3, row->Row4, row->Row5};
+                ASSERT_EQ(line.cells.size(), static_cast<std::size_t>(line.same));
+                for (int k = 0; k < line.same; ++k) {
+                    EXPECT_EQ(line.cells[k], engine::Vec2(reels[k], rows[k]));
+                    const int symbol = result.columns[reels[k] - 1][rows[k] - 1] + machine->SymbolIDStart;
+                    const SymbolInfoData* info = ExternalTable<SymbolInfoData>::getRecordByID(symbol);
+                    EXPECT_TRUE(symbol == line.symbolID || info->Type == SymbolInfoData::Wild);
+                }
+                const int pay = UISlotUtils::getNormalSymbolOddsByCombo(machine->ID, line.symbolID, line.same);
+                EXPECT_GT(pay, 0);
+                linePays += static_cast<uint64_t>(pay) * static_cast<uint64_t>(spin.bet) * multiple;
+                ++wins;
+            }
+            EXPECT_EQ(linePays + (result.jp.jackpot == 1 ? static_cast<uint64_t>(result.jp.winnings) : 0),
+                      result.win.win_coin);
+            jackpots += result.jp.jackpot == 1 ? 1 : 0;
+            levelUps += result.levelUp.upgrade == 1 ? 1 : 0;
+        }
+        // The run went through every road.
+        EXPECT_GT(wins, 0);
+        EXPECT_GT(freeSpins, 0);
+        EXPECT_GT(jackpots, 0);
+        EXPECT_GT(levelUps, 0);
+    }
+}
+
+TEST_F(SpinServerTest, RefusalsChangeNothing) {
+    std::unique_ptr<LocalGameServer> server = startServer(1);
+    const std::string auth = newGuest(*server);
+    const uint64_t coins = coinsOf(*server, auth);
+    struct Case {
+        const char* name;
+        int machine;  // 0: none selected
+        int bet;
+        int lines;
+    };
+    const Case cases[] = {
+        {"no machine", 0, 100, 10},
+        {"an unknown machine", 999, 100, 10},
+        {"a bet off the ladder", kPirate, 200, 10},
+        {"a bet above the level's", kPirate, 5000, 10},
+        {"a fixed bet still locked", kSuperClassic, 5000, 9},
+        {"a ladder bet on a fixed-bet machine", kSuperClassic, 101, 9},
+        {"no lines", kPirate, 100, 0},
+        {"more lines than the machine has", kSuperClassic, 100, 10},
+        {"more than the coins", kPirate, 1000, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.machine != 0) {
+            select(*server, auth, c.machine);
+        }
+        if (std::string(c.name) == "more than the coins") {
+            server->setAccountCoin(accountId(*server, auth), 19999);
+        }
+        EXPECT_EQ(spin(*server, auth, c.bet, c.lines), "{\"ERR_CODE\":1402}");
+    }
+    EXPECT_EQ(coinsOf(*server, auth), 19999u);
+    EXPECT_FALSE(server->lastEvaluation(accountId(*server, auth)).has_value());
+    (void)coins;
+}
+
+TEST_F(SpinServerTest, ThreeScattersStartTenFreeSpinsThatEndWithTheirSum) {
+    std::unique_ptr<LocalGameServer> server = startServer(3);
+    const std::string auth = newGuest(*server);
+    const int id = accountId(*server, auth);
+    select(*server, auth, kTarzan);
+    // Tarzan's scatter is 1612; its free spins pay twice.
+    localserver::SpinColumns scatters(5, std::vector<int>{1601, 1602, 1603});
+    scatters[0][0] = scatters[2][1] = scatters[4][2] = 1612;
+    server->setNextColumns(id, scatters);
+    SpinResult start;
+    ASSERT_TRUE(UISlotUtils::parseResponse(kTarzan, spin(*server, auth, 100, 20), start));
+    EXPECT_EQ(start.freeSpin.action, 0);
+    EXPECT_EQ(start.freeSpin.remain_count, 10);
+    EXPECT_EQ(start.freeSpin.cells, (std::vector<engine::Vec2>{{1, 1}, {3, 2}, {5, 3}}));
+    EXPECT_EQ(server->freeSpinsOwed(id, kTarzan), 10);
+
+    // Free spins play the winning bet whatever is asked, and need no coins.
+    server->setAccountCoin(id, 0);
+    localserver::SpinColumns plain(5, std::vector<int>{1601, 1602, 1603});
+    for (int i = 1; i <= 20; ++i) {
+        server->setNextColumns(id, i == 4 ? scatters : plain);
+    }
+    uint64_t sum = 0;
+    for (int i = 1; i <= 10; ++i) {
+        SCOPED_TRACE(i);
+        SpinResult result;
+        ASSERT_TRUE(UISlotUtils::parseResponse(kTarzan, spin(*server, auth, 1000, 1), result));
+        const SpinEvaluation spin = *server->lastEvaluation(id);
+        EXPECT_TRUE(spin.freeSpin);
+        EXPECT_EQ(spin.bet, 100);
+        EXPECT_EQ(spin.lines, 20);
+        EXPECT_EQ(spin.multiple, 2);
+        sum += spin.win;
+        EXPECT_EQ(result.freeSpin.action, i == 4 ? 3 : 1);
+        EXPECT_EQ(result.freeSpin.remain_count, i < 4 ? 10 - i : 20 - i);
+    }
+    for (int i = 11; i <= 20; ++i) {
+        SpinResult result;
+        ASSERT_TRUE(UISlotUtils::parseResponse(kTarzan, spin(*server, auth, 100, 20), result));
+        sum += result.win.win_coin;
+        if (i == 20) {
+            EXPECT_EQ(result.freeSpin.action, 2);
+            EXPECT_EQ(result.freeSpin.coin_sum, sum);
+            EXPECT_EQ(result.freeSpin.total_count, 20);
+        }
+    }
+    EXPECT_EQ(server->freeSpinsOwed(id, kTarzan), 0);
+    // Paid again, from what the free spins won.
+    const uint64_t coins = coinsOf(*server, auth);
+    EXPECT_EQ(coins, sum);
+    ASSERT_EQ(codeOf(spin(*server, auth, 100, 20)), 1);
+    EXPECT_EQ(server->lastEvaluation(id)->totalBet, 2000u);
+}
+
+TEST_F(SpinServerTest, AJackpotShowsOnTheFirstLineAndPaysThePool) {
+    std::unique_ptr<LocalGameServer> server = startServer(5, 1);
+    const std::string auth = newGuest(*server);
+    const int id = accountId(*server, auth);
+    select(*server, auth, kPirate);
+    const uint64_t pool = server->jackpotPool(kPirate);
+    // No scatters: neither spin starts free spins.
+    server->setNextColumns(id, pirateColumns({}));
+    server->setNextColumns(id, pirateColumns({}));
+
+    // Below the machine's jackpot bet (1000) it stays in the pool, which grows by a share.
+    SpinResult below;
+    ASSERT_TRUE(UISlotUtils::parseResponse(kPirate, spin(*server, auth, 500, 20), below));
+    EXPECT_EQ(below.jp.jackpot, 0);
+    EXPECT_EQ(below.jp.winnings, static_cast<int64_t>(pool + 100));
+    EXPECT_EQ(server->jackpotPool(kPirate), pool + 100);
+
+    const uint64_t coins = coinsOf(*server, auth);
+    SpinResult hit;
+    ASSERT_TRUE(UISlotUtils::parseResponse(kPirate, spin(*server, auth, 1000, 5), hit));
+    EXPECT_EQ(hit.jp.jackpot, 1);
+    EXPECT_EQ(hit.jp.winnings, static_cast<int64_t>(pool + 150));
+    ASSERT_FALSE(hit.payLines.empty());
+    const SpinResponse_PayLine& line = hit.payLines.back();
+    EXPECT_EQ(line.lineId, -1);
+    EXPECT_EQ(line.symbolID, 111) << "the wild, as Pirate has no jackpot symbol";
+    EXPECT_EQ(line.cells, (std::vector<engine::Vec2>{{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}));
+    for (int reel = 0; reel < 5; ++reel) {
+        EXPECT_EQ(hit.columns[reel][1], 10) << "the wild's spec index on the middle row";
+    }
+    const SpinEvaluation spin = *server->lastEvaluation(id);
+    EXPECT_EQ(spin.balanceAfter, coins - 5000 + hit.win.win_coin + (spin.levelUp ? spin.awardMoney : 0));
+    EXPECT_EQ(server->jackpotPool(kPirate), localserver::jackpotBasePool(kPirate));
+
+    rapidjson::Document sync;
+    sync.Parse(post(*server, "sync/machine", "platform=2&auth=" + auth + "&sync_slotID=[1]").c_str());
+    EXPECT_EQ(sync["machine_info"]["0"]["jp"].GetUint64(), localserver::jackpotBasePool(kPirate));
+}
+
+TEST_F(SpinServerTest, ExperienceGrowsByTheBetAndALevelUpIsCreditedBehindTheProfile) {
+    std::unique_ptr<LocalGameServer> server = startServer(9);
+    const std::string auth = newGuest(*server);
+    const int id = accountId(*server, auth);
+    select(*server, auth, kPirate);
+    // No line wins: the balance moves by the bet and the award alone.
+    server->setNextColumns(id, pirateColumns({}));
+    const uint64_t coins = coinsOf(*server, auth);  // 250,000 at level 5 with 1,200 of 2,500
+    SpinResult result;
+    ASSERT_TRUE(UISlotUtils::parseResponse(kPirate, spin(*server, auth, 100, 20), result));
+    EXPECT_EQ(result.win.win_coin, 0u);
+    EXPECT_EQ(result.levelUp.upgrade, 1);
+    EXPECT_EQ(result.levelUp.award_money, 6000);
+    EXPECT_EQ(result.levelUp.award_fbmoney, 0) << "a guest";
+    EXPECT_EQ(result.levelUp.award_vip_point, 6);
+    EXPECT_EQ(result.profile.level, 6);
+    EXPECT_EQ(result.profile.exp, 700u);
+    EXPECT_EQ(result.profile.level_gap, 3600u);
+    EXPECT_EQ(result.profile.vip_point, 36);
+    EXPECT_EQ(result.profile.coin, coins - 2000) << "the level-up window collects the award";
+    EXPECT_EQ(coinsOf(*server, auth), coins - 2000 + 6000);
+    EXPECT_EQ(result.bonus.bonus_bet, 100);
+}
+
+}  // namespace
