@@ -7,6 +7,7 @@
 
 void registerLobbyUnits() {
     registerUnitMaker(EUITAG_MAINMENU, [](EUITAG) -> UIBasicUnit* { return UIMainMenu::create(); });
-    setPopBannerOpener(
-        [](int type) { return UIPopBanner::openPopBannerByType(static_cast<PopBannerData::EOpenType>(type)); });
+    setPopBannerOpener([](int type) {
+        return UIPopBanner::openPopBannerByType(static_cast<PopBannerData::EOpenType>(type));
+    });
 }

@@ -32,6 +32,7 @@
 #include "ui/framework/profile_protocol.h"
 #include "ui/framework/ui_common.h"
 #include "ui/framework/ui_controller.h"
+#include "ui/framework/widget_helpers.h"
 #include "ui/fx/custom_actions.h"
 
 using namespace engine;
@@ -72,24 +73,10 @@ constexpr int kNewMachineString = 413;
 constexpr int kFacebookMoneyString = 415;
 constexpr int kLobbyMegaBonusString = 416;
 
-template <class T>
-T* seek(Node* root, const std::string& name) {
-    return root == nullptr ? nullptr : dynamic_cast<T*>(ui::Helper::seekWidgetByName(root, name));
-}
-
 void show(Node* node, bool visible) {
     if (node != nullptr) {
         node->setVisible(visible);
     }
-}
-
-void onRelease(ui::Widget* widget, int clickSound, std::function<void()> action) {
-    if (widget == nullptr) {
-        return;
-    }
-    widget->setTouchEnabled(true);
-    widget->setClickSoundID(clickSound);
-    widget->addClickEventListener([action](Ref*) { action(); });
 }
 
 void openUnit(EUITAG tag) {
@@ -116,6 +103,9 @@ void saveDealEnd(int64_t end) {
 }
 
 }  // namespace
+
+using widgets::onRelease;
+using widgets::seek;
 
 UIMainMenu* UIMainMenu::create() { return createWith<UIMainMenu>(); }
 
@@ -258,7 +248,8 @@ void UIMainMenu::bindButtons() {
     ui::Widget* group = seek<ui::Widget>(_root, "Group");
     onRelease(seek<ui::Widget>(seek<ui::Widget>(group, "buy_coins"), "UIMainMenu_button_1"), kClickSoundShop,
               [] { openUnit(EUITAG_IAP_SHOP); });
-    onRelease(seek<ui::Widget>(_buyCoinsDeal, "Button_02"), kClickSoundShop, [] { openUnit(EUITAG_IAP_SHOP); });
+    onRelease(seek<ui::Widget>(_buyCoinsDeal, "Button_02"), kClickSoundShop,
+              [] { openUnit(EUITAG_IAP_SHOP); });
     onRelease(_firstBuyButton, 0, [] {
         UIPopBanner::openPopBannerByType(PopBannerData::OPEN_TYPE_DEAL);
         UIController::getInstance()->openStoredUI();
@@ -266,7 +257,8 @@ void UIMainMenu::bindButtons() {
     onRelease(_onSaleButton, 0, [] { UIPopBanner::openPopBannerByType(PopBannerData::OPEN_TYPE_ON_SALE); });
     onRelease(seek<ui::Widget>(seek<ui::Widget>(group, "lv"), "lv_touchPanel"), 0, [this] { touchLv(); });
     onRelease(_photoFrame, 0, [] {
-        if (auto* profile = dynamic_cast<ProfileProtocol*>(UIController::getInstance()->getController(EUITAG_PROFILE))) {
+        if (auto* profile =
+                dynamic_cast<ProfileProtocol*>(UIController::getInstance()->getController(EUITAG_PROFILE))) {
             profile->openUIByType(0, 0);
         }
     });
@@ -330,8 +322,8 @@ void UIMainMenu::countingDownDealTime() {
     _remainDealSeconds = left > INT32_MAX ? INT32_MAX : static_cast<int>(left);
     if (_remainTime != nullptr) {
         char text[48];
-        std::snprintf(text, sizeof(text), "%02" PRId64 ":%02d:%02d", left / 3600, static_cast<int>(left / 60 % 60),
-                      static_cast<int>(left % 60));
+        std::snprintf(text, sizeof(text), "%02" PRId64 ":%02d:%02d", left / 3600,
+                      static_cast<int>(left / 60 % 60), static_cast<int>(left % 60));
         _remainTime->setString(text);
     }
 }
@@ -374,7 +366,8 @@ void UIMainMenu::checkTouchMask() {
     if (!_touchMaskActive || !_popUIOpened) {
         return;
     }
-    if (isEnterAnimationPlaying() || (_root != nullptr && _root->getActionByTag(kEntrySequenceTag) != nullptr) ||
+    if (isEnterAnimationPlaying() ||
+        (_root != nullptr && _root->getActionByTag(kEntrySequenceTag) != nullptr) ||
         !UIController::getInstance()->isStoreUIEmpty()) {
         return;
     }
@@ -384,7 +377,9 @@ void UIMainMenu::checkTouchMask() {
     _touchMaskActive = false;
 }
 
-bool UIMainMenu::isEnterAnimationPlaying() const { return _enterAnimation != nullptr && _enterAnimation->isPlaying(); }
+bool UIMainMenu::isEnterAnimationPlaying() const {
+    return _enterAnimation != nullptr && _enterAnimation->isPlaying();
+}
 
 void UIMainMenu::playEnterUIAction() {
     float length = 0.0f;
@@ -396,8 +391,8 @@ void UIMainMenu::playEnterUIAction() {
         return;
     }
     _root->stopActionByTag(kEntrySequenceTag);
-    Action* entry =
-        Sequence::create(DelayTime::create(length + kEntryPause), CallFunc::create([this] { checkAndOpenPopUI(); }));
+    Action* entry = Sequence::create(DelayTime::create(length + kEntryPause),
+                                     CallFunc::create([this] { checkAndOpenPopUI(); }));
     entry->setTag(kEntrySequenceTag);
     _root->runAction(entry);
 }
@@ -499,7 +494,8 @@ void UIMainMenu::CallDelayCloseMultiple() {
         return;
     }
     _root->stopActionByTag(kMultipleCloseTag);
-    Action* close = Sequence::create(DelayTime::create(kMultipleCloseDelay), CallFunc::create([this] { setMultiple(0); }));
+    Action* close = Sequence::create(DelayTime::create(kMultipleCloseDelay),
+                                     CallFunc::create([this] { setMultiple(0); }));
     close->setTag(kMultipleCloseTag);
     _root->runAction(close);
 }
@@ -563,7 +559,8 @@ void UIMainMenu::setExp(float percent) {
     const float from = _shownExpPercent < 0.0f ? 0.0f : _shownExpPercent;
     if (_expBar != nullptr) {
         _expBar->stopActionByTag(kExpCountTag);
-        auto* fill = LoagingBarIncrease::create(kExpCountSeconds, static_cast<int>(from), static_cast<int>(percent));
+        auto* fill =
+            LoagingBarIncrease::create(kExpCountSeconds, static_cast<int>(from), static_cast<int>(percent));
         fill->_clippingLayout = _particleMask;
         fill->setTag(kExpCountTag);
         _expBar->runAction(fill);

@@ -25,13 +25,15 @@ enum Audience : int { AUDIENCE_GUESTS = 0, AUDIENCE_FACEBOOK = 1 };
 enum VipRule : int { VIP_RULE_NOT_AT_ONE = 1, VIP_RULE_ONLY_AT_ONE = 2, VIP_RULE_BEFORE_FIRST_PURCHASE = 4 };
 enum LimitKind : int { LIMIT_ONCE = 1, LIMIT_COUNTED_REMAINING = 2, LIMIT_COUNTED_TOTAL = 3 };
 
-const ExternalTable<PopBannerData>::RecordMap& rows() { return ExternalTable<PopBannerData>::getInstance()->_records; }
+const ExternalTable<PopBannerData>::RecordMap& rows() {
+    return ExternalTable<PopBannerData>::getInstance()->_records;
+}
 
 // The banner window of a row's kind; null while that kind's class does not exist (the tag holds
 // the placeholder), so nothing opens or queues for it.
 UIPopBanner* bannerOfKind(int kind) {
-    return dynamic_cast<UIPopBanner*>(UIController::getInstance()->getController(static_cast<EUITAG>(
-        EUITAG_POP_BANNER_BASE + kind)));
+    return dynamic_cast<UIPopBanner*>(
+        UIController::getInstance()->getController(static_cast<EUITAG>(EUITAG_POP_BANNER_BASE + kind)));
 }
 
 bool passesAudience(const PopBannerData& row, int loginType) {
@@ -104,9 +106,10 @@ bool UIPopBanner::isPopBannerEnableByID(int id) {
     if (!passesAudience(*row, player._loginType) || !passesVipRule(*row, player)) {
         return false;
     }
-    const GlobalTime start = MakeGlobalTime(row->StartYear, row->StartMonth, row->StartDay, row->StartHour,
-                                            row->StartMinute);
-    const GlobalTime end = MakeGlobalTime(row->EndYear, row->EndMonth, row->EndDay, row->EndHour, row->EndMinute);
+    const GlobalTime start =
+        MakeGlobalTime(row->StartYear, row->StartMonth, row->StartDay, row->StartHour, row->StartMinute);
+    const GlobalTime end =
+        MakeGlobalTime(row->EndYear, row->EndMonth, row->EndDay, row->EndHour, row->EndMinute);
     if (!IsTimeInWindow(player._gameTime, start, end)) {
         return false;
     }

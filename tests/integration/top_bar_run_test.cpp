@@ -34,7 +34,9 @@ public:
 
 class TopBarRunTest : public GameRunTest {
 protected:
-    static UIMainMenu* topBar() { return dynamic_cast<UIMainMenu*>(UIController::getInstance()->findUnit(EUITAG_MAINMENU)); }
+    static UIMainMenu* topBar() {
+        return dynamic_cast<UIMainMenu*>(UIController::getInstance()->findUnit(EUITAG_MAINMENU));
+    }
     static engine::ui::Widget* widget(const std::string& name) {
         return engine::ui::Helper::seekWidgetByName(topBar()->getRoot(), name);
     }

@@ -1,5 +1,7 @@
 // The top bar as the player sees it: looks, badge, deal hour, notices, level panel, counters, the
 // touch mask of the entry sequence, and what the layers below reach of it.
+#include "lobby/ui_main_menu.h"
+
 #include <optional>
 
 #include "core/player/player_links.h"
@@ -10,7 +12,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/text_bmfont.h"
 #include "engine/ui/ui_helper.h"
-#include "lobby/ui_main_menu.h"
 #include "tests/lobby/lobby_test_support.h"
 
 using namespace lobbytest;
@@ -99,8 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"vip_room", {MAINMENU_VIP_ROOM}, false, true, true},
                       LookCase{"machine", {MAINMENU_SLOT_MACHINE}, false, true, false},
                       LookCase{"three_is_a_machine", {MAINMENU_SLOT_MACHINE_OTHER}, false, true, false},
-                      LookCase{"back_to_the_lobby", {MAINMENU_VIP_ROOM, MAINMENU_SLOT_MACHINE, MAINMENU_LOBBY},
-                               true, false, false}),
+                      LookCase{"back_to_the_lobby",
+                               {MAINMENU_VIP_ROOM, MAINMENU_SLOT_MACHINE, MAINMENU_LOBBY},
+                               true,
+                               false,
+                               false}),
     [](const ::testing::TestParamInfo<LookCase>& info) { return info.param.name; });
 
 TEST_F(MainMenuTest, TheSameTypeTwiceChangesNothingTheSecondTime) {
@@ -169,15 +173,15 @@ TEST_P(MainMenuDealTest, OpeningStartsOrKeepsTheDealHour) {
     EXPECT_FALSE(shown("Button_04"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stored, MainMenuDealTest,
-    ::testing::Values(DealCase{"missing", 2026, std::nullopt, 0, 3600, "01:00:00"},
-                      DealCase{"past", 2026, "now", -10, 3600, "01:00:00"},
-                      DealCase{"ending_now", 2026, "now", 0, 3600, "01:00:00"},
-                      DealCase{"future", 2026, "now", 100, 100, "00:01:40"},
-                      DealCase{"unreadable", 2026, "soon", 0, 3600, "01:00:00"},
-                      DealCase{"future_after_2038", 2040, "now", 1800, 1800, "00:30:00"}),
-    [](const ::testing::TestParamInfo<DealCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Stored, MainMenuDealTest,
+                         ::testing::Values(DealCase{"missing", 2026, std::nullopt, 0, 3600, "01:00:00"},
+                                           DealCase{"past", 2026, "now", -10, 3600, "01:00:00"},
+                                           DealCase{"ending_now", 2026, "now", 0, 3600, "01:00:00"},
+                                           DealCase{"future", 2026, "now", 100, 100, "00:01:40"},
+                                           DealCase{"unreadable", 2026, "soon", 0, 3600, "01:00:00"},
+                                           DealCase{"future_after_2038", 2040, "now", 1800, 1800,
+                                                    "00:30:00"}),
+                         [](const ::testing::TestParamInfo<DealCase>& info) { return info.param.name; });
 
 class MainMenuDealEndTest : public MainMenuTest {
 protected:

@@ -35,16 +35,46 @@ void at(Player& player, int hour, int minute, float second) {
 const LiveCase kLiveCases[] = {
     {"everyone", [](PopBannerData&, Player&) {}, true},
     {"guests_as_guest", [](PopBannerData& r, Player&) { r.Audience = 0; }, true},
-    {"guests_as_facebook", [](PopBannerData& r, Player& p) { r.Audience = 0; p._loginType = 2; }, false},
+    {"guests_as_facebook",
+     [](PopBannerData& r, Player& p) {
+         r.Audience = 0;
+         p._loginType = 2;
+     },
+     false},
     {"facebook_as_guest", [](PopBannerData& r, Player&) { r.Audience = 1; }, false},
-    {"facebook_as_facebook", [](PopBannerData& r, Player& p) { r.Audience = 1; p._loginType = 2; }, true},
-    {"before_login", [](PopBannerData& r, Player& p) { r.Audience = 0; p._loginType = 0; }, false},
+    {"facebook_as_facebook",
+     [](PopBannerData& r, Player& p) {
+         r.Audience = 1;
+         p._loginType = 2;
+     },
+     true},
+    {"before_login",
+     [](PopBannerData& r, Player& p) {
+         r.Audience = 0;
+         p._loginType = 0;
+     },
+     false},
     {"vip_rule_1_at_vip_1", [](PopBannerData& r, Player&) { r.VipRule = 1; }, false},
-    {"vip_rule_1_at_vip_2", [](PopBannerData& r, Player& p) { r.VipRule = 1; p.setVipLv(2); }, true},
+    {"vip_rule_1_at_vip_2",
+     [](PopBannerData& r, Player& p) {
+         r.VipRule = 1;
+         p.setVipLv(2);
+     },
+     true},
     {"vip_rule_2_at_vip_1", [](PopBannerData& r, Player&) { r.VipRule = 2; }, true},
-    {"vip_rule_2_at_vip_2", [](PopBannerData& r, Player& p) { r.VipRule = 2; p.setVipLv(2); }, false},
+    {"vip_rule_2_at_vip_2",
+     [](PopBannerData& r, Player& p) {
+         r.VipRule = 2;
+         p.setVipLv(2);
+     },
+     false},
     {"vip_rule_4_before_purchase", [](PopBannerData& r, Player&) { r.VipRule = 4; }, true},
-    {"vip_rule_4_after_purchase", [](PopBannerData& r, Player& p) { r.VipRule = 4; p.setGameFlag(403, true); }, false},
+    {"vip_rule_4_after_purchase",
+     [](PopBannerData& r, Player& p) {
+         r.VipRule = 4;
+         p.setGameFlag(403, true);
+     },
+     false},
     {"start_minute_one_second_early",
      [](PopBannerData& r, Player& p) {
          r.StartYear = 2026, r.StartMonth = 6, r.StartDay = 15, r.StartHour = 12, r.StartMinute = 30;
@@ -90,7 +120,8 @@ const LiveCase kLiveCases[] = {
          p.setGameCounter(101, 3);
      },
      false},
-    {"counted_limit_0", [](PopBannerData& r, Player&) { r.LimitType = 2, r.LimitIndex = 101, r.LimitCount = 0; }, false},
+    {"counted_limit_0",
+     [](PopBannerData& r, Player&) { r.LimitType = 2, r.LimitIndex = 101, r.LimitCount = 0; }, false},
     {"click_event_unclaimed", [](PopBannerData& r, Player&) { r.ClickEventID = 7; }, true},
     {"click_event_claimed",
      [](PopBannerData& r, Player& p) {
@@ -121,7 +152,8 @@ TEST_F(PopBannerTest, TheFindersTakeTheLowestLiveIdOfTheirKind) {
     laterFirstBuy.LimitType = 1, laterFirstBuy.LimitIndex = 402;
     PopBannerData onSale = offerRow(8, 7);
     onSale.LimitType = 3, onSale.LimitIndex = 101, onSale.LimitCount = 1;
-    for (const PopBannerData& row : {flagged, firstBuy, laterFirstBuy, onSale, offerRow(9, 11), offerRow(10, 11)}) {
+    for (const PopBannerData& row :
+         {flagged, firstBuy, laterFirstBuy, onSale, offerRow(9, 11), offerRow(10, 11)}) {
         addRow(row);
     }
 
