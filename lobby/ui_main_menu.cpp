@@ -272,7 +272,11 @@ void UIMainMenu::bindButtons() {
         onRelease(_vipCard, kClickSoundVipCard, [] { openUnit(EUITAG_VIP); });
         _vipCard->addTouchEventListener([](Ref* sender, ui::Widget::TouchEventType type) {
             auto* card = static_cast<ui::Widget*>(sender);
-            card->setRotation(type == ui::Widget::TouchEventType::BEGAN ? kVipCardPressedTilt : 0.0f);
+            if (type == ui::Widget::TouchEventType::BEGAN) {
+                card->setRotation(kVipCardPressedTilt);
+            } else if (type != ui::Widget::TouchEventType::MOVED) {
+                card->setRotation(0.0f);
+            }
         });
     }
 }

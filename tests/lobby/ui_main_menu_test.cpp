@@ -432,6 +432,34 @@ TEST_F(MainMenuTest, TheMaskLiftsOnlyAfterTheEntrySequenceAndAnEmptyQueue) {
     EXPECT_TRUE(settings->isOpen());
 }
 
+TEST_F(MainMenuTest, EachButtonOpensItsScreen) {
+    openBar();
+    waitForTheMaskToLift();
+    const std::pair<const char*, EUITAG> buttons[] = {{"UIMainMenu_button_1", EUITAG_IAP_SHOP},
+                                                      {"UIMainMenu_bag", EUITAG_BAG},
+                                                      {"UIMainMenu_setup", EUITAG_GAME_SETTING},
+                                                      {"vip", EUITAG_VIP}};
+    for (const auto& [name, tag] : buttons) {
+        uitest::TestUnit* screen = defineAndGet(tag, uitest::fullScreen());
+        tapNode(widget(name));
+        EXPECT_TRUE(screen->isOpen()) << name;
+        ASSERT_TRUE(screen->closeUI());
+    }
+}
+
+TEST_F(MainMenuTest, TheVipCardTiltsWhilePressed) {
+    openBar();
+    waitForTheMaskToLift();
+    engine::ui::Widget* card = widget("vip");
+    const engine::Vec2 at = engine::testing::worldCenterOf(card);
+    engine::testing::touchBegin(at);
+    EXPECT_FLOAT_EQ(card->getRotation(), -7.0f);
+    engine::testing::touchMove(at + engine::Vec2(2, 0));
+    EXPECT_FLOAT_EQ(card->getRotation(), -7.0f);
+    engine::testing::touchCancel(at);
+    EXPECT_FLOAT_EQ(card->getRotation(), 0.0f);
+}
+
 // ---- what the layers below reach ----
 
 TEST_F(MainMenuTest, TheCoinPositionIsTheCoinIconsOrZeroWithoutIt) {
