@@ -61,10 +61,6 @@ protected:
         player->setLevel(1);
         player->_gameTime = MakeGlobalTime(2026, 6, 15, 12, 0);
     }
-    void TearDown() override {
-        PlayerLinks::setTopBarHooks({});
-        UITest::TearDown();
-    }
 
     // Banner windows of the tests under 600 + kind.
     static TestBanner* defineBanner(int kind) {
