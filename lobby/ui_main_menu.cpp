@@ -6,6 +6,7 @@
 
 #include "casino/build_settings.h"
 #include "core/audio/audio_manager.h"
+#include "core/feedback/feedback_manager.h"
 #include "core/net/form_encoding.h"
 #include "core/net/request_builders.h"
 #include "core/platform/platform_proxy.h"
@@ -307,7 +308,7 @@ void UIMainMenu::updateUI() {
         setDealBtnTimerVisible(false);
         _onSale = true;
     }
-    // The support mail's red dot comes with the mail box (setFeedbackRedball).
+    setFeedbackRedball(FeedbackManager::getInstance()->isMailUnread());
     UIPopBanner::getPopBannerList();
 }
 
