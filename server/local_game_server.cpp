@@ -468,6 +468,7 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         {"iapshop/products", "products"},
         {"iapshop/popbanner_pro", "products"},
         {"thirdparty/list", "paymentData"},
+        {"lobby/win_notice", "notice"},
     };
     if (auto it = lists.find(path); it != lists.end()) {
         Reply reply(kOk);

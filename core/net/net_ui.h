@@ -65,6 +65,10 @@ public:
         (void)command, (void)body;
     }
     virtual void enterSlotMachine(int machineId) { (void)machineId; }
+
+    // ---- the top bar (UI tag 1), only when it exists ----
+    virtual void topBarFacebookPictureRequest() {}
+    virtual void setTopBarJackpotAlert(bool on) { (void)on; }
 };
 
 namespace netui {

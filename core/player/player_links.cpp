@@ -49,5 +49,5 @@ bool PlayerLinks::isUIOpen(int uiTag) { return NetUI::get()->isUnitOpen(uiTag); 
 void PlayerLinks::closeUI(int uiTag) { NetUI::get()->closeUnit(uiTag); }
 void PlayerLinks::openUILater(int uiTag) { NetUI::get()->openUnitLater(uiTag); }
 void PlayerLinks::refreshGameSetting() {}
-void PlayerLinks::facebookPictureRequest() {}
-void PlayerLinks::setJackpotAlert(bool) {}
+void PlayerLinks::facebookPictureRequest() { NetUI::get()->topBarFacebookPictureRequest(); }
+void PlayerLinks::setJackpotAlert(bool on) { NetUI::get()->setTopBarJackpotAlert(on); }

@@ -160,6 +160,16 @@ struct ClickEventData {
 
 // Table "PopBanner": a pop-up offer window.
 struct PopBannerData {
+    // Which offers UIPopBanner::openPopBannerByType opens: the deal buttons' first-buy, on-sale
+    // and special rows; the list built for the opening pop-ups; the offer shown when the player
+    // cannot pay the bet.
+    enum EOpenType : int {
+        OPEN_TYPE_DEAL = 0,
+        OPEN_TYPE_ON_SALE = 1,
+        OPEN_TYPE_LIST = 2,
+        OPEN_TYPE_OUT_OF_COIN = 3,
+    };
+
     int ID = 0;
     int Audience = 0;
     int VipRule = 0;

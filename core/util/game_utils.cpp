@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "core/player/player.h"
 #include "core/tables/external_table.h"
 #include "engine/base/random.h"
 #include "engine/scene/node.h"
@@ -110,4 +111,9 @@ float getLvExpPercent(int level, unsigned long long exp) {
         return 0.0f;
     }
     return static_cast<float>(static_cast<double>(exp) / static_cast<double>(row->Exp) * 100.0);
+}
+
+float getLvExpPercent() {
+    const Player* player = Player::getInstance();
+    return getLvExpPercent(player->getLevel(), player->getExp());
 }

@@ -43,3 +43,5 @@ int GetEaseCount(int current, int target, int divisor, int minStep);
 // Experience as a percentage of the LevelUp row of `level`; 0 when there is no row or its
 // experience is 0.
 float getLvExpPercent(int level, unsigned long long exp);
+// The same for the player's own level and experience.
+float getLvExpPercent();

@@ -22,8 +22,8 @@
 
 namespace gamerun {
 
-// Stands for the top bar, the lobby and the lobby buttons, whose units come with a later part of
-// the game: a free part with an empty layout, so that it really opens.
+// Stands for the lobby and the lobby buttons, whose units come with a later part of the game: a
+// free part with an empty layout, so that it really opens.
 class LobbyPart : public UIBasicUnit {
 public:
     explicit LobbyPart(int z) : _z(z) {
@@ -58,7 +58,8 @@ private:
 
 // The game played as the phone would: the application launched on a fresh engine, its requests
 // over real HTTP to the local game server on loopback, which publishes the sample resources.
-// The top bar, the lobby and the lobby buttons are small test units, so that their opening shows.
+// The lobby and the lobby buttons are small test units, so that their opening shows; the top bar is
+// the game's own.
 class GameRunTest : public engine::testing::EngineTest {
 protected:
     // With `testPlatform` false the platform bridge in place is kept (the Java bridge's tests).
@@ -78,8 +79,8 @@ protected:
         savedBase_ = MessageCenter::getApiBaseUrl();
         ASSERT_TRUE(MessageCenter::setApiBaseUrl(server->apiBaseUrl()));
         DownloadSettings::set(DownloadSettings{server->resourcesBaseUrl(), server->languageBaseUrl()});
-        for (EUITAG tag : {EUITAG_MAINMENU, EUITAG_LOBBY, EUITAG_LOBBY_BUTTONS}) {
-            overrideUnitMaker(tag, [](EUITAG t) { return LobbyPart::make(t == EUITAG_MAINMENU ? 29 : t); });
+        for (EUITAG tag : {EUITAG_LOBBY, EUITAG_LOBBY_BUTTONS}) {
+            overrideUnitMaker(tag, [](EUITAG t) { return LobbyPart::make(t); });
         }
     }
 

@@ -7,5 +7,5 @@ MainMenuProtocol* findMainMenu() {
     if (!UIController::hasInstance()) {
         return nullptr;
     }
-    return dynamic_cast<MainMenuProtocol*>(UIController::getInstance()->getController(EUITAG_MAINMENU));
+    return dynamic_cast<MainMenuProtocol*>(UIController::getInstance()->findUnit(EUITAG_MAINMENU));
 }

@@ -116,6 +116,10 @@ public:
     int getEnterActionType() const { return _enterActionType; }
     int getExitActionType() const { return _exitActionType; }
     bool isKeepCached() const { return _keepCached; }
+    // A number another unit hands over before or right after opening this one (the VIP level a
+    // room asks for); the unit reads it as it needs.
+    void setIntParam(int value) { _intParam = value; }
+    int getIntParam() const { return _intParam; }
 
     // Action tags of the base animations on the main node.
     static constexpr int kEnterActionTag = 0x5501;
@@ -134,6 +138,7 @@ protected:
     int _exitActionType = UIEXIT_HIDE;
     bool _isPlayingAction = false;
     bool _keepCached = false;
+    int _intParam = 0;
 
 private:
     void scheduleOnceOnSelf(void (UIBasicUnit::*callback)(float), float delay, const char* key);

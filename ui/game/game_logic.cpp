@@ -239,9 +239,8 @@ void GameLogic::ExitSlotMachine() {
     } else {
         flow->BackLobby();
     }
-    UIBasicUnit* bar = units->getController(EUITAG_MAINMENU);
-    if (bar != nullptr && bar->isOpen()) {
-        if (auto* menu = dynamic_cast<MainMenuProtocol*>(bar)) {
+    if (MainMenuProtocol* menu = topBar()) {
+        if (UIController::getInstance()->isUIOpen(dynamic_cast<UIBasicUnit*>(menu))) {
             menu->setMultiple(0);
         }
     }

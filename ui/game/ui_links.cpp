@@ -95,6 +95,17 @@ public:
         }
     }
     void enterSlotMachine(int machineId) override { UIController::getInstance()->EnterSlotMachine(machineId); }
+
+    void topBarFacebookPictureRequest() override {
+        if (MainMenuProtocol* bar = findMainMenu()) {
+            bar->facebookPictureRequest();
+        }
+    }
+    void setTopBarJackpotAlert(bool on) override {
+        if (MainMenuProtocol* bar = findMainMenu()) {
+            bar->setJackpotAlert(on);
+        }
+    }
 };
 
 // The leader-board and mail screens, each reached through its protocol.

@@ -31,6 +31,7 @@
 #include "engine/ui/ui_helper.h"
 #include "ui/framework/ui_common.h"
 #include "ui/framework/ui_controller.h"
+#include "ui/framework/widget_helpers.h"
 #include "ui/fx/custom_particle_system.h"
 #include "ui/fx/procedure_fx.h"
 #include "ui/game/game_logic.h"
@@ -81,26 +82,15 @@ void show(Node* node, bool visible) {
     }
 }
 
-template <class T>
-T* seek(Node* root, const std::string& name) {
-    return root == nullptr ? nullptr : dynamic_cast<T*>(ui::Helper::seekWidgetByName(root, name));
-}
-
-void onRelease(ui::Widget* widget, int clickSound, std::function<void()> action) {
-    if (widget == nullptr) {
-        return;
-    }
-    widget->setTouchEnabled(true);
-    widget->setClickSoundID(clickSound);
-    widget->addClickEventListener([action](Ref*) { action(); });
-}
-
 std::function<float()>& percentSource() {
     static std::function<float()> source;
     return source;
 }
 
 }  // namespace
+
+using widgets::onRelease;
+using widgets::seek;
 
 void LoginScene::setDownloadPercentSource(std::function<float()> source) {
     percentSource() = std::move(source);

@@ -171,6 +171,10 @@ public:
     void setMultiple(int multiple) override { calls.push_back("multiple " + std::to_string(multiple)); }
     void addNotice(const std::string& text) override { calls.push_back("notice " + text); }
     void setFeedbackRedball(bool show) override { calls.push_back(std::string("redball ") + (show ? "1" : "0")); }
+    void CallDelayCloseMultiple() override { calls.push_back("delay close multiple"); }
+    void RandomActGitf() override { calls.push_back("gift draw"); }
+    void facebookPictureRequest() override { calls.push_back("photo"); }
+    void setJackpotAlert(bool on) override { calls.push_back("jackpot alert " + std::to_string(on)); }
 
     std::vector<std::string> calls;
 };

@@ -219,12 +219,10 @@ TEST_F(GameLogicTest, LeavingAMachineHidesTheMultipleBadgeOnlyWhenTheTopBarIsOpe
     engine::RefPtr<TestTopBar> closedBar(topBar);
     pressBackKey();
     EXPECT_EQ(flow()->GetState(), GAME_STATE_LOBBY);
-    // Closed and not kept, the top bar went with the release; the lobby got a new one.
-    auto* newBar = dynamic_cast<TestTopBar*>(ui()->findUnit(EUITAG_MAINMENU));
-    ASSERT_NE(newBar, nullptr);
-    EXPECT_NE(newBar, closedBar.get());
+    // Closed and not kept, the top bar went with the release; the lobby's look is not a reason to
+    // make another.
+    EXPECT_EQ(ui()->findUnit(EUITAG_MAINMENU), nullptr);
     EXPECT_EQ(closedBar->calls, std::vector<std::string>{"type 2"});
-    EXPECT_EQ(newBar->calls, std::vector<std::string>{"type 0"});
 }
 
 TEST_F(GameLogicTest, TheLobbyReturnCounterStopsAtThree) {

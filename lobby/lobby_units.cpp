@@ -1,0 +1,13 @@
+#include "lobby/lobby_units.h"
+
+#include "lobby/ui_main_menu.h"
+#include "lobby/ui_pop_banner.h"
+#include "ui/framework/pop_banner_links.h"
+#include "ui/framework/ui_unit_factory.h"
+
+void registerLobbyUnits() {
+    registerUnitMaker(EUITAG_MAINMENU, [](EUITAG) -> UIBasicUnit* { return UIMainMenu::create(); });
+    setPopBannerOpener([](int type) {
+        return UIPopBanner::openPopBannerByType(static_cast<PopBannerData::EOpenType>(type));
+    });
+}

@@ -1,0 +1,222 @@
+#include "lobby/ui_pop_banner.h"
+
+#include <functional>
+#include <set>
+
+#include "core/player/player.h"
+#include "core/tables/external_table.h"
+#include "core/tables/string_table.h"
+#include "core/util/global_time.h"
+#include "ui/framework/ui_controller.h"
+#include "ui/framework/ui_short_message.h"
+
+std::vector<int> UIPopBanner::_popBannerList;
+int UIPopBanner::_firstBuyPopBannerID = 0;
+int UIPopBanner::_onSalePopBannerID = 0;
+int UIPopBanner::_SpecialPopBannerID = 0;
+
+namespace {
+
+constexpr int kFirstPurchaseFlag = 403;
+constexpr int kSpecialKind = 11;
+constexpr int kOutOfCoinToast = 88;
+
+enum Audience : int { AUDIENCE_GUESTS = 0, AUDIENCE_FACEBOOK = 1 };
+enum VipRule : int { VIP_RULE_NOT_AT_ONE = 1, VIP_RULE_ONLY_AT_ONE = 2, VIP_RULE_BEFORE_FIRST_PURCHASE = 4 };
+enum LimitKind : int { LIMIT_ONCE = 1, LIMIT_COUNTED_REMAINING = 2, LIMIT_COUNTED_TOTAL = 3 };
+
+const ExternalTable<PopBannerData>::RecordMap& rows() {
+    return ExternalTable<PopBannerData>::getInstance()->_records;
+}
+
+// The banner window of a row's kind; null while that kind's class does not exist (the tag holds
+// the placeholder), so nothing opens or queues for it.
+UIPopBanner* bannerOfKind(int kind) {
+    return dynamic_cast<UIPopBanner*>(
+        UIController::getInstance()->getController(static_cast<EUITAG>(EUITAG_POP_BANNER_BASE + kind)));
+}
+
+bool passesAudience(const PopBannerData& row, int loginType) {
+    switch (row.Audience) {
+        case AUDIENCE_GUESTS:
+            return loginType == 1;
+        case AUDIENCE_FACEBOOK:
+            return loginType == 2;
+        default:
+            return true;
+    }
+}
+
+bool passesVipRule(const PopBannerData& row, const Player& player) {
+    switch (row.VipRule) {
+        case VIP_RULE_NOT_AT_ONE:
+            return player.getVipLv() != 1;
+        case VIP_RULE_ONLY_AT_ONE:
+            return player.getVipLv() <= 1;
+        case VIP_RULE_BEFORE_FIRST_PURCHASE:
+            return !player.getGameFlag(kFirstPurchaseFlag);
+        default:
+            return true;
+    }
+}
+
+bool passesLimit(const PopBannerData& row, const Player& player) {
+    switch (row.LimitType) {
+        case LIMIT_ONCE:
+            return !player.getGameFlag(static_cast<unsigned>(row.LimitIndex));
+        case LIMIT_COUNTED_REMAINING:
+        case LIMIT_COUNTED_TOTAL:
+            return player.getGameCounter(static_cast<unsigned>(row.LimitIndex)) < row.LimitCount;
+        default:
+            return true;
+    }
+}
+
+int findFirstLive(const std::function<bool(const PopBannerData&)>& ofKind) {
+    for (const auto& [id, row] : rows()) {
+        if (ofKind(row) && UIPopBanner::isPopBannerEnableByID(id)) {
+            return id;
+        }
+    }
+    return 0;
+}
+
+bool isFirstBuyRow(const PopBannerData& row) { return row.LimitType == LIMIT_ONCE; }
+bool isOnSaleRow(const PopBannerData& row) {
+    return row.LimitType == LIMIT_COUNTED_REMAINING || row.LimitType == LIMIT_COUNTED_TOTAL;
+}
+bool isSpecialRow(const PopBannerData& row) { return row.DialogTag == kSpecialKind; }
+
+void queueUnit(EUITAG tag) {
+    UIController* ui = UIController::getInstance();
+    UIBasicUnit* unit = ui->getController(tag);
+    if (unit != nullptr && unit != ui->getPlaceholder()) {
+        unit->openUILater();
+    }
+}
+
+}  // namespace
+
+bool UIPopBanner::isPopBannerEnableByID(int id) {
+    const PopBannerData* row = ExternalTable<PopBannerData>::getRecordByID(id);
+    if (row == nullptr) {
+        return false;
+    }
+    const Player& player = *Player::getInstance();
+    if (!passesAudience(*row, player._loginType) || !passesVipRule(*row, player)) {
+        return false;
+    }
+    const GlobalTime start =
+        MakeGlobalTime(row->StartYear, row->StartMonth, row->StartDay, row->StartHour, row->StartMinute);
+    const GlobalTime end =
+        MakeGlobalTime(row->EndYear, row->EndMonth, row->EndDay, row->EndHour, row->EndMinute);
+    if (!IsTimeInWindow(player._gameTime, start, end)) {
+        return false;
+    }
+    if (!passesLimit(*row, player)) {
+        return false;
+    }
+    return row->ClickEventID <= 0 || player.isClickEventEnable(row->ClickEventID);
+}
+
+bool UIPopBanner::haveFirstBuyPopBanner() {
+    _firstBuyPopBannerID = findFirstLive(isFirstBuyRow);
+    return _firstBuyPopBannerID != 0;
+}
+
+bool UIPopBanner::haveOnSalePopBanner() {
+    _onSalePopBannerID = findFirstLive(isOnSaleRow);
+    return _onSalePopBannerID != 0;
+}
+
+bool UIPopBanner::haveSpecialPopBanner() {
+    _SpecialPopBannerID = findFirstLive(isSpecialRow);
+    return _SpecialPopBannerID != 0;
+}
+
+void UIPopBanner::getPopBannerList() {
+    _popBannerList.clear();
+    for (const auto& [id, row] : rows()) {
+        if (row.AutoList != 0 && isPopBannerEnableByID(id)) {
+            _popBannerList.push_back(id);
+        }
+    }
+}
+
+bool UIPopBanner::openPopBannerByID(int id, bool later) {
+    if (!isPopBannerEnableByID(id)) {
+        return false;
+    }
+    UIPopBanner* banner = bannerOfKind(ExternalTable<PopBannerData>::getRecordByID(id)->DialogTag);
+    if (banner == nullptr) {
+        return false;
+    }
+    banner->setPopID(id);
+    if (later) {
+        return banner->openUILater();
+    }
+    return banner->openUI();
+}
+
+bool UIPopBanner::openPopBannerByType(PopBannerData::EOpenType type) {
+    UIController* ui = UIController::getInstance();
+    switch (type) {
+        case PopBannerData::OPEN_TYPE_DEAL:
+            if (haveFirstBuyPopBanner()) {
+                openPopBannerByID(_firstBuyPopBannerID, true);
+            }
+            if (haveOnSalePopBanner()) {
+                openPopBannerByID(_onSalePopBannerID, true);
+            }
+            if (haveSpecialPopBanner()) {
+                openPopBannerByID(_SpecialPopBannerID, true);
+            }
+            return true;
+        case PopBannerData::OPEN_TYPE_ON_SALE:
+            if (haveOnSalePopBanner()) {
+                openPopBannerByID(_onSalePopBannerID, true);
+            }
+            if (haveSpecialPopBanner()) {
+                openPopBannerByID(_SpecialPopBannerID, true);
+            }
+            ui->openStoredUI();
+            return true;
+        case PopBannerData::OPEN_TYPE_LIST: {
+            // A copy: opening a window may rebuild the list.
+            const std::vector<int> list = _popBannerList;
+            for (int id : list) {
+                openPopBannerByID(id, true);
+            }
+            return true;
+        }
+        case PopBannerData::OPEN_TYPE_OUT_OF_COIN: {
+            // An offer that cannot be shown leaves the caller to open the out-of-coin window.
+            if (!haveFirstBuyPopBanner() || !openPopBannerByID(_firstBuyPopBannerID, true)) {
+                return false;
+            }
+            queueUnit(EUITAG_INVITE);
+            ui->openStoredUI();
+            if (auto* toast = dynamic_cast<UIShortMessage*>(ui->getController(EUITAG_SHORT_MESSAGE))) {
+                toast->clearMessage();
+                toast->pushMessage(safeGetStringData(kOutOfCoinToast));
+            }
+            return true;
+        }
+        default:
+            return true;
+    }
+}
+
+void UIPopBanner::openAllPopBanner() {
+    std::set<int> seen;
+    for (const auto& [id, row] : rows()) {
+        if (!seen.insert(row.DialogTag).second) {
+            continue;
+        }
+        if (UIPopBanner* banner = bannerOfKind(row.DialogTag)) {
+            banner->setPopID(id);
+            banner->openUILater();
+        }
+    }
+    UIController::getInstance()->openStoredUI();
+}
