@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <poll.h>
 
+#include <cctype>
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -66,10 +67,35 @@ ThreadHandles& threadHandles() {
     return handles;
 }
 
+struct BodySink {
+    std::vector<char>* bytes = nullptr;
+    std::size_t limit = 0;  // 0: none
+    bool overflowed = false;
+};
+
 size_t appendBytes(char* data, size_t size, size_t count, void* target) {
-    auto* bytes = static_cast<std::vector<char>*>(target);
-    bytes->insert(bytes->end(), data, data + size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(target);
+    const std::size_t length = size * count;
+    if (sink->limit != 0 && sink->bytes->size() + length > sink->limit) {
+        // A short count makes libcurl stop the transfer.
+        sink->overflowed = true;
+        return 0;
+    }
+    sink->bytes->insert(sink->bytes->end(), data, data + length);
+    return length;
+}
+
+// Only the web's own schemes: a URL from outside must not reach files or other protocols.
+bool isWebScheme(const std::string& url) {
+    const std::size_t colon = url.find(':');
+    if (colon == std::string::npos) {
+        return false;
+    }
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return scheme == "http" || scheme == "https";
 }
 
 size_t appendHeader(char* data, size_t size, size_t count, void* target) {
@@ -117,12 +143,19 @@ void CurlTransport::perform(const HttpRequest& request, HttpResponse& response,
     }
     CURL* easy = handles.easy;
     curl_easy_reset(easy);
+    if (!isWebScheme(request.getUrl())) {
+        fail(response, HttpResponse::kNoResponse, "unsupported URL scheme");
+        return;
+    }
 
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::vector<char>& body = *response.getResponseData();
     std::vector<char>& header = *response.getResponseHeader();
     body.clear();
     header.clear();
+    BodySink sink;
+    sink.bytes = &body;
+    sink.limit = request.getMaxResponseSize();
 
     curl_easy_setopt(easy, CURLOPT_URL, request.getUrl());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -130,7 +163,13 @@ void CurlTransport::perform(const HttpRequest& request, HttpResponse& response,
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, toMilliseconds(options.connectTimeout));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, toMilliseconds(options.totalTimeout));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBytes);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (sink.limit != 0) {
+        // Refused up front when the answer announces its length.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
+    }
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, appendHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &header);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
@@ -224,6 +263,9 @@ void CurlTransport::perform(const HttpRequest& request, HttpResponse& response,
         fail(response, code, "cancelled");
     } else if (result == CURLE_ABORTED_BY_CALLBACK && starts > 1) {
         fail(response, code, "connection closed before an answer; not sent again");
+    } else if (sink.overflowed || result == CURLE_FILESIZE_EXCEEDED) {
+        body.clear();
+        fail(response, code, "response body over the size limit");
     } else if (result != CURLE_OK) {
         fail(response, code, errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
     } else if (code < 200 || code > 299) {

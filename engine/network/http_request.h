@@ -48,6 +48,11 @@ public:
     void setResponseCallback(ResponseCallback callback) { callback_ = std::move(callback); }
     const ResponseCallback& getResponseCallback() const { return callback_; }
 
+    // The most body bytes the reply may bring; a longer body fails the request while it arrives.
+    // 0 means no limit.
+    void setMaxResponseSize(std::size_t bytes) { maxResponseSize_ = bytes; }
+    std::size_t getMaxResponseSize() const { return maxResponseSize_; }
+
     void setUserData(void* data) { userData_ = data; }
     void* getUserData() const { return userData_; }
 
@@ -59,6 +64,7 @@ private:
     std::vector<std::string> headers_;
     ResponseCallback callback_;
     void* userData_ = nullptr;
+    std::size_t maxResponseSize_ = 0;
 };
 
 const char* requestTypeName(HttpRequest::Type type);

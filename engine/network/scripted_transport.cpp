@@ -148,6 +148,11 @@ void ScriptedTransport::perform(const HttpRequest& request, HttpResponse& respon
         response.setSucceed(false);
         response.setResponseCode(HttpResponse::kNoResponse);
         response.setErrorBuffer(reply.error);
+    } else if (request.getMaxResponseSize() != 0 && reply.body.size() > request.getMaxResponseSize()) {
+        // As over the wire: the transfer stops once the body passes the limit.
+        response.setSucceed(false);
+        response.setResponseCode(reply.status);
+        response.setErrorBuffer("response body over the size limit");
     } else {
         bool ok = reply.status >= 200 && reply.status <= 299;
         response.setSucceed(ok);

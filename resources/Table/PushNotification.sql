@@ -1,3 +1,3 @@
 CREATE TABLE PushNotification (ID INTEGER, Year INTEGER, Month INTEGER, Day INTEGER, Hour INTEGER, Minute INTEGER, TitleStringID INTEGER, TextStringID INTEGER);
-INSERT INTO PushNotification VALUES (1, 2030, 1, 1, 12, 0, 801, 802);
-INSERT INTO PushNotification VALUES (2, 2030, 6, 1, 12, 0, 801, 803);
+INSERT INTO PushNotification VALUES (1, 2030, 1, 1, 12, 0, 811, 812);
+INSERT INTO PushNotification VALUES (2, 2030, 6, 1, 12, 0, 813, 814);

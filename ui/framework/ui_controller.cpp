@@ -18,6 +18,7 @@
 #include "ui/framework/ui_global_node.h"
 #include "ui/framework/ui_unit_factory.h"
 #include "ui/game/game_logic.h"
+#include "ui/tutorial/ui_tutorial_controller.h"
 
 using namespace engine;
 
@@ -379,7 +380,8 @@ void UIController::goPrevious() {
     if (state == GAME_STATE_LOBBY && _stack.empty() && _storedQueue.empty()) {
         PlatformProxy::getInstance()->openExitGame();
     }
-    if (isTagOpen(EUITAG_WELCOME_BONUS) || state == GAME_STATE_BONUS_GAME) {
+    if (UITutorialController::getInstance()->isTutorialing() || isTagOpen(EUITAG_WELCOME_BONUS) ||
+        state == GAME_STATE_BONUS_GAME) {
         return;
     }
     if (!_stack.empty()) {

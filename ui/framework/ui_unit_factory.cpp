@@ -5,10 +5,12 @@
 #include "ui/framework/ui_basic_unit.h"
 #include "ui/framework/ui_coin_explode.h"
 #include "ui/framework/ui_confirm_window.h"
+#include "ui/framework/ui_custom_web_view.h"
 #include "ui/framework/ui_loading.h"
 #include "ui/framework/ui_message_window.h"
 #include "ui/framework/ui_short_message.h"
 #include "ui/framework/ui_transition.h"
+#include "ui/tutorial/ui_tutorial_units.h"
 
 namespace {
 
@@ -54,6 +56,12 @@ UIUnitMaker builtInMaker(EUITAG tag) {
             return [](EUITAG) -> UIBasicUnit* { return UITransition::create(); };
         case EUITAG_COIN_EXPLODE:
             return [](EUITAG) -> UIBasicUnit* { return UICoinExplode::create(); };
+        case EUITAG_TUTORIAL_LOBBY:
+            return [](EUITAG) -> UIBasicUnit* { return UITutorial_01_Lobby::create(); };
+        case EUITAG_TUTORIAL_SLOT_PIRATE:
+            return [](EUITAG) -> UIBasicUnit* { return UITutorial_02_SlotPirate::create(); };
+        case EUITAG_CUSTOM_WEBVIEW:
+            return [](EUITAG) -> UIBasicUnit* { return UICustomWebView::create(); };
         default:
             return {};
     }

@@ -1,5 +1,6 @@
 #include "ui/game/game_app.h"
 
+#include "core/platform/push_notification.h"
 #include "engine/scene/director.h"
 #include "engine/scene/glview.h"
 #include "ui/framework/ui_basic_unit.h"
@@ -43,6 +44,12 @@ bool GameApp::applicationDidFinishLaunching() {
     return true;
 }
 
-void GameApp::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
+void GameApp::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+    PushNotification::getInstance()->CheckNotification();
+}
 
-void GameApp::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }
+void GameApp::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+    PushNotification::getInstance()->cancelAllNotification();
+}

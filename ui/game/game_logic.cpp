@@ -9,6 +9,7 @@
 #include "core/net/message_center.h"
 #include "core/net/request_builders.h"
 #include "core/platform/platform_proxy.h"
+#include "core/platform/push_notification.h"
 #include "core/player/player.h"
 #include "core/tables/external_table.h"
 #include "core/util/i18n.h"
@@ -19,6 +20,7 @@
 #include "engine/scene/transition.h"
 #include "engine/ui/timeline.h"
 #include "ui/framework/main_menu_protocol.h"
+#include "ui/framework/photo_manager.h"
 #include "ui/framework/texture_manager.h"
 #include "ui/framework/ui_basic_unit.h"
 #include "ui/framework/ui_common.h"
@@ -27,6 +29,7 @@
 #include "ui/scenes/login_scene.h"
 #include "ui/scenes/main_scene.h"
 #include "ui/scenes/restart_scene.h"
+#include "ui/tutorial/ui_tutorial_controller.h"
 
 using namespace engine;
 
@@ -209,6 +212,7 @@ void GameLogic::LoginEnd() {
 
 void GameLogic::EnterMainScene() {
     Director::getInstance()->replaceScene(TransitionFade::create(kSceneFadeTime, MainScene::createScene()));
+    UITutorialController::getInstance()->initTutorial();
     openUnit(EUITAG_MAINMENU);
     SetGameState(GAME_STATE_LOBBY);
     RequestSyncServerTime();
@@ -230,6 +234,7 @@ void GameLogic::ExitSlotMachine() {
     UIController* units = controller();
     // Before the machine closes, so the machine just left survives this release.
     units->ReleaseUncacheUI();
+    PhotoManager::getInstance()->clearCache();
     ReleaseUnusedMemory();
     units->updateCurrentSlotData();
     units->closeCurrentSlotMachine();
@@ -283,6 +288,9 @@ void GameLogic::EndGame() {
     MessageCenter::Release();
     PlatformProxy::destroyInstance();
     UICommon::destroyInstance();
+    PhotoManager::destroyInstance();
+    UITutorialController::destroyInstance();
+    PushNotification::destroyInstance();
     FeedbackManager::destroyInstance();
     LeadersManager::destroyInstance();
 }
@@ -307,6 +315,7 @@ void GameLogic::RestartGame() {
     MessageCenter::getInstance()->clearRequest();
     SpriteFrameCache::getInstance()->forgetLazyAtlases();
     SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    UITutorialController::destroyInstance();
     FeedbackManager::destroyInstance();
     LeadersManager::destroyInstance();
     TextureCache::getInstance()->removeUnusedTextures();

@@ -13,6 +13,7 @@
 #include "core/leaders/leaders_manager.h"
 #include "core/net/message_center.h"
 #include "core/platform/platform_proxy.h"
+#include "core/platform/push_notification.h"
 #include "core/player/player.h"
 #include "core/player/player_links.h"
 #include "core/player/secure_storage.h"
@@ -30,12 +31,14 @@
 #include "engine/ui/layout_reader.h"
 #include "engine/ui/timeline.h"
 #include "ui/framework/main_menu_protocol.h"
+#include "ui/framework/photo_manager.h"
 #include "ui/framework/ui_basic_unit.h"
 #include "ui/framework/ui_controller.h"
 #include "ui/framework/ui_global_node.h"
 #include "ui/framework/ui_unit_factory.h"
 #include "ui/game/game_logic.h"
 #include "ui/game/ui_links.h"
+#include "ui/tutorial/ui_tutorial_controller.h"
 
 namespace uitest {
 
@@ -198,6 +201,15 @@ public:
     int versionCode = 1;
     int exitDialogs = 0;
     int updateDialogs = 0;
+    // The local notifications asked for and cancelled, in order.
+    struct Notification {
+        std::string title;
+        std::string text;
+        int delaySeconds = 0;
+        int id = 0;
+    };
+    std::vector<Notification> notifications;
+    std::vector<int> cancelledNotifications;
 
     // Hands itself to the platform facade made next.
     void install() {
@@ -242,8 +254,11 @@ public:
     void facebookInviteFriend(const std::vector<int>&, const std::string&) override {}
     void facebookLoggerEvent(const std::string&) override {}
     void facebookLoggerEventWithDescription(const std::string&, const std::string&) override {}
-    void registerNotification(const std::string&, const std::string&, int, int) override {}
-    void cancelNotification(int) override {}
+    void registerNotification(const std::string& title, const std::string& text, int delaySeconds,
+                              int id) override {
+        notifications.push_back(Notification{title, text, delaySeconds, id});
+    }
+    void cancelNotification(int id) override { cancelledNotifications.push_back(id); }
     void copyToClipboard(const std::string&) override {}
     void sendEmail() override {}
     void openStore() override {}
@@ -300,6 +315,9 @@ protected:
     void TearDown() override {
         UIController::destroyInstance();
         GameLogic::destroyInstance();
+        UITutorialController::destroyInstance();
+        PhotoManager::destroyInstance();
+        PushNotification::destroyInstance();
         LeadersManager::destroyInstance();
         FeedbackManager::destroyInstance();
         clearUnitMakerOverrides();
