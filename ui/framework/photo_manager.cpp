@@ -23,6 +23,8 @@ PhotoManager* PhotoManager::s_instance = nullptr;
 namespace {
 
 constexpr const char* kDiskAnswerKey = "PhotoManager.diskAnswer";
+// Across managers: a texture key must not meet one a previous manager left in the texture cache.
+int s_textureSerial = 0;
 
 }  // namespace
 
@@ -254,7 +256,7 @@ bool PhotoManager::deliverPicture(int id, const std::string& bytes) {
         // the texture the first frame still draws.
         texture = TextureCache::getInstance()->addImage(image,
                                                         "PhotoManager/" + std::to_string(id) + "#" +
-                                                            std::to_string(++_textureSerial));
+                                                            std::to_string(++s_textureSerial));
     }
     image->release();
     if (texture == nullptr) {

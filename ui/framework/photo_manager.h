@@ -77,7 +77,6 @@ private:
     bool _busy = false;
     std::set<std::string> _failedUrls;
     PhotoDiskCache _disk;
-    int _textureSerial = 0;
     // Replies and disk answers that arrive after the manager went find this expired.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 
