@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "casino/new_guest_settings.h"
+#include "server/demo_players.h"
 #include "server/server_json.h"
 #include "server/slot_service.h"
 
@@ -310,6 +311,17 @@ void LocalGameServer::setUpRoutes() {
         response.status = status;
         response.set_content(std::move(body), type);
     });
+    _server->Get(R"(/avatars/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
+        std::string type = "application/octet-stream";
+        int status = 200;
+        std::string body = serveAvatar(request.matches[1], type, status);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _downloads.push_back("avatars/" + std::string(request.matches[1]));
+        }
+        response.status = status;
+        response.set_content(std::move(body), type);
+    });
 }
 
 std::string LocalGameServer::answer(const std::string& path, const Form& form) {
@@ -453,6 +465,12 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         saveState();
         return reply;
     }
+    if (path == "friends") {
+        return demoFriendsReply(rootUrl());
+    }
+    if (path == "friends/get_recommend") {
+        return demoRecommendReply(rootUrl());
+    }
     // The rest of the login-end burst: empty pages and lists.
     if (path == "friends" || path == "friends/getrequest" || path == "member/gift") {
         Reply reply(kOk);
@@ -476,6 +494,8 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return reply.str();
     }
     if (path == "login/tutorial") {
+        account->flags[400] = 1;
+        saveState();
         return Reply(kOk).str();
     }
     return Reply(kRefused).str();

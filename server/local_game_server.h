@@ -73,6 +73,7 @@ struct Exchange {
 //   GET  /lmr/Resources/<file>
 //   GET  /lmr/i18n/<language>/i18nVer.manifest  the files of the content folder's "i18n/<language>/"
 //   GET  /lmr/i18n/<language>/<file>
+//   GET  /avatars/<file>                      the demo friends' pictures (demo_players.h)
 //
 // New guests must prove the build's hash constant: "hash" = md5(rand + time + constant). Calls made
 // with a token the server does not know get code 1401. Requests are served on the server's own
