@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/util/url_text.h"
 #include "engine/network/http_request.h"
 #include "engine/network/http_response.h"
 #include "host/host_output.h"
@@ -20,7 +21,8 @@ PrintingTransport::PrintingTransport(std::shared_ptr<network::HttpTransport> inn
 void PrintingTransport::perform(const network::HttpRequest& request, network::HttpResponse& response,
                                 const network::HttpTransferOptions& options) {
     const bool post = request.getRequestType() == network::HttpRequest::Type::POST;
-    const std::string what = shortUrl(request.getUrl(), _root);
+    // Without the query: picture links can carry tokens there.
+    const std::string what = shortUrl(urlForLog(request.getUrl()), _root);
     const std::string tag =
         post && *request.getTag() != '\0' ? std::string(" (tag ") + request.getTag() + ")" : std::string();
     ++sent;
