@@ -90,11 +90,6 @@ void PhotoDiskCache::prune() {
     }
 }
 
-bool PhotoDiskCache::contains(const std::string& url) {
-    load();
-    return _entries.count(md5(url)) != 0;
-}
-
 bool PhotoDiskCache::read(const std::string& url, std::string& bytes) {
     if (!enabled()) {
         return false;

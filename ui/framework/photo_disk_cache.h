@@ -31,7 +31,6 @@ public:
     // Keeps the bytes for the URL, then drops the oldest files past the caps.
     void write(const std::string& url, const std::string& bytes);
     void remove(const std::string& url);
-    bool contains(const std::string& url);
 
 private:
     struct Entry {

@@ -7,6 +7,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/renderer/sprite_frame_cache.h"
 #include "tests/ui/framework/ui_test_support.h"
+#include "ui/tutorial/ui_tutorial_controller.h"
 
 using namespace uitest;
 using engine::FileUtils;
@@ -267,9 +268,11 @@ TEST_F(GameLogicTest, ARestartResetsTheServicesAndStartsAgainAtTheLoginScene) {
     ASSERT_GT(engine::ui::ActionManagerEx::getInstance()->getFileCount(), 0u);
     ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->registerLazyAtlas("textures/atlas/lazy_a.plist"));
     ASSERT_GT(liveUnits(), 0);
+    UITutorialController::getInstance()->setStepForTesting(UITutorialController::STEP_SLOT_PIRATE);
 
     flow()->EnterRestartScene();
     flow()->RestartGame();
+    EXPECT_FALSE(UITutorialController::getInstance()->isTutorialing()) << "a new tutorial controller";
 
     EXPECT_EQ(flow()->GetState(), GAME_STATE_LOGIN_SCENE);
     engine::AutoreleasePool::getInstance()->clear();

@@ -97,6 +97,11 @@ TEST_F(TutorialTest, DoneItOpensAndClosesNothingAndEnteringTheMainSceneEndsIt) {
 
 TEST_F(TutorialTest, TheBackKeyDoesNothingWhileATutorialRuns) {
     enterLobby();
+    // The lobby's exit dialog is asked for before the tutorial check.
+    tutorial()->setStepForTesting(UITutorialController::STEP_LOBBY);
+    engine::testing::pressBackKey();
+    EXPECT_EQ(platform.exitDialogs, 1);
+
     TestUnit* window = defineAndGet(EUITAG_MESSAGE_WINDOW, popup());
     ASSERT_TRUE(window->openUI());
     tutorial()->setStepForTesting(UITutorialController::STEP_SLOT_PIRATE);
