@@ -30,6 +30,7 @@
 #include "engine/ui/timeline.h"
 #include "engine/ui/ui_helper.h"
 #include "lobby/ui_pop_banner.h"
+#include "ui/framework/photo_manager.h"
 #include "ui/framework/profile_protocol.h"
 #include "ui/framework/ui_common.h"
 #include "ui/framework/ui_controller.h"
@@ -525,7 +526,9 @@ void UIMainMenu::facebookPictureRequest() {
     picture->setAnchorPoint(Vec2(0, 0));
     picture->setScale(_photo->getContentSize().height / kPhotoSize);
     _photo->addChild(picture);
-    // The photo manager fills the sprite under the player's id once it has the picture.
+    // Kept under the player's own id: Facebook ids do not fit the manager's int keys.
+    PhotoManager::getInstance()->setSpriteFrameByID(picture, std::atoi(Player::getInstance()->getID().c_str()),
+                                                    _photoURL);
 }
 
 // ---- shown values ----

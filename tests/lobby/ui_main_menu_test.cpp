@@ -502,6 +502,7 @@ TEST_F(MainMenuTest, AFacebookPlayersPhotoIsAskedForByTheirFacebookId) {
     openBar();
     EXPECT_EQ(bar->getPhotoURL(), "http://127.0.0.1:8080/picture/10001?width=160&height=160");
     EXPECT_EQ(widget("UIMainMenu_photo")->getChildrenCount(), 1u);
+    EXPECT_TRUE(PhotoManager::getInstance()->isBusy()) << "the picture is downloading";
     // Asked again after a Facebook connect: the photo is replaced, not stacked.
     PlayerLinks::get()->facebookPictureRequest();
     EXPECT_EQ(widget("UIMainMenu_photo")->getChildrenCount(), 1u);
