@@ -2,6 +2,9 @@
 
 #include <map>
 
+#ifdef CASINO_DEVELOPER_TOOLS
+#include "ui/dev/ui_dashboard.h"
+#endif
 #include "ui/framework/ui_basic_unit.h"
 #include "ui/framework/ui_coin_explode.h"
 #include "ui/framework/ui_confirm_window.h"
@@ -54,6 +57,10 @@ UIUnitMaker builtInMaker(EUITAG tag) {
             return [](EUITAG) -> UIBasicUnit* { return UITransition::create(); };
         case EUITAG_COIN_EXPLODE:
             return [](EUITAG) -> UIBasicUnit* { return UICoinExplode::create(); };
+#ifdef CASINO_DEVELOPER_TOOLS
+        case EUITAG_DEV_DASHBOARD:
+            return [](EUITAG) -> UIBasicUnit* { return UIDashBoard::create(); };
+#endif
         default:
             return {};
     }
