@@ -459,6 +459,10 @@ int main(int argc, char** argv) {
         localserver::LocalGameServer::Options options;
         options.contentRoot = settings.resources;
         options.seed = settings.seed;
+#ifdef CASINO_DEVELOPER_TOOLS
+        // The slot debugger's reel assignment, which only a developer build sends.
+        options.developerTools = true;
+#endif
         const std::string state = files->getWritablePath() + "LocalServer/";
         files->createDirectory(state);
         options.stateFile = state + "accounts.json";

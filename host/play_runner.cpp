@@ -426,6 +426,20 @@ StepOutcome PlayRunner::perform(const PlayStep& step) {
         }
         case StepKind::Shot:
             return shot(step);
+        case StepKind::Open: {
+#ifdef CASINO_DEVELOPER_TOOLS
+            UIController* ui = UIController::getInstance();
+            const bool debugger = step.number == EUITAG_DEV_SLOT_DEBUGGER;
+            if (debugger && ui->getCurrentSlotMachine() == nullptr) {
+                return StepOutcome::fail("a machine open", openUnits());
+            }
+            UIBasicUnit* panel = ui->getController(static_cast<EUITAG>(step.number));
+            return check(panel != nullptr && (panel->isOpen() || panel->openUI()),
+                         "unit " + unitName(static_cast<int>(step.number)) + " open", openUnits());
+#else
+            return StepOutcome::fail("a developer build", "a build without the developer panels");
+#endif
+        }
     }
     return StepOutcome::fail("a step", "an unknown step");
 }

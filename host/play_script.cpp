@@ -7,6 +7,9 @@
 #include <map>
 
 #include "server/local_game_server.h"
+#ifdef CASINO_DEVELOPER_TOOLS
+#include "ui/framework/ui_tag.h"
+#endif
 
 namespace {
 
@@ -269,6 +272,16 @@ void parseStep(const std::vector<std::string>& w, PlayStep& step) {
         if (!wrong.empty()) {
             throw Malformed("server " + step.path + ": " + wrong);
         }
+#ifdef CASINO_DEVELOPER_TOOLS
+    } else if (verb == "open") {
+        arity(w, 2, 2, "open TAG");
+        int tag = 0;
+        if (!parseUiTag(w[1], tag) || (tag != EUITAG_DEV_DASHBOARD && tag != EUITAG_DEV_SLOT_DEBUGGER)) {
+            throw Malformed("only a developer panel opens by its tag (DEV_DASHBOARD, DEV_SLOT_DEBUGGER)");
+        }
+        step.kind = StepKind::Open;
+        step.number = tag;
+#endif
     } else if (verb == "shot") {
         arity(w, 2, 2, "shot NAME");
         if (!isShotName(w[1])) {

@@ -35,6 +35,8 @@
 //   server KEY VALUE...         a control key of the local game server (see its header)
 //   shot NAME                   writes the scene tree as text to shots/NAME.txt in the writable
 //                               folder (NAME: letters, digits, '-', '_', '.')
+//   open TAG                    opens a developer panel (DEV_DASHBOARD, DEV_SLOT_DEBUGGER; the
+//                               debugger over the open machine); developer builds only
 
 enum class StepKind {
     WaitState,
@@ -63,6 +65,7 @@ enum class StepKind {
     Background,
     Server,
     Shot,
+    Open,
 };
 
 struct PlayStep {

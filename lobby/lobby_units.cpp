@@ -10,4 +10,7 @@ void registerLobbyUnits() {
     setPopBannerOpener([](int type) {
         return UIPopBanner::openPopBannerByType(static_cast<PopBannerData::EOpenType>(type));
     });
+#ifdef CASINO_DEVELOPER_TOOLS
+    setAllPopBannersOpener([] { UIPopBanner::openAllPopBanner(); });
+#endif
 }

@@ -207,6 +207,7 @@ bool UIPopBanner::openPopBannerByType(PopBannerData::EOpenType type) {
     }
 }
 
+#ifdef CASINO_DEVELOPER_TOOLS
 void UIPopBanner::openAllPopBanner() {
     std::set<int> seen;
     for (const auto& [id, row] : rows()) {
@@ -220,3 +221,4 @@ void UIPopBanner::openAllPopBanner() {
     }
     UIController::getInstance()->openStoredUI();
 }
+#endif

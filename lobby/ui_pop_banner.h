@@ -26,9 +26,11 @@ public:
     // window does not exist yet, or the window refuses to open.
     static bool openPopBannerByID(int id, bool later);
     static bool openPopBannerByType(PopBannerData::EOpenType type);
-    // Queues one window of every banner kind, the first row of each, without the live test (a
-    // developer's panel).
+#ifdef CASINO_DEVELOPER_TOOLS
+    // Queues one window of every banner kind, the first row of each, without the live test (the
+    // developer dashboard; developer builds only).
     static void openAllPopBanner();
+#endif
 
     static const std::vector<int>& popBannerList() { return _popBannerList; }
     static int firstBuyPopBannerID() { return _firstBuyPopBannerID; }

@@ -459,6 +459,9 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
     if (path == "slot/select") {
         return _slots->select(*account, std::atoi(field(form, "slotID").c_str()));
     }
+    if (path == "slot/assign") {
+        return answerAssign(form, *account);
+    }
     if (path == "slot/spin") {
         const std::string reply = _slots->spin(*account, std::atoi(field(form, "bet").c_str()),
                                                std::atoi(field(form, "lineCount").c_str()));

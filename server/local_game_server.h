@@ -98,6 +98,9 @@ public:
         uint64_t seed = 0;
         // A spin at a bet that plays for the jackpot wins it once in this many, on average.
         int jackpotOneIn = 5000;
+        // Answers "slot/assign" (a spin of columns the client names): developer builds only;
+        // without it the call is refused.
+        bool developerTools = false;
     };
 
     LocalGameServer();
@@ -170,6 +173,8 @@ public:
     void setAccountCoin(int accountId, uint64_t coin);
     // Every account's spins draw from this seed from now on, each from its start.
     void setSeed(uint64_t seed);
+    // Whether "slot/assign" is answered (Options::developerTools).
+    void setDeveloperTools(bool on);
 
     // ---- inspection ----
     std::vector<Exchange> exchanges() const;
@@ -201,6 +206,8 @@ private:
     // The leader-board and support-mail calls (leaders_mail.cpp); empty for any other path.
     std::string answerLeadersAndMail(const std::string& path, const std::map<std::string, std::string>& form,
                                      Account& account);
+    // "slot/assign" (slot_assign.cpp).
+    std::string answerAssign(const std::map<std::string, std::string>& form, Account& account);
     std::string serveDownload(const std::string& path, std::string& contentType, int& status);
     std::string manifestOf(const Package& package, const std::string& base, const std::string& name) const;
     void scanPackages();

@@ -30,6 +30,11 @@ void LocalGameServer::setSeed(uint64_t seed) {
     _slots->setSeed(seed);
 }
 
+void LocalGameServer::setDeveloperTools(bool on) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _options.developerTools = on;
+}
+
 void LocalGameServer::setAccountCoin(int accountId, uint64_t coin) {
     std::lock_guard<std::mutex> lock(_mutex);
     for (Account& account : _accounts) {

@@ -82,7 +82,7 @@ std::string SlotService::select(Account& account, int machineId) {
     return buffer.GetString();
 }
 
-std::string SlotService::spin(Account& account, int bet, int lines) {
+std::string SlotService::spin(Account& account, int bet, int lines, const SpinColumns* assigned) {
     Session& state = session(account.id);
     const SlotTables::Machine* machine = _tables.machine(state.machineId);
     if (machine == nullptr) {
@@ -113,13 +113,15 @@ std::string SlotService::spin(Account& account, int bet, int lines) {
     spin.jackpotOn = spin.bet >= machine->jackpotMinBet;
 
     const MachineRules& rules = _generator.rulesFor(machine->id);
-    if (!state.nextColumns.empty()) {
+    if (assigned != nullptr) {
+        spin.columns = *assigned;
+    } else if (!state.nextColumns.empty()) {
         spin.columns = std::move(state.nextColumns.front());
         state.nextColumns.pop_front();
     } else {
         rules.drawColumns(_tables, *machine, spin.jackpotOn, state.random, spin.columns);
     }
-    if (spin.jackpotOn && state.random() % static_cast<uint64_t>(_jackpotOneIn) == 0) {
+    if (assigned == nullptr && spin.jackpotOn && state.random() % static_cast<uint64_t>(_jackpotOneIn) == 0) {
         // Pay line 1 shows the jackpot symbol, or the wild on a machine without one.
         spin.jackpot = true;
         spin.jackpotSymbol = _tables.firstSymbolOfType(*machine, 5);

@@ -30,8 +30,13 @@ public:
 
     // "slot/select": remembers the account's machine.
     std::string select(Account& account, int machineId);
-    // "slot/spin": one spin of the selected machine, or 1402 with nothing changed.
-    std::string spin(Account& account, int bet, int lines);
+    // "slot/spin": one spin of the selected machine, or 1402 with nothing changed. With `assigned`
+    // columns the spin shows exactly those (no jackpot is drawn over them).
+    std::string spin(Account& account, int bet, int lines, const SpinColumns* assigned = nullptr);
+    // "slot/assign" (slot_assign.cpp): a spin of the bet and lines with the columns of `reels`
+    // ({"1":{"1":id,..},..}, one object per reel of the machine, each with the reel's row count of
+    // the machine's symbol ids), or 1402 with nothing changed.
+    std::string assign(Account& account, int bet, int lines, const std::string& reels);
     // "sync/machine": the pools and the free spins owed to the account.
     std::string syncMachines(const Account& account, const std::vector<int>& machineIds);
 

@@ -1,5 +1,8 @@
 #include "slot/slot_units.h"
 
+#ifdef CASINO_DEVELOPER_TOOLS
+#include "slot/dev/ui_slot_debugger.h"
+#endif
 #include "slot/ui_auto_spin_setting.h"
 #include "slot/ui_big_win.h"
 #include "slot/ui_five_of_a_kind.h"
@@ -19,4 +22,7 @@ void registerSlotUnits() {
     registerUnitMaker(EUITAG_FIVE_OF_A_KIND, [](EUITAG) -> UIBasicUnit* { return UIFiveOfAKind::create(); });
     registerUnitMaker(EUITAG_JACKPOT, [](EUITAG) -> UIBasicUnit* { return UIJackpot::create(); });
     registerUnitMaker(EUITAG_LEVEL_UP, [](EUITAG) -> UIBasicUnit* { return UILevelUp::create(); });
+#ifdef CASINO_DEVELOPER_TOOLS
+    registerUnitMaker(EUITAG_DEV_SLOT_DEBUGGER, [](EUITAG) -> UIBasicUnit* { return UISlotDebugger::create(); });
+#endif
 }

@@ -325,7 +325,9 @@ void ResponseMaTsaiSpin(HttpClient*, HttpResponse* response) {
 
 void ResponsePokeResult(HttpClient* client, HttpResponse* response) { ResponseMaTsaiSpin(client, response); }
 
+#ifdef CASINO_DEVELOPER_TOOLS
 void ResponseCheatCodes(HttpClient*, HttpResponse* response) { dispatchToMachine(response); }
+#endif
 
 // ---- versions ----
 

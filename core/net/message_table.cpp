@@ -46,7 +46,9 @@ MessageHandler* messageTable() {
         call(EMSGTAG_SYNC_GAME_COUNTER, "sync/counter", &ResponseSyncGameCounter, false, true),
         call(EMSGTAG_SYNC_GAME_TIMER, "sync/timer", &ResponseSyncGameTimer, false, true),
         call(EMSGTAG_MATSAI_SPIN, "slot/matsaigame", &ResponseMaTsaiSpin, false, false),
+#ifdef CASINO_DEVELOPER_TOOLS
         call(EMSGTAG_CHEAT_CODES, "slot/assign", &ResponseCheatCodes, false, false),
+#endif
         call(EMSGTAG_FRIEND_DATA, "friends", &ResponseFriendData, false, false),
         call(EMSGTAG_SEND_FRIEND_COIN, "friends/sendcoin", &ResponseSendFriendCoin, true, false),
         call(EMSGTAG_SEARCH_FRIEND, "friends/search", &ResponseSearchFriend, true, false),

@@ -54,6 +54,7 @@ FormBody purchaseBody(const GooglePurchaseRequestData& purchase) {
     return body;
 }
 
+#ifdef CASINO_DEVELOPER_TOOLS
 // {"1":{"1":3,"2":5},"2":{"1":4,"2":4}}: reels and rows counted from 1.
 std::string reelsText(const std::vector<std::vector<int>>& reels) {
     std::string text = "{";
@@ -73,6 +74,7 @@ std::string reelsText(const std::vector<std::vector<int>>& reels) {
     text += '}';
     return text;
 }
+#endif
 
 }  // namespace
 
@@ -120,10 +122,12 @@ void RequestSlotDragonGameSpin(int gameid) { queueWithAuth(EMSGTAG_SLOT_DRAGON_G
 
 void RequestMaTsaiSpin(int gameid) { queueWithAuth(EMSGTAG_MATSAI_SPIN, "gameid", gameid); }
 
+#ifdef CASINO_DEVELOPER_TOOLS
 void RequestCheatCodes(int bet, int lineCount, const std::vector<std::vector<int>>& reels) {
     queueCall(EMSGTAG_CHEAT_CODES,
               withAuth().add("bet", bet).add("lineCount", lineCount).add("reels", reelsText(reels)));
 }
+#endif
 
 void RequestPokeResult(int poke_order, int gameid) {
     queueCall(EMSGTAG_POKE_RESULT, withAuth().add("poke_order", poke_order).add("gameid", gameid));

@@ -35,8 +35,10 @@ void RequestSlotSpin(int bet, int lineCount);
 void RequestSlotFeverGameSpin(int gameid);
 void RequestSlotDragonGameSpin(int gameid);
 void RequestMaTsaiSpin(int gameid);
-// A developer tool: each reel is its rows' symbol IDs from the top.
+#ifdef CASINO_DEVELOPER_TOOLS
+// A developer tool (developer builds only): each reel is its rows' symbol IDs from the top.
 void RequestCheatCodes(int bet, int lineCount, const std::vector<std::vector<int>>& reels);
+#endif
 void RequestPokeResult(int poke_order, int gameid);
 
 // ---- synchronisation ----

@@ -31,7 +31,10 @@ void ResponseSyncGameFlag(engine::network::HttpClient* client, engine::network::
 void ResponseSyncGameCounter(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 void ResponseSyncGameTimer(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 void ResponseMaTsaiSpin(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+#ifdef CASINO_DEVELOPER_TOOLS
+// The reel assignment of the slot debugger (developer builds only).
 void ResponseCheatCodes(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+#endif
 void ResponseFriendData(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 void ResponseSendFriendCoin(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 void ResponseSearchFriend(engine::network::HttpClient* client, engine::network::HttpResponse* response);

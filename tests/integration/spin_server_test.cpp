@@ -369,3 +369,77 @@ TEST_F(SpinServerTest, ExperienceGrowsByTheBetAndALevelUpIsCreditedBehindTheProf
 }
 
 }  // namespace
+
+namespace {
+
+// The reels of "slot/assign", as the game writes them: {"1":{"1":id,..},..}.
+std::string reelsForm(const localserver::SpinColumns& columns) {
+    std::string text = "{";
+    for (std::size_t reel = 0; reel < columns.size(); ++reel) {
+        text += (reel > 0 ? ",\"" : "\"") + std::to_string(reel + 1) + "\":{";
+        for (std::size_t row = 0; row < columns[reel].size(); ++row) {
+            text += (row > 0 ? ",\"" : "\"") + std::to_string(row + 1) + "\":" + std::to_string(columns[reel][row]);
+        }
+        text += "}";
+    }
+    return text + "}";
+}
+
+TEST_F(SpinServerTest, AssignPlaysExactlyTheGridOnlyWithTheDeveloperOption) {
+    std::unique_ptr<LocalGameServer> server = startServer(3);
+    const std::string auth = newGuest(*server);
+    const int id = accountId(*server, auth);
+    select(*server, auth, kPirate);
+    const auto assign = [&](int bet, int lines, const std::string& reels) {
+        return post(*server, "slot/assign",
+                    "platform=2&auth=" + auth + "&bet=" + std::to_string(bet) + "&lineCount=" + std::to_string(lines) +
+                        "&reels=" + reels);
+    };
+    localserver::SpinColumns grid = pirateColumns({{{1, 1}, 112}, {{5, 3}, 110}});
+    const uint64_t coins = coinsOf(*server, auth);
+
+    EXPECT_EQ(codeOf(assign(100, 20, reelsForm(grid))), 1402) << "refused without the developer option";
+    server->setDeveloperTools(true);
+    localserver::SpinColumns fourReels(grid.begin(), grid.begin() + 4);
+    localserver::SpinColumns shortReel = grid;
+    shortReel[2].pop_back();
+    localserver::SpinColumns outside = grid;
+    outside[3][1] = 114;
+    localserver::SpinColumns below = grid;
+    below[0][0] = 100;
+    const struct {
+        const char* name;
+        int bet;
+        int lines;
+        std::string reels;
+    } refused[] = {
+        {"four reels", 100, 20, reelsForm(fourReels)},
+        {"a reel of two rows", 100, 20, reelsForm(shortReel)},
+        {"a symbol above the machine's range", 100, 20, reelsForm(outside)},
+        {"a symbol below it", 100, 20, reelsForm(below)},
+        {"not an object of reels", 100, 20, "[1,2,3]"},
+        {"a bet the player cannot choose", 7, 20, reelsForm(grid)},
+        {"too many lines", 100, 21, reelsForm(grid)},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(codeOf(assign(c.bet, c.lines, c.reels)), 1402) << c.name;
+    }
+    EXPECT_EQ(coinsOf(*server, auth), coins) << "nothing charged for a refusal";
+    EXPECT_FALSE(server->lastEvaluation(id).has_value());
+
+    SpinResult result;
+    ASSERT_TRUE(UISlotUtils::parseResponse(kPirate, assign(100, 20, reelsForm(grid)), result));
+    for (std::size_t reel = 0; reel < 5; ++reel) {
+        std::vector<int> expected;
+        for (int symbol : grid[reel]) {
+            expected.push_back(symbol - 101);
+        }
+        EXPECT_EQ(result.columns[reel], expected) << reel;
+    }
+    const SpinEvaluation spin = *server->lastEvaluation(id);
+    EXPECT_EQ(spin.columns, grid);
+    EXPECT_EQ(spin.totalBet, 2000u);
+    EXPECT_EQ(spin.balanceAfter, coins - 2000 + spin.win + (spin.levelUp ? spin.awardMoney : 0));
+}
+
+}  // namespace

@@ -12,3 +12,20 @@ PopBannerOpener& opener() {
 void setPopBannerOpener(PopBannerOpener next) { opener() = std::move(next); }
 
 bool openPopBannersOfType(int type) { return opener() ? opener()(type) : false; }
+
+#ifdef CASINO_DEVELOPER_TOOLS
+namespace {
+AllPopBannersOpener& allOpener() {
+    static AllPopBannersOpener installed;
+    return installed;
+}
+}  // namespace
+
+void setAllPopBannersOpener(AllPopBannersOpener next) { allOpener() = std::move(next); }
+
+void openAllPopBanners() {
+    if (allOpener()) {
+        allOpener()();
+    }
+}
+#endif

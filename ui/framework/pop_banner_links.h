@@ -10,3 +10,11 @@ void setPopBannerOpener(PopBannerOpener opener);
 // Opens the live offers of a kind (UIPopBanner::openPopBannerByType); false when nothing opened,
 // which is also the answer while no opener is installed.
 bool openPopBannersOfType(int type);
+
+#ifdef CASINO_DEVELOPER_TOOLS
+// Every live offer at once, past their rules (UIPopBanner::openAllPopBanner): the developer
+// dashboard's button, so developer builds only. Nothing opens while no opener is installed.
+using AllPopBannersOpener = std::function<void()>;
+void setAllPopBannersOpener(AllPopBannersOpener opener);
+void openAllPopBanners();
+#endif

@@ -2,6 +2,12 @@
 
 #include "core/audio/audio_manager.h"
 #include "ui/framework/ui_controller.h"
+#ifdef CASINO_DEVELOPER_TOOLS
+#include "engine/events/event_dispatcher.h"
+#include "engine/events/event_listener.h"
+#include "engine/scene/director.h"
+#include "ui/framework/ui_basic_unit.h"
+#endif
 
 UIGlobalNode* UIGlobalNode::create() { return engine::createWith<UIGlobalNode>(); }
 
@@ -21,8 +27,31 @@ bool UIGlobalNode::init() {
     AudioManager* audio = AudioManager::getInstance();
     audio->removeFromParentAndCleanup(false);
     addChild(audio);
+#ifdef CASINO_DEVELOPER_TOOLS
+    listenForDeveloperKeys();
+#endif
     return true;
 }
+
+#ifdef CASINO_DEVELOPER_TOOLS
+void UIGlobalNode::listenForDeveloperKeys() {
+    using engine::EventKeyboard;
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [](EventKeyboard::KeyCode code, engine::Event*) {
+        UIController* ui = UIController::getInstance();
+        if (code == EventKeyboard::KeyCode::KEY_F12) {
+            if (UIBasicUnit* dashboard = ui->getController(EUITAG_DEV_DASHBOARD)) {
+                dashboard->openUI();
+            }
+        } else if (code == EventKeyboard::KeyCode::KEY_F11 && ui->getCurrentSlotMachine() != nullptr) {
+            if (UIBasicUnit* debugger = ui->getController(EUITAG_DEV_SLOT_DEBUGGER)) {
+                debugger->openUI();
+            }
+        }
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+}
+#endif
 
 void UIGlobalNode::gameUpdate(float dt) { UIController::getInstance()->gameUpdate(dt); }
 void UIGlobalNode::gameUpdatePerHalfSecond(float dt) {

@@ -17,4 +17,10 @@ public:
     void gameUpdateThirtySecond(float dt);
     void gameUpdatePerMinute(float dt);
     void gameUpdatePerFiveMinute(float dt);
+
+#ifdef CASINO_DEVELOPER_TOOLS
+private:
+    // F12 opens the developer dashboard; F11 the slot debugger while a machine is open.
+    void listenForDeveloperKeys();
+#endif
 };

@@ -111,6 +111,12 @@ enum EUITAG : int {
     EUITAG_POP_MOON_FESTIVAL = 611,     // UIPopMoonFestival
     EUITAG_POP_WATER_MARGIN = 612,      // UIPopWaterMargin
 
+#ifdef CASINO_DEVELOPER_TOOLS
+    // Developer panels (developer builds only); opened by F12 and F11, or by a play script.
+    EUITAG_DEV_DASHBOARD = 900,      // UIDashBoard
+    EUITAG_DEV_SLOT_DEBUGGER = 901,  // UISlotDebugger, over the open machine
+#endif
+
     // Slot machines: 10000 + machine id. The room variants 14000, 16000 and 18000 + base id make
     // further instances of the same classes (machine ids 4000, 6000 and 8000 + base id).
     EUITAG_SLOT_MACHINE_BASE = 10000,

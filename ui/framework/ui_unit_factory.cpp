@@ -2,6 +2,9 @@
 
 #include <map>
 
+#ifdef CASINO_DEVELOPER_TOOLS
+#include "ui/dev/ui_dashboard.h"
+#endif
 #include "ui/framework/ui_basic_unit.h"
 #include "ui/framework/ui_coin_explode.h"
 #include "ui/framework/ui_confirm_window.h"
@@ -62,6 +65,10 @@ UIUnitMaker builtInMaker(EUITAG tag) {
             return [](EUITAG) -> UIBasicUnit* { return UITutorial_02_SlotPirate::create(); };
         case EUITAG_CUSTOM_WEBVIEW:
             return [](EUITAG) -> UIBasicUnit* { return UICustomWebView::create(); };
+#ifdef CASINO_DEVELOPER_TOOLS
+        case EUITAG_DEV_DASHBOARD:
+            return [](EUITAG) -> UIBasicUnit* { return UIDashBoard::create(); };
+#endif
         default:
             return {};
     }

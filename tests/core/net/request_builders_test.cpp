@@ -83,6 +83,7 @@ std::vector<BuilderCase> builderCases() {
         {"timers", [] { RequestSyncGameTimer(); }, EMSGTAG_SYNC_GAME_TIMER, "sync/timer", P(), false, true},
         {"light chase", [] { RequestMaTsaiSpin(7); }, EMSGTAG_MATSAI_SPIN, "slot/matsaigame", P("&gameid=7"),
          false, false},
+#ifdef CASINO_DEVELOPER_TOOLS
         {"reel assignment",
          [] {
              RequestCheatCodes(100, 9, {{3, 5}, {4, 4}});
@@ -90,6 +91,7 @@ std::vector<BuilderCase> builderCases() {
          EMSGTAG_CHEAT_CODES, "slot/assign",
          P("&bet=100&lineCount=9&reels=" + formValue("{\"1\":{\"1\":3,\"2\":5},\"2\":{\"1\":4,\"2\":4}}")),
          false, false},
+#endif
         {"friend page", [] { RequestFriendData(2, 50); }, EMSGTAG_FRIEND_DATA, "friends",
          P("&page=2&perpage=50"), false, false},
         {"send coins",
@@ -207,6 +209,14 @@ TEST_F(RequestBuildersTest, EveryCallHasItsUrlBodyTagAndFlags) {
 TEST_F(RequestBuildersTest, EveryTagHasOneEntryAndSharedPathsKeepTheirOwnHandlers) {
     for (int tag = 1; tag <= kMessageTagCount; ++tag) {
         const MessageHandler* entry = queue->getHandler(static_cast<EMessageTag>(tag));
+#ifndef CASINO_DEVELOPER_TOOLS
+        // Without the developer tools the reel assignment is no call at all.
+        if (tag == EMSGTAG_CHEAT_CODES) {
+            EXPECT_EQ(entry, nullptr);
+            EXPECT_EQ(queue->getHttpRequestByTag(EMSGTAG_CHEAT_CODES), nullptr);
+            continue;
+        }
+#endif
         ASSERT_NE(entry, nullptr) << tag;
         EXPECT_EQ(entry->tag, tag);
         EXPECT_NE(entry->handler, nullptr) << tag;
