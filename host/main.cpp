@@ -58,6 +58,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/glview.h"
 #include "engine/scene/scene.h"
+#include "engine/testing/network_pace.h"
 #include "engine/ui/widget.h"
 #include "host/host_output.h"
 #include "host/host_platform.h"
@@ -540,9 +541,10 @@ int main(int argc, char** argv) {
     } else if (settings.frames) {
         for (; frames < *settings.frames && !g_stop && !director->hasEnded(); ++frames) {
             handleLifecycleSignals(*app);
+            // Game time runs ahead of real time, but not past the network: its replies need some.
+            engine::testing::keepPaceWithNetwork();
             director->mainLoop();
             watcher.afterFrame();
-            // Game time runs ahead of real time, but not past the network: its replies need some.
             std::this_thread::sleep_for(kFrameStepPause);
         }
     } else {

@@ -21,6 +21,7 @@
 #include "engine/scene/glview.h"
 #include "engine/scene/label.h"
 #include "engine/scene/scene.h"
+#include "engine/testing/network_pace.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_bmfont.h"
@@ -245,6 +246,8 @@ bool PlayRunner::run(const PlayScript& script) {
 
 void PlayRunner::frame() {
     Director* director = Director::getInstance();
+    // Frames run faster than real time; the replies on their way are let in as a phone would see them.
+    engine::testing::keepPaceWithNetwork();
     // Replies completed before a frame are handed to their callbacks during it.
     const std::size_t completed = _context.transport != nullptr ? _context.transport->completedCount() : 0;
     const unsigned int before = director->getTotalFrames();

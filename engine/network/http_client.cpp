@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <set>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -23,6 +24,7 @@ struct Job {
     HttpResponse* response = nullptr;  // owns one reference; the response holds the request
     std::shared_ptr<HttpTransport> transport;
     HttpTransferOptions options;
+    HttpClient::Clock::time_point sent;
 };
 
 }  // namespace
@@ -32,6 +34,9 @@ struct Job {
 struct HttpClient::Shared {
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable done;  // a transfer completed
+    std::multiset<HttpClient::Clock::time_point> inFlight;  // when each transfer in flight was sent
+    std::uint64_t completions = 0;
     std::deque<Job> pending;
     std::deque<Job> completed;
     std::vector<std::thread> workers;
@@ -74,6 +79,9 @@ void HttpClient::workerLoop(std::shared_ptr<Shared> shared) {
         performJob(job);
         lock.lock();
         ++shared->idle;
+        shared->inFlight.erase(shared->inFlight.find(job.sent));
+        ++shared->completions;
+        shared->done.notify_all();
         shared->completed.push_back(std::move(job));
         // One posted dispatch drains every reply completed before it runs.
         if (!shared->stopping && !shared->dispatchPosted) {
@@ -114,6 +122,25 @@ HttpClient* HttpClient::getInstance() {
     return s_instance;
 }
 
+HttpClient* HttpClient::existingInstance() { return s_instance; }
+
+HttpClient::InFlight HttpClient::inFlight() const {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    InFlight flight;
+    flight.count = shared_->inFlight.size();
+    if (flight.count > 0) {
+        flight.oldestSent = *shared_->inFlight.begin();
+        flight.newestSent = *shared_->inFlight.rbegin();
+    }
+    flight.completed = shared_->completions;
+    return flight;
+}
+
+bool HttpClient::waitForCompletion(std::uint64_t completed, Clock::time_point deadline) const {
+    std::unique_lock<std::mutex> lock(shared_->mutex);
+    return shared_->done.wait_until(lock, deadline, [&] { return shared_->completions > completed; });
+}
+
 void HttpClient::destroyInstance() {
     HttpClient* client = s_instance;
     s_instance = nullptr;
@@ -140,6 +167,7 @@ HttpClient::~HttpClient() {
         worker.join();
     }
     // Workers are gone: the replies left are ours alone, and go without their callbacks.
+    shared_->inFlight.clear();
     std::deque<Job> left;
     left.swap(shared_->pending);
     for (Job& job : shared_->completed) {
@@ -170,8 +198,10 @@ void HttpClient::enqueue(HttpRequest* request, bool immediate) {
     job.options.connectTimeout = connectTimeout_;
     job.options.totalTimeout = readTimeout_;
     job.options.cancelled = &shared_->cancelled;
+    job.sent = Clock::now();
 
     std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->inFlight.insert(job.sent);
     if (immediate) {
         shared_->pending.push_front(std::move(job));
     } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 
 #include "engine/network/http_request.h"
@@ -18,9 +20,19 @@ namespace network {
 // drops every reply not yet delivered: no callback runs after it. Director::reset() runs the
 // scheduler once, so replies completed by then are delivered during it unless the client went first.
 //
-// All calls are made on the main thread.
+// All calls are made on the main thread, but for inFlight() and waitForCompletion().
 class HttpClient {
 public:
+    using Clock = std::chrono::steady_clock;
+
+    // The transfers sent and not yet completed, queued ones included.
+    struct InFlight {
+        std::size_t count = 0;
+        Clock::time_point oldestSent;  // both meaningless when count is 0
+        Clock::time_point newestSent;
+        std::uint64_t completed = 0;  // transfers completed so far, for waitForCompletion()
+    };
+
     // The only HTTP time-outs there are (callers set none of their own), in seconds: getting a
     // connection, and the whole transfer including it. 0 means no limit.
     static constexpr float kDefaultConnectTimeout = 10.0f;
@@ -29,7 +41,15 @@ public:
     static constexpr int kMaxWorkers = 4;
 
     static HttpClient* getInstance();
+    // Null when there is none; makes none.
+    static HttpClient* existingInstance();
     static void destroyInstance();
+
+    // Thread-safe.
+    InFlight inFlight() const;
+    // Blocks until more than `completed` transfers have completed (see InFlight) or `deadline`
+    // passes; true for a completion. Thread-safe; the client must outlive the wait.
+    bool waitForCompletion(std::uint64_t completed, Clock::time_point deadline) const;
 
     // Queued behind earlier requests; the callback (if any) gets the reply.
     void send(HttpRequest* request);

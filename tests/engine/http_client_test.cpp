@@ -13,6 +13,7 @@
 #include "engine/scene/director.h"
 #include "engine/testing/engine_test.h"
 #include "engine/testing/loopback_server.h"
+#include "engine/testing/network_pace.h"
 
 using namespace engine;
 using namespace engine::network;
@@ -227,6 +228,49 @@ TEST_F(HttpClientScriptedTest, SilenceHoldsARequestAndRepliesComeInCompletionOrd
         order.push_back(r.tag + ":" + r.body);
     }
     EXPECT_EQ(order, (std::vector<std::string>{"b:b", "c:c", "a:late"}));
+}
+
+TEST_F(HttpClientScriptedTest, TransfersInFlightHoldFramesBackOnlyWithinTheBudget) {
+    using engine::testing::keepPaceWithNetwork;
+    using Clock = HttpClient::Clock;
+    EXPECT_EQ(client()->inFlight().count, 0u);
+    keepPaceWithNetwork(std::chrono::seconds(60));  // nothing to wait for
+
+    script_->setDefaultReply(ScriptedReply::silence());
+    const auto before = Clock::now();
+    send("http://game/a", Type::POST, "", "a");
+    send("http://game/b", Type::POST, "", "b");
+    ASSERT_TRUE(script_->waitForHeld(2));
+    HttpClient::InFlight flight = client()->inFlight();
+    EXPECT_EQ(flight.count, 2u);
+    EXPECT_LE(before, flight.oldestSent);
+    EXPECT_LE(flight.oldestSent, flight.newestSent);
+    EXPECT_EQ(flight.completed, 0u);
+
+    // A completion wakes the wait at once; a transfer still within the budget keeps it waiting.
+    std::thread answer([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        script_->release(ScriptedReply::answer("a"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        script_->release(ScriptedReply::answer("b"));
+    });
+    keepPaceWithNetwork(std::chrono::seconds(60));
+    answer.join();
+    flight = client()->inFlight();
+    EXPECT_EQ(flight.count, 0u);
+    EXPECT_EQ(flight.completed, 2u);
+    EXPECT_FALSE(client()->waitForCompletion(flight.completed, Clock::now()));
+
+    // A silent server holds the frames for the budget, then no longer.
+    send("http://game/c", Type::POST, "", "c");
+    ASSERT_TRUE(script_->waitForHeld(1));
+    const auto sent = client()->inFlight().newestSent;
+    keepPaceWithNetwork(std::chrono::milliseconds(100));
+    EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(100));
+    keepPaceWithNetwork(std::chrono::milliseconds(100));
+    EXPECT_EQ(client()->inFlight().count, 1u);
+    ASSERT_TRUE(stepUntilReplies(2));
+    expectNoMoreReplies(2);
 }
 
 TEST_F(HttpClientScriptedTest, FireAndForgetIsSentAndItsReplyDroppedWithoutLeaks) {

@@ -13,6 +13,7 @@
 #include "core/download/download_manager.h"
 #include "core/download/download_settings.h"
 #include "core/net/message_center.h"
+#include "engine/testing/network_pace.h"
 #include "engine/ui/layout.h"
 #include "server/local_game_server.h"
 #include "tests/ui/framework/ui_test_support.h"
@@ -119,8 +120,8 @@ protected:
     // The application goes, and with it every service (the exit teardown).
     void quit() { app.reset(); }
 
-    // Steps frames of 1/60 s, giving the HTTP workers time between them, until `done` holds; false
-    // after `limit` seconds of game time.
+    // Steps frames of 1/60 s, giving the HTTP workers time between them and keeping pace with the
+    // replies on their way, until `done` holds; false after `limit` seconds of game time.
     bool runUntil(const std::function<bool()>& done, float limit = 30.0f) {
         const int frames = static_cast<int>(limit / engine::testing::kFrame);
         for (int frame = 0; frame < frames; ++frame) {
@@ -128,6 +129,7 @@ protected:
                 return true;
             }
             playTheLoginButton();
+            engine::testing::keepPaceWithNetwork();
             engine::testing::stepFrames(1);
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }

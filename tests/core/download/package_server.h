@@ -18,6 +18,7 @@
 #include "engine/assets/zip_archive.h"
 #include "engine/testing/engine_test.h"
 #include "engine/testing/loopback_server.h"
+#include "engine/testing/network_pace.h"
 
 namespace packagetest {
 
@@ -129,6 +130,7 @@ inline bool runUntil(const std::function<bool()>& done,
         if (std::chrono::steady_clock::now() > end) {
             return false;
         }
+        engine::testing::keepPaceWithNetwork();
         engine::testing::stepFrames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
