@@ -334,11 +334,11 @@ void UISlotChili::performExpectParticles(int reel, int) {
     if (holder == nullptr) {
         return;
     }
-    bool& rebuild = _rebuildExpect[static_cast<std::size_t>(reel - 1)];
-    if (!holder->getChildren().empty() && !rebuild) {
+    const std::size_t index = static_cast<std::size_t>(reel - 1);
+    if (!holder->getChildren().empty() && !_rebuildExpect[index]) {
         return;
     }
-    rebuild = false;
+    _rebuildExpect[index] = false;
     holder->removeAllChildren();
     for (const Placed& spark : kExpectSparks) {
         addParticle(holder, spark.file, spark.at, false);

@@ -17,6 +17,7 @@
 #include "engine/actions/actions_interval.h"
 #include "engine/base/log.h"
 #include "engine/scene/sprite.h"
+#include "engine/ui/button.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/layout_reader.h"
 #include "engine/ui/text_bmfont.h"
@@ -27,6 +28,7 @@
 #include "slot/ui_reel.h"
 #include "slot/ui_slot_utils.h"
 #include "slot/win_presentations.h"
+#include "slot/win_show.h"
 #include "ui/framework/ui_common.h"
 #include "ui/framework/ui_controller.h"
 #include "ui/framework/ui_short_message.h"
@@ -221,8 +223,7 @@ bool UILineSlotMachine::createUI() {
     setWin(0);
     setJackpot(0);
     if (_winParticleHolder != nullptr) {
-        std::vector<engine::Texture2D*> coins;
-        _coinParticles = CustomParticleSystemGroup::create("normalHit.plist", coins);
+        _coinParticles = CustomParticleSystemGroup::create("normalHit.plist", winshow::coinTextures(), 1);
         if (_coinParticles != nullptr) {
             _coinParticles->setSpeed(5, 2);
             _coinParticles->setFrameVariance(12);
@@ -694,7 +695,7 @@ void UILineSlotMachine::performStopSpinWithResult(const std::vector<std::vector<
     for (std::size_t i = 0; i < _reels.size() && i < columns.size(); ++i) {
         _reels[i]->setSpinResult(columns[i]);
     }
-    engine::Action* timer = _mainNode->getActionByTag(TAG_MIN_SPIN);
+    auto* timer = dynamic_cast<engine::ActionInterval*>(_mainNode->getActionByTag(TAG_MIN_SPIN));
     if (timer != nullptr && !_reels.empty()) {
         const float left = timer->getDuration() - timer->getElapsed();
         _mainNode->stopActionByTag(TAG_MIN_SPIN);
@@ -970,7 +971,7 @@ void UILineSlotMachine::performSpinResult() {
 }
 
 void UILineSlotMachine::stopPerformSpinResult() {
-    if (_mainNode == nullptr) {
+    if (!_mainNode) {
         return;
     }
     _mainNode->stopActionByTag(TAG_ALL_LINES);
@@ -984,7 +985,7 @@ void UILineSlotMachine::stopPerformSpinResult() {
 }
 
 bool UILineSlotMachine::isPerformSpinResult(int type) const {
-    if (type != PERFORM_WINDOWS_ONLY && _mainNode != nullptr) {
+    if (type != PERFORM_WINDOWS_ONLY && _mainNode) {
         if (_mainNode->getActionByTag(TAG_ALL_LINES) != nullptr || _mainNode->getActionByTag(TAG_RESULT) != nullptr) {
             return true;
         }
