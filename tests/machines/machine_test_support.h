@@ -12,6 +12,8 @@
 #include "engine/audio/simple_audio_engine.h"
 #include "engine/network/scripted_transport.h"
 #include "engine/platform/file_utils.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_bmfont.h"
 #include "engine/ui/ui_helper.h"
 #include "machines/chili/ui_slot_chili.h"
 #include "slot/ui_reel.h"
@@ -57,6 +59,33 @@ inline std::string middleLine(int symbol, int same) {
     }
     return "{\"1\":{\"same\":" + std::to_string(same) + ",\"symbolID\":" + std::to_string(symbol) +
            ",\"multiple\":1,\"position\":{" + cells + "}}}";
+}
+
+// The text of a label of either kind.
+inline std::string textOf(const engine::Node* node) {
+    if (auto* bmf = dynamic_cast<const engine::ui::TextBMFont*>(node)) {
+        return bmf->getString();
+    }
+    if (auto* text = dynamic_cast<const engine::ui::Text*>(node)) {
+        return text->getString();
+    }
+    return "<no label>";
+}
+
+// Whether a label under the node shows exactly this text.
+inline bool showsText(engine::Node* root, const std::string& text) {
+    if (root == nullptr) {
+        return false;
+    }
+    if (textOf(root) == text) {
+        return true;
+    }
+    for (engine::Node* child : root->getChildren()) {
+        if (showsText(child, text)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The Chili machine on the sample resources and its package, opened in a machine-sized world.
