@@ -489,6 +489,9 @@ void UILineSlotMachine::notifyCloseUI() {
     stopAutoSpin();
     performStopSuddendly();
     stopPerformSpinResult();
+    // Reels still settling finish when the machine opens again: they must not present this result
+    // a second time there.
+    clearLastResult();
     Player* player = Player::getInstance();
     player->setSlotMachineInfo(_machineId, player->getSlotMachineInfo(_machineId));
     setSlotButtonStatus(SLOTBTN_IDLE);
