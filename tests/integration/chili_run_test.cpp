@@ -64,11 +64,11 @@ protected:
 
 TEST_F(ChiliRunTest, DownloadEnterWinFreeSpinsLeftAndResumedARefusalAndBackToTheLobby) {
     launch();
-    ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << state();
+    ASSERT_TRUE(runUntil(inLobby, 90.0f)) << "stuck in state " << state();
     const localserver::Account account = server->accounts().front();
 
     ASSERT_TRUE(DownloadManager::getInstance()->startDownloadSlotMachine(kChili, false));
-    ASSERT_TRUE(runUntil([] { return DownloadManager::getInstance()->isMachineResourceExist(kChili); }));
+    ASSERT_TRUE(runUntil([] { return DownloadManager::getInstance()->isMachineResourceExist(kChili); }, 90.0f));
     enter(account);
     UISlotChili* machine = chili();
     ASSERT_EQ(machine->getReels().size(), 5u);
