@@ -321,3 +321,40 @@ TEST_F(LineMachineResult, ALockedBetShowsItsLevelAndMaxBetTakesTheLastUsableBet)
 }
 
 }  // namespace
+
+namespace {
+
+// The bag reaches any line machine through one cast; the Chili's item row sets bet index 2 and
+// five free spins.
+TEST_F(LineMachineResult, AFreeSpinItemStartsFreeSpinsAtItsBetThroughTheBagsInterface) {
+    auto* items = dynamic_cast<LineMachineItems*>(static_cast<UIBasicUnit*>(machine));
+    ASSERT_NE(items, nullptr);
+    EXPECT_FALSE(items->isScrolling());
+    EXPECT_FALSE(items->isAutoSpining());
+    items->startItemFreeSpin(999);  // no such item: nothing
+    EXPECT_EQ(machine->getFreeSpinStatus(), FREESPIN_OFF);
+    const uint64_t coins = Player::getInstance()->getCoin();
+    items->startItemFreeSpin(2);
+    EXPECT_EQ(machine->getCurBetIndex(), 2);
+    EXPECT_EQ(machine->getFreeSpinStatus(), FREESPIN_ON);
+    EXPECT_EQ(machine->getAutoCount(), 5);
+    EXPECT_EQ(textOf(widget(machine, "bmf_value_freespin")), "5");
+    EXPECT_TRUE(items->isAutoSpining());
+    ASSERT_TRUE(nextAutoSpin(1.0f));
+    EXPECT_TRUE(items->isScrolling());
+    EXPECT_EQ(Player::getInstance()->getCoin(), coins) << "free spins are not charged";
+}
+
+// A jackpot value given while the label counts waits for the 10 s count-up to end.
+TEST_F(LineMachineResult, TheJackpotLabelTakesANewValueOnlyAfterItsCountUp) {
+    SlotMachineInfo info = Player::getInstance()->getSlotMachineInfo(UISlotChili::kMachineId);
+    info.jackpot = 2000000;
+    Player::getInstance()->setSlotMachineInfo(UISlotChili::kMachineId, info);
+    auto* label = widget(machine, "bmf_jp_num");
+    advanceSeconds(9.5f);
+    EXPECT_NE(textOf(label), "$2,000,000") << "the opening count-up to $1,000,000 still runs";
+    advanceSeconds(11.0f);
+    EXPECT_EQ(textOf(label), "$2,000,000");
+}
+
+}  // namespace
