@@ -228,20 +228,7 @@ void UISlotChili::playStickyWild(const std::vector<Vec2>& cells) {
         if (!getSymbolOnPayLine(static_cast<int>(cell.x), static_cast<int>(cell.y), corner, node)) {
             return;
         }
-        engine::Node* copy = nullptr;
-        if (!_wildSpec.skeletonFile.empty()) {
-            if (CustomSpAnim* anim = CustomSpAnim::createWithFile(_wildSpec.skeletonFile, _wildSpec.maskSkeletonFile)) {
-                anim->playAnimation("win", true);
-                copy = anim;
-            }
-        }
-        if (copy == nullptr) {
-            if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(_wildSpec.name)) {
-                sprite->setAnchorPoint(Vec2(0, 0));
-                copy = sprite;
-            }
-        }
-        if (copy != nullptr) {
+        if (engine::Node* copy = makeSymbolCopy(_wildSpec, 0.0f)) {
             copy->setPosition(corner);
             _stickyLayer->addChild(copy);
         }

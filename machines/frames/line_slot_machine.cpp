@@ -1160,21 +1160,7 @@ void UILineSlotMachine::playAllPayLineSymbol(const std::vector<SpinResponse_PayL
         }
         const SymbolSpec& spec = column->symbolSpecs[static_cast<std::size_t>(resultIndex)];
         symbol->setVisible(false);
-        engine::Node* copy = nullptr;
-        if (!spec.skeletonFile.empty()) {
-            if (CustomSpAnim* anim = CustomSpAnim::createWithFile(spec.skeletonFile, spec.maskSkeletonFile)) {
-                anim->playAnimationRoundInTime("win", winSeconds);
-                copy = anim;
-            }
-        }
-        if (copy == nullptr) {
-            engine::Sprite* sprite = spec.fileType == SymbolFile_Image ? engine::Sprite::create(spec.name)
-                                                                        : engine::Sprite::createWithSpriteFrameName(spec.name);
-            if (sprite != nullptr) {
-                sprite->setAnchorPoint(engine::Vec2(0, 0));
-                copy = sprite;
-            }
-        }
+        engine::Node* copy = makeSymbolCopy(spec, winSeconds);
         if (copy != nullptr) {
             copy->setPosition(position);
             _symbolAnimLayer->addChild(copy);
@@ -1182,6 +1168,25 @@ void UILineSlotMachine::playAllPayLineSymbol(const std::vector<SpinResponse_PayL
         ProcedureFx::moveParticleAlongRect(engine::Rect(position.x, position.y, _settings.cellSize.width, _settings.cellSize.height),
                                            _symbolAnimLayer, 1, 0.2f);
     }
+}
+
+engine::Node* UILineSlotMachine::makeSymbolCopy(const SymbolSpec& spec, float winSeconds) {
+    if (!spec.skeletonFile.empty()) {
+        if (CustomSpAnim* anim = CustomSpAnim::createWithFile(spec.skeletonFile, spec.maskSkeletonFile)) {
+            if (winSeconds > 0.0f) {
+                anim->playAnimationRoundInTime("win", winSeconds);
+            } else {
+                anim->playAnimation("win", true);
+            }
+            return anim;
+        }
+    }
+    engine::Sprite* sprite = spec.fileType == SymbolFile_Image ? engine::Sprite::create(spec.name)
+                                                                : engine::Sprite::createWithSpriteFrameName(spec.name);
+    if (sprite != nullptr) {
+        sprite->setAnchorPoint(engine::Vec2(0, 0));
+    }
+    return sprite;
 }
 
 void UILineSlotMachine::playSinglePayLineSymbol(const SpinResponse_PayLine& line) {

@@ -321,6 +321,9 @@ protected:
     // The engine widget of the loaded layout, by name.
     engine::ui::Widget* layoutWidget(const char* name) const;
     void playEffect(int id);
+    // A copy of a symbol for a layer over the reels: its skeleton playing "win" for about
+    // `winSeconds` (0: for ever), else its picture anchored at its corner. Null when neither draws.
+    static engine::Node* makeSymbolCopy(const SymbolSpec& spec, float winSeconds);
 
     const SlotMachineData* machineRow() const;
     std::vector<SymbolSpec> _symbolSpecs;

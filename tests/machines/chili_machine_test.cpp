@@ -27,20 +27,7 @@ protected:
         ASSERT_NE(machine, nullptr);
     }
     void spinTo(const rapidjson::Document& body) {
-        if (machine->getSlotButtonStatus() == SLOTBTN_IDLE && !machine->isAutoSpining()) {
-            tapNode(widget(machine, "btn_spin"));
-        }
-        for (int frame = 0; frame < 600 && machine->getSlotButtonStatus() != SLOTBTN_WAIT_REPLY; ++frame) {
-            stepFrames(1);
-        }
-        ASSERT_EQ(machine->getSlotButtonStatus(), SLOTBTN_WAIT_REPLY);
-        advanceSeconds(1.1f);
-        reply(machine, body);
-        for (int frame = 0; frame < 900 && (machine->getSlotButtonStatus() == SLOTBTN_SPINNING ||
-                                            machine->getSlotButtonStatus() == SLOTBTN_STOPPING);
-             ++frame) {
-            stepFrames(1);
-        }
+        MachineTest::spinTo(machine, body, machine->getSlotButtonStatus() == SLOTBTN_IDLE && !machine->isAutoSpining());
     }
     std::string manPlays() const {
         for (const char* name : {"idle", "win01", "win02_in", "win02_loop", "win02_out", "touch"}) {

@@ -26,24 +26,7 @@ protected:
         machine = openChili();
         ASSERT_NE(machine, nullptr);
     }
-    // One spin from the spin control to its last reel stopping on `body`.
-    void spinTo(const rapidjson::Document& body, bool tap = true) {
-        if (tap) {
-            tapNode(widget(machine, "btn_spin"));
-        }
-        ASSERT_EQ(machine->getSlotButtonStatus(), SLOTBTN_WAIT_REPLY);
-        advanceSeconds(1.1f);
-        reply(machine, body);
-        // Until the last reel stops (an auto-spin may then start the next spin at once).
-        auto stopping = [this] {
-            const int status = machine->getSlotButtonStatus();
-            return status == SLOTBTN_SPINNING || status == SLOTBTN_STOPPING;
-        };
-        for (int frame = 0; frame < 600 && stopping(); ++frame) {
-            stepFrames(1);
-        }
-        ASSERT_FALSE(stopping());
-    }
+    void spinTo(const rapidjson::Document& body, bool tap = true) { MachineTest::spinTo(machine, body, tap); }
     // Waits for the auto-spin to ask for its next spin.
     bool nextAutoSpin(float limit = 20.0f) {
         for (float t = 0; t < limit; t += kFrame) {

@@ -123,6 +123,29 @@ protected:
         machine->onDispatchResponse("9", slottest::text(body));
     }
 
+    // One spin on `body`: a tap on the spin control when asked (else the spin an auto-spin starts),
+    // the reply 1.1 s later, then frames until the last reel stops (an auto-spin may then start
+    // the next spin at once).
+    static void spinTo(UILineSlotMachine* machine, const rapidjson::Document& body, bool tap = true) {
+        if (tap) {
+            engine::testing::tapNode(machine->findWidget("btn_spin"));
+        }
+        for (int frame = 0; frame < 600 && machine->getSlotButtonStatus() != SLOTBTN_WAIT_REPLY; ++frame) {
+            engine::testing::stepFrames(1);
+        }
+        ASSERT_EQ(machine->getSlotButtonStatus(), SLOTBTN_WAIT_REPLY);
+        engine::testing::advanceSeconds(1.1f);
+        reply(machine, body);
+        auto stopping = [machine] {
+            const int status = machine->getSlotButtonStatus();
+            return status == SLOTBTN_SPINNING || status == SLOTBTN_STOPPING;
+        };
+        for (int frame = 0; frame < 900 && stopping(); ++frame) {
+            engine::testing::stepFrames(1);
+        }
+        ASSERT_FALSE(stopping());
+    }
+
     // Steps frames until the machine is idle again (no reel moving, no result showing), at most
     // `limit` seconds; the seconds it took.
     static float runToIdle(UILineSlotMachine* machine, float limit = 30.0f) {
