@@ -21,30 +21,7 @@ using engine::ui::Widget;
 
 namespace {
 
-struct Placed {
-    const char* file;
-    Vec2 at;
-};
-
-// The fire round a sticky wild's cell (cell corner at (0, 0), cell 170 x 170).
-const Placed kWildFire[] = {
-    {"chili_wild_fire_h02_l.plist", Vec2(0, 85)},   {"chili_wild_fire_h01.plist", Vec2(0, 85)},
-    {"chili_wild_fire_w01.plist", Vec2(85, 170)},   {"chili_wild_fire_w02.plist", Vec2(85, 170)},
-    {"chili_wild_fire_h02_r.plist", Vec2(170, 85)}, {"chili_wild_fire_h01.plist", Vec2(170, 85)},
-    {"chili_wild_fire_d01.plist", Vec2(85, 0)},     {"chili_wild_fire_w01.plist", Vec2(85, 0)},
-    {"chili_wild_fire_w02.plist", Vec2(85, 0)},
-};
-
-// The sparks round an anticipating reel's holder (170 x 510).
-const Placed kExpectSparks[] = {
-    {"chili_expect_blur_h_point.plist", Vec2(0, 250)},   {"chili_expect_h_point01.plist", Vec2(0, 250)},
-    {"chili_expect_h_point01.plist", Vec2(0, 250)},      {"chili_expect_blur_h_point.plist", Vec2(170, 250)},
-    {"chili_expect_h_point01.plist", Vec2(170, 250)},    {"chili_expect_h_point01.plist", Vec2(170, 250)},
-    {"chili_expect_w_point.plist", Vec2(85, 0)},         {"chili_expect_blur_w_point.plist", Vec2(85, 0)},
-    {"chili_expect_w_point.plist", Vec2(85, 510)},       {"chili_expect_blur_w_point.plist", Vec2(85, 510)},
-};
-
-const std::vector<Placed> kRibbons[UISlotChili::kRibbonHolders] = {
+const std::vector<PlacedParticle> kRibbons[UISlotChili::kRibbonHolders] = {
     {{"freespin_fx_ribbon_y.plist", Vec2(0, 0)}, {"freespin_fx_ribbon_b.plist", Vec2(0, 0)}, {"freespin_fx_ribbon_g.plist", Vec2(0, 0)}},
     {{"freespin_fx_ribbon_y.plist", Vec2(0, 0)}, {"freespin_fx_ribbon_b.plist", Vec2(0, 0)}, {"freespin_fx_ribbon_g.plist", Vec2(0, 0)}},
     {{"freespin_fx_ribbon_y.plist", Vec2(0, 0)}},
@@ -58,17 +35,6 @@ const char* const kManMixes[][2] = {
     {"win02_loop", "touch"}, {"win02_out", "touch"},   {"win02_in", "idle"},      {"win02_loop", "idle"},
     {"touch", "idle"},
 };
-
-engine::ParticleSystemQuad* addParticle(engine::Node* parent, const std::string& file, const Vec2& at, bool autoRemove) {
-    engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create(UISlotChili::kParticleFolder + file);
-    if (particle == nullptr || parent == nullptr) {
-        return nullptr;
-    }
-    particle->setPosition(at);
-    particle->setAutoRemoveOnFinish(autoRemove);
-    parent->addChild(particle);
-    return particle;
-}
 
 Widget* seek(engine::Node* root, const std::string& name) {
     return root != nullptr ? Helper::seekWidgetByName(root, name) : nullptr;
@@ -92,6 +58,24 @@ LineMachineSettings UISlotChili::chiliSettings() {
     s.cellSize = engine::Size(170, 170);
     s.spinSeconds = 0.4f;
     s.page1Texts = {{10070}, {10002, 10003, 10004, 10005}, {10007}};
+    s.particleFolder = kParticleFolder;
+    // The fire round a sticky wild's 170 x 170 cell.
+    s.stickyLayer = "layout_dummy_stickystmbol";
+    s.stickyFire = {{"chili_wild_fire_h02_l.plist", Vec2(0, 85)},   {"chili_wild_fire_h01.plist", Vec2(0, 85)},
+                    {"chili_wild_fire_w01.plist", Vec2(85, 170)},   {"chili_wild_fire_w02.plist", Vec2(85, 170)},
+                    {"chili_wild_fire_h02_r.plist", Vec2(170, 85)}, {"chili_wild_fire_h01.plist", Vec2(170, 85)},
+                    {"chili_wild_fire_d01.plist", Vec2(85, 0)},     {"chili_wild_fire_w01.plist", Vec2(85, 0)},
+                    {"chili_wild_fire_w02.plist", Vec2(85, 0)}};
+    // The sparks round an anticipating reel's 170 x 510 holder, and the fire that runs round it.
+    s.expectHolders = "layout_expect_particle";
+    s.expectSparks = {{"chili_expect_blur_h_point.plist", Vec2(0, 250)}, {"chili_expect_h_point01.plist", Vec2(0, 250)},
+                      {"chili_expect_h_point01.plist", Vec2(0, 250)},    {"chili_expect_blur_h_point.plist", Vec2(170, 250)},
+                      {"chili_expect_h_point01.plist", Vec2(170, 250)},  {"chili_expect_h_point01.plist", Vec2(170, 250)},
+                      {"chili_expect_w_point.plist", Vec2(85, 0)},       {"chili_expect_blur_w_point.plist", Vec2(85, 0)},
+                      {"chili_expect_w_point.plist", Vec2(85, 510)},     {"chili_expect_blur_w_point.plist", Vec2(85, 510)}};
+    s.expectRunner = "chili_expect_fire02.plist";
+    s.expectRunnerSeconds = 0.1f;
+    s.expectFades = true;
     return s;
 }
 
@@ -101,11 +85,6 @@ UISlotChili* UISlotChili::create(int machineId) { return engine::createWith<UISl
 
 void UISlotChili::buildScene() {
     Widget* slot = layoutWidget("layout_slot");
-    Widget* expect = seek(slot, "layout_expect_particle");
-    for (int reel = 1; reel <= static_cast<int>(_reels.size()) || seek(expect, "particle_" + std::to_string(reel)); ++reel) {
-        _expectHolders.push_back(seek(expect, "particle_" + std::to_string(reel)));
-    }
-    _rebuildExpect.assign(_expectHolders.size(), false);
     if (Widget* ribbons = seek(slot, "layout_freespin_particle")) {
         const float visible = engine::Director::getInstance()->getVisibleSize().height;
         ribbons->setPosition(ribbons->getPosition() - Vec2(0, kDesignHeight - visible - 70.0f));
@@ -113,7 +92,6 @@ void UISlotChili::buildScene() {
             _ribbons[i] = seek(ribbons, "particle_" + std::to_string(i + 1));
         }
     }
-    _stickyLayer = seek(_foreground, "layout_dummy_stickystmbol");
     for (const char* name : {"layout_listener_man1", "layout_listener_man2"}) {
         if (Widget* area = seek(_foreground, name)) {
             area->setTouchEnabled(true);
@@ -139,10 +117,6 @@ void UISlotChili::buildScene() {
 
 engine::Node* UISlotChili::getRibbonHolder(int index) const {
     return index >= 1 && index <= kRibbonHolders ? _ribbons[index - 1] : nullptr;
-}
-
-engine::Node* UISlotChili::getExpectHolder(int reel) const {
-    return reel >= 1 && reel <= static_cast<int>(_expectHolders.size()) ? _expectHolders[static_cast<std::size_t>(reel - 1)] : nullptr;
 }
 
 // ---------------------------------------------------------------- the man
@@ -205,55 +179,6 @@ void UISlotChili::onWinShown(uint64_t win) {
 
 // ---------------------------------------------------------------- sticky wilds
 
-std::vector<Vec2> UISlotChili::stickyCells() const {
-    std::vector<Vec2> cells;
-    UISlotUtils::getStickyCoordByStickyID(getWildId(), _last.stickyColumns, cells);
-    return cells;
-}
-
-void UISlotChili::clearStickySymbol() {
-    if (_stickyLayer != nullptr) {
-        _stickyLayer->removeAllChildren();
-    }
-}
-
-void UISlotChili::playStickyWild(const std::vector<Vec2>& cells) {
-    clearStickySymbol();
-    if (cells.empty() || getWildId() <= 0 || _stickyLayer == nullptr) {
-        return;
-    }
-    for (const Vec2& cell : cells) {
-        Vec2 corner;
-        UISymbolBase* node = nullptr;
-        if (!getSymbolOnPayLine(static_cast<int>(cell.x), static_cast<int>(cell.y), corner, node)) {
-            return;
-        }
-        if (engine::Node* copy = makeSymbolCopy(_wildSpec, 0.0f)) {
-            copy->setPosition(corner);
-            _stickyLayer->addChild(copy);
-        }
-        for (const Placed& fire : kWildFire) {
-            addParticle(_stickyLayer, fire.file, corner + fire.at, false);
-        }
-    }
-    playEffect(_wildSpec.soundId);
-}
-
-void UISlotChili::stickyWildEndFreeSpin() {
-    for (const Vec2& cell : stickyCells()) {
-        const int reel = static_cast<int>(cell.x);
-        if (reel < 1 || reel > static_cast<int>(_reels.size())) {
-            continue;
-        }
-        UIReel* column = _reels[static_cast<std::size_t>(reel - 1)];
-        const int index = column->nodeIndexOfRow(static_cast<int>(cell.y));
-        if (index <= 0 || index >= static_cast<int>(column->symbolNodes.size()) - 1) {
-            return;
-        }
-        column->symbolNodes[static_cast<std::size_t>(index)]->changeSymbol(_wildSpec, column->motionBlur);
-    }
-}
-
 void UISlotChili::afterSpinResult() {
     if (getFreeSpinCount() > 0) {
         playStickyWild(stickyCells());
@@ -297,8 +222,8 @@ void UISlotChili::performRibbon() {
         if (engine::random::randomInt(0, 2) == 0) {
             continue;
         }
-        for (const Placed& ribbon : kRibbons[i]) {
-            addParticle(holder, ribbon.file, ribbon.at, true);
+        for (const PlacedParticle& ribbon : kRibbons[i]) {
+            addPlacedParticle(holder, ribbon, Vec2(0, 0), true);
         }
     }
 }
@@ -314,37 +239,4 @@ void UISlotChili::stopPerformRibbon() {
 void UISlotChili::onClosed() {
     stopPerformRibbon();
     clearStickySymbol();
-}
-
-void UISlotChili::performExpectParticles(int reel, int) {
-    engine::Node* holder = getExpectHolder(reel);
-    if (holder == nullptr) {
-        return;
-    }
-    const std::size_t index = static_cast<std::size_t>(reel - 1);
-    if (!holder->getChildren().empty() && !_rebuildExpect[index]) {
-        return;
-    }
-    _rebuildExpect[index] = false;
-    holder->removeAllChildren();
-    for (const Placed& spark : kExpectSparks) {
-        addParticle(holder, spark.file, spark.at, false);
-    }
-    const engine::Size size = holder->getContentSize();
-    ProcedureFx::moveParticleAlongRectByName(engine::Rect(0, 0, size.width, size.height), holder, 10,
-                                             std::string(kParticleFolder) + "chili_expect_fire02.plist", true, 0.1f);
-}
-
-void UISlotChili::stopExpectParticles(int reel) {
-    engine::Node* holder = getExpectHolder(reel);
-    if (holder == nullptr) {
-        return;
-    }
-    for (engine::Node* child : holder->getChildren()) {
-        if (auto* particle = dynamic_cast<engine::ParticleSystem*>(child)) {
-            particle->setAutoRemoveOnFinish(true);
-            particle->stopSystem();
-        }
-    }
-    _rebuildExpect[static_cast<std::size_t>(reel - 1)] = true;
 }

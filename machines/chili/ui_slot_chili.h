@@ -26,27 +26,17 @@ public:
     UISlotChili();
 
     void performSceneAnim(int anim);
-    // The wilds at the cells (reel, row from the top), each with its fire; the first cell that is
-    // not on the reels ends the drawing there.
-    void playStickyWild(const std::vector<engine::Vec2>& cells);
-    void clearStickySymbol();
-    // The sticky cells become wilds on the stopped reels.
-    void stickyWildEndFreeSpin();
     void performRibbon();
     void stopPerformRibbon();
     void onTouchBeganSceneObj1();
 
     CustomSpAnim* getMan() const { return _man; }
-    engine::Node* getStickyLayer() const { return _stickyLayer; }
     engine::Node* getRibbonHolder(int index) const;
-    engine::Node* getExpectHolder(int reel) const;
 
 protected:
     void buildScene() override;
     void onWinShown(uint64_t win) override;
     void resetScene() override {}
-    void performExpectParticles(int reel, int kind) override;
-    void stopExpectParticles(int reel) override;
     void afterSpinResult() override;
     void onFreeSpinsEnded() override;
     void resumeOwedFreeSpins() override;
@@ -57,11 +47,7 @@ protected:
 
 private:
     static LineMachineSettings chiliSettings();
-    std::vector<engine::Vec2> stickyCells() const;
 
     CustomSpAnim* _man = nullptr;
-    engine::Node* _stickyLayer = nullptr;
-    std::vector<engine::Node*> _expectHolders;
-    std::vector<bool> _rebuildExpect;
     engine::Node* _ribbons[kRibbonHolders] = {nullptr, nullptr, nullptr, nullptr};
 };

@@ -16,6 +16,7 @@
 #include "engine/actions/actions_instant.h"
 #include "engine/actions/actions_interval.h"
 #include "engine/base/log.h"
+#include "engine/particles/particle_system.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/layout.h"
@@ -246,6 +247,16 @@ void UILineSlotMachine::findWidgets() {
     }
     _reelsHolder = reels;
     _symbolAnimLayer = seek(_foreground, "layout_dummy_symbolanim");
+    if (!_settings.stickyLayer.empty()) {
+        _stickyLayer = seek(_foreground, _settings.stickyLayer.c_str());
+    }
+    if (!_settings.expectHolders.empty()) {
+        Widget* holders = seek(_slotArea, _settings.expectHolders.c_str());
+        for (int reel = 1; reel <= _reelCount; ++reel) {
+            _expectHolders.push_back(seek(holders, lineName("particle_%d", reel).c_str()));
+        }
+        _rebuildExpect.assign(_expectHolders.size(), false);
+    }
     Widget* expect = seek(_reelFrame, "layout_expect");
     _expect.assign(static_cast<std::size_t>(_reelCount), ExpectRecord());
     for (int reel = 1; reel <= _reelCount; ++reel) {
@@ -1331,6 +1342,115 @@ void UILineSlotMachine::stopPerformExpectBG() {
         stopExpectParticles(reel);
     }
     colorAllSymbol(kWhite);
+}
+
+// ---------------------------------------------------------------- sticky wilds and expectation particles
+
+engine::Node* UILineSlotMachine::addPlacedParticle(engine::Node* parent, const PlacedParticle& placed,
+                                                  const engine::Vec2& origin, bool autoRemove) const {
+    engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create(_settings.particleFolder + placed.file);
+    if (particle == nullptr || parent == nullptr) {
+        return nullptr;
+    }
+    particle->setPosition(origin + placed.at);
+    particle->setAutoRemoveOnFinish(autoRemove);
+    parent->addChild(particle);
+    return particle;
+}
+
+std::vector<engine::Vec2> UILineSlotMachine::stickyCells() const {
+    std::vector<engine::Vec2> cells;
+    UISlotUtils::getStickyCoordByStickyID(_wildId, _last.stickyColumns, cells);
+    return cells;
+}
+
+void UILineSlotMachine::clearStickySymbol() {
+    if (_stickyLayer != nullptr) {
+        _stickyLayer->removeAllChildren();
+    }
+}
+
+void UILineSlotMachine::playStickyWild(const std::vector<engine::Vec2>& cells) {
+    clearStickySymbol();
+    if (cells.empty() || _wildId <= 0 || _stickyLayer == nullptr) {
+        return;
+    }
+    for (const engine::Vec2& cell : cells) {
+        engine::Vec2 corner;
+        UISymbolBase* node = nullptr;
+        if (!getSymbolOnPayLine(static_cast<int>(cell.x), static_cast<int>(cell.y), corner, node)) {
+            return;
+        }
+        if (engine::Node* copy = makeSymbolCopy(_wildSpec, 0.0f)) {
+            copy->setPosition(corner);
+            _stickyLayer->addChild(copy);
+        }
+        for (const PlacedParticle& fire : _settings.stickyFire) {
+            addPlacedParticle(_stickyLayer, fire, corner, false);
+        }
+    }
+    playEffect(_wildSpec.soundId);
+}
+
+void UILineSlotMachine::stickyWildEndFreeSpin() {
+    for (const engine::Vec2& cell : stickyCells()) {
+        const int reel = static_cast<int>(cell.x);
+        if (reel < 1 || reel > static_cast<int>(_reels.size())) {
+            continue;
+        }
+        UIReel* column = _reels[static_cast<std::size_t>(reel - 1)];
+        const int index = column->nodeIndexOfRow(static_cast<int>(cell.y));
+        if (index <= 0 || index >= static_cast<int>(column->symbolNodes.size()) - 1) {
+            return;
+        }
+        column->symbolNodes[static_cast<std::size_t>(index)]->changeSymbol(_wildSpec, column->motionBlur);
+    }
+}
+
+engine::Node* UILineSlotMachine::getExpectHolder(int reel) const {
+    return reel >= 1 && reel <= static_cast<int>(_expectHolders.size()) ? _expectHolders[static_cast<std::size_t>(reel - 1)]
+                                                                        : nullptr;
+}
+
+void UILineSlotMachine::performExpectParticles(int reel, int) {
+    engine::Node* holder = getExpectHolder(reel);
+    if (holder == nullptr) {
+        return;
+    }
+    const std::size_t index = static_cast<std::size_t>(reel - 1);
+    // Particles still running (fading ones included) are kept until the reel has stopped once.
+    if (!holder->getChildren().empty() && !_rebuildExpect[index]) {
+        return;
+    }
+    _rebuildExpect[index] = false;
+    holder->removeAllChildren();
+    for (const PlacedParticle& spark : _settings.expectSparks) {
+        addPlacedParticle(holder, spark, engine::Vec2(0, 0), false);
+    }
+    if (!_settings.expectRunner.empty()) {
+        const engine::Size size = holder->getContentSize();
+        ProcedureFx::moveParticleAlongRectByName(engine::Rect(0, 0, size.width, size.height), holder, 10,
+                                                 _settings.particleFolder + _settings.expectRunner, true,
+                                                 _settings.expectRunnerSeconds);
+    }
+}
+
+void UILineSlotMachine::stopExpectParticles(int reel) {
+    engine::Node* holder = getExpectHolder(reel);
+    if (holder == nullptr) {
+        return;
+    }
+    if (!_settings.expectFades) {
+        holder->removeAllChildren();
+        return;
+    }
+    for (engine::Node* child : holder->getChildren()) {
+        if (auto* particle = dynamic_cast<engine::ParticleSystem*>(child)) {
+            particle->setAutoRemoveOnFinish(true);
+            particle->stopSystem();
+        }
+    }
+    _rebuildExpect[static_cast<std::size_t>(reel - 1)] = true;
 }
 
 // ---------------------------------------------------------------- controls

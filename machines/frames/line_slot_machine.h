@@ -60,6 +60,12 @@ public:
     virtual void setGameInfo(int gameId, int bet, bool autoPlay) = 0;
 };
 
+// A particle file of a machine's package placed at an offset.
+struct PlacedParticle {
+    std::string file;
+    engine::Vec2 at;
+};
+
 // What sets one line machine apart from the frame: its files, geometry, windows and the few
 // choices where the machines differ. Defaults are the most common machine's.
 struct LineMachineSettings {
@@ -104,6 +110,22 @@ struct LineMachineSettings {
     bool hideAutoButtonWhileCounting = false;
     // Whether the result show and the next auto spin are checked every frame (else once a second).
     bool resultCheckEveryFrame = true;
+
+    // The folder of the machine's particle files ("<package>/Particle/").
+    std::string particleFolder;
+    // Sticky wilds (machines whose wilds stay through free spins): the layer in the foreground that
+    // holds the wild copies, and the particles round each copy from its cell's corner.
+    std::string stickyLayer;
+    std::vector<PlacedParticle> stickyFire;
+    // Expectation particles round an anticipating reel: the holders' layout in "layout_slot" (one
+    // "particle_%d" per reel), the particles placed in each, the one that runs round the holder
+    // (the shorter side in `expectRunnerSeconds`), and whether they fade out on their own when the
+    // reel ends its anticipation (kept, and rebuilt after a stop) or go at once.
+    std::string expectHolders;
+    std::vector<PlacedParticle> expectSparks;
+    std::string expectRunner;
+    float expectRunnerSeconds = 0.1f;
+    bool expectFades = true;
 
     // The pay table's page 1: the symbol types and each one's description texts.
     std::vector<int> page1Types = {4, 3, 2};
@@ -234,6 +256,18 @@ public:
     bool getSymbolOnPayLine(int reel, int row, engine::Vec2& position, UISymbolBase*& symbol) const;
     void performWinMoney(uint64_t amount);
 
+    // ---- sticky wilds ----
+    // The wilds at the cells (reel, row from the top), each with its particles; the first cell that
+    // is not on the reels ends the drawing there. The wild's sound plays after a whole drawing.
+    void playStickyWild(const std::vector<engine::Vec2>& cells);
+    void clearStickySymbol();
+    // The sticky cells of the last reply become wilds on the stopped reels.
+    void stickyWildEndFreeSpin();
+    // The sticky cells of the last reply.
+    std::vector<engine::Vec2> stickyCells() const;
+    engine::Node* getStickyLayer() const { return _stickyLayer; }
+    engine::Node* getExpectHolder(int reel) const;
+
     // ---- expectation backgrounds ----
     void refineAllReelExpectBGByChance(int reel);
     void refineGivenReelExpectBGByHit(bool scatterOn, bool bonusOn, int count, bool final);
@@ -282,12 +316,10 @@ protected:
     virtual void onWinShown(uint64_t win) { (void)win; }
     // The scene after a result is taken down (stopPerformSpinResult).
     virtual void resetScene() {}
-    // The machine's expectation particles on an anticipating reel (kinds 1 to 3) and their end.
-    virtual void performExpectParticles(int reel, int kind) {
-        (void)reel;
-        (void)kind;
-    }
-    virtual void stopExpectParticles(int reel) { (void)reel; }
+    // The expectation particles on an anticipating reel (kinds 1 to 3) and their end; by default
+    // those of the settings.
+    virtual void performExpectParticles(int reel, int kind);
+    virtual void stopExpectParticles(int reel);
     // After every result, once the windows are queued (sticky wilds and the like).
     virtual void afterSpinResult() {}
     // Free spins end with this reply, right after the result window is queued.
@@ -324,6 +356,9 @@ protected:
     // A copy of a symbol for a layer over the reels: its skeleton playing "win" for about
     // `winSeconds` (0: for ever), else its picture anchored at its corner. Null when neither draws.
     static engine::Node* makeSymbolCopy(const SymbolSpec& spec, float winSeconds);
+    // One of the package's particles added at `origin` + its offset; null when the file does not read.
+    engine::Node* addPlacedParticle(engine::Node* parent, const PlacedParticle& placed, const engine::Vec2& origin,
+                                    bool autoRemove) const;
 
     const SlotMachineData* machineRow() const;
     std::vector<SymbolSpec> _symbolSpecs;
@@ -413,6 +448,9 @@ private:
     int _waitSeconds = 0;
 
     std::unique_ptr<SpinControl> _spinControl;
+    engine::Node* _stickyLayer = nullptr;
+    std::vector<engine::Node*> _expectHolders;
+    std::vector<bool> _rebuildExpect;
     engine::ui::Widget* _payLineLayout = nullptr;
     engine::ui::Widget* _payLineParticles = nullptr;
     engine::Node* _symbolAnimLayer = nullptr;
