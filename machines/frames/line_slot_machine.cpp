@@ -450,10 +450,8 @@ void UILineSlotMachine::notifyOpenUI() {
     }
 }
 
-void UILineSlotMachine::playEnterUIAction() {
-    UIBasicUnit::playEnterUIAction();
-    performEnterSceneAnim(true);
-}
+// The machine's own enter animation stands for the base one (the transition covers the opening).
+void UILineSlotMachine::playEnterUIAction() { performEnterSceneAnim(true); }
 
 void UILineSlotMachine::updateUI() {
     Player* player = Player::getInstance();
