@@ -182,7 +182,11 @@ void UISlotChili::onWinShown(uint64_t win) {
 void UISlotChili::afterSpinResult() {
     if (getFreeSpinCount() > 0) {
         playStickyWild(stickyCells());
-    } else {
+    }
+}
+
+void UISlotChili::resetScene() {
+    if (getFreeSpinCount() <= 0) {
         clearStickySymbol();
         performSceneAnim(SCENE_IDLE);
     }

@@ -36,7 +36,7 @@ public:
 protected:
     void buildScene() override;
     void onWinShown(uint64_t win) override;
-    void resetScene() override {}
+    void resetScene() override;
     void afterSpinResult() override;
     void onFreeSpinsEnded() override;
     void resumeOwedFreeSpins() override;
