@@ -339,6 +339,9 @@ void UILineSlotMachine::bindControls() {
         _maxBetButton->setClickSoundID(0);
         onRelease(_maxBetButton, [this] { onTouchMaxBet(); });
     }
+    if (_betButton != nullptr) {
+        _betButton->setTouchEnabled(true);  // the opener may be a picture
+    }
     onRelease(_betButton, [this] { onTouchBet(); });
     onRelease(_linesButton, [this] { onTouchLines(); });
     onRelease(_payTableButton, [this] { onTouchPayTable(); });
