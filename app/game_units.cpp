@@ -1,6 +1,7 @@
 #include "app/game_units.h"
 
 #include "lobby/lobby_units.h"
+#include "machines/machine_units.h"
 #include "slot/slot_units.h"
 
 // Each subsystem offers one function that registers its units (registerUnitMaker /
@@ -9,4 +10,5 @@
 void registerGameUnits() {
     registerSlotUnits();
     registerLobbyUnits();
+    registerMachineUnits();
 }

@@ -523,9 +523,18 @@ std::string LocalGameServer::serveDownload(const std::string& path, std::string&
         if (std::sscanf(rest.c_str(), "machine%4d.manifes%c", &machine, &tail) == 2 && tail == 't' &&
             rest.size() == std::string("machine0000.manifest").size()) {
             contentType = "application/json";
-            Package empty;
-            empty.version = _options.resourcesVersion;
-            return manifestOf(empty, base, rest);
+            auto it = _machines.find(machine);
+            if (it == _machines.end()) {
+                Package empty;
+                empty.version = _options.resourcesVersion;
+                return manifestOf(empty, base, rest);
+            }
+            return manifestOf(it->second, base + "/" + rest.substr(0, rest.find('.')), rest);
+        }
+        if (std::sscanf(rest.c_str(), "machine%4d/", &machine) == 1 && rest.size() > 12 && rest[11] == '/' &&
+            _machines.count(machine) != 0) {
+            package = &_machines[machine];
+            rest = rest.substr(12);
         }
     } else if (path.rfind(i18n, 0) == 0) {
         const std::string inner = path.substr(i18n.size());
@@ -584,6 +593,7 @@ void LocalGameServer::scanPackages() {
     Package resources;
     resources.version = _options.resourcesVersion;
     std::map<std::string, Package> languages;
+    std::map<int, Package> machines;
     std::error_code error;
     const fs::path root = _options.contentRoot;
     if (!_options.contentRoot.empty() && fs::is_directory(root, error)) {
@@ -597,7 +607,20 @@ void LocalGameServer::scanPackages() {
             const std::string name = it->path().filename().string();
             const std::string top = relative.substr(0, relative.find('/'));
             // Only the game's resource folders are content (a build tree holds more); manifests are
-            // the server's own.
+            // the server's own. "Machines/0005/" holds machine 5's package.
+            const std::string machinesFolder = "Machines/";
+            int machineId = 0;
+            if (isPlainRelativePath(relative) && name.front() != '.' &&
+                relative.rfind(machinesFolder, 0) == 0 && relative.size() > machinesFolder.size() + 5 &&
+                relative[machinesFolder.size() + 4] == '/' &&
+                std::sscanf(relative.c_str() + machinesFolder.size(), "%4d", &machineId) == 1) {
+                Package& package = machines[machineId];
+                package.version = _options.resourcesVersion;
+                package.folder = (root / relative.substr(0, machinesFolder.size() + 4)).string();
+                const std::string bytes = readFile(it->path());
+                package.assets[relative.substr(machinesFolder.size() + 5)] = {md5Hex(bytes), bytes.size()};
+                continue;
+            }
             if (!isPlainRelativePath(relative) || kContentFolders.count(top) == 0 || name.front() == '.' ||
                 it->path().extension() == ".manifest") {
                 continue;
@@ -622,6 +645,7 @@ void LocalGameServer::scanPackages() {
     std::lock_guard<std::mutex> lock(_mutex);
     _resources = std::move(resources);
     _languages = std::move(languages);
+    _machines = std::move(machines);
 }
 
 Account* LocalGameServer::findByAuth(const std::string& auth) {

@@ -69,7 +69,9 @@ struct Exchange {
 //   POST /api/v1/<call path>                  form bodies, JSON replies with "ERR_CODE"
 //   GET  /lmr/Resources/ResourceVer.manifest  the files of the content folder's BMFonts/, FX/, GUI/,
 //                                             Sound/ and Table/
-//   GET  /lmr/Resources/machine%04d.manifest  an empty package per machine
+//   GET  /lmr/Resources/machine%04d.manifest  a machine's package: the content folder's
+//                                             "Machines/%04d/", empty for a machine without one
+//   GET  /lmr/Resources/machine%04d/<file>
 //   GET  /lmr/Resources/<file>
 //   GET  /lmr/i18n/<language>/i18nVer.manifest  the files of the content folder's "i18n/<language>/"
 //   GET  /lmr/i18n/<language>/<file>
@@ -166,6 +168,8 @@ public:
     // The columns (symbol ids, one list per reel, top row first) of the account's next spin; each
     // call queues one spin.
     void setNextColumns(int accountId, const SpinColumns& columns);
+    // The account's next spin gets this "ERR_CODE" (a refusal the game did not foresee).
+    void refuseNextSpin(int accountId, int code);
     // What the server decided for the account's last spin.
     std::optional<SpinEvaluation> lastEvaluation(int accountId) const;
     uint64_t jackpotPool(int machineId) const;
@@ -231,6 +235,7 @@ private:
     std::map<std::string, std::string> _replaced;  // URL path -> body
     Package _resources;
     std::map<std::string, Package> _languages;  // by folder name
+    std::map<int, Package> _machines;           // by machine id, from the content's "Machines/%04d/"
     uint64_t _tokenCounter = 0;
     std::map<std::string, ForcedCode> _forcedCodes;  // by call path
     std::unique_ptr<SlotService> _slots;

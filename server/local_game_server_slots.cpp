@@ -9,6 +9,11 @@ void LocalGameServer::setNextColumns(int accountId, const SpinColumns& columns) 
     _slots->setNextColumns(accountId, columns);
 }
 
+void LocalGameServer::refuseNextSpin(int accountId, int code) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _slots->refuseNextSpin(accountId, code);
+}
+
 std::optional<SpinEvaluation> LocalGameServer::lastEvaluation(int accountId) const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _slots->lastEvaluation(accountId);

@@ -1,9 +1,13 @@
 #include "server/slot_service.h"
 
+#include <map>
+#include <vector>
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "server/local_game_server.h"
+#include "server/sticky_wild_rules.h"
 
 namespace localserver {
 
@@ -27,7 +31,9 @@ int winLevelOf(uint64_t win, uint64_t totalBet) {
 uint64_t jackpotBasePool(int machineId) { return 5000000 + 250000ULL * static_cast<uint64_t>(machineId % 1000); }
 
 SlotService::SlotService(uint64_t seed, int jackpotOneIn)
-    : _seed(seed), _jackpotOneIn(jackpotOneIn > 0 ? jackpotOneIn : 1) {}
+    : _seed(seed), _jackpotOneIn(jackpotOneIn > 0 ? jackpotOneIn : 1) {
+    installMachineRules(_generator);
+}
 
 bool SlotService::loadTables(const std::string& contentRoot) {
     _tables = SlotTables();
@@ -73,11 +79,31 @@ std::string SlotService::select(Account& account, int machineId) {
     writer.Int(1);
     writer.Key("slot_id");
     writer.Int(machineId);
-    for (const char* name : {"sticky_position", "bonus"}) {
-        writer.Key(name);
-        writer.StartObject();
-        writer.EndObject();
+    // The sticky wilds of free spins still owed here, so that they come back with the machine.
+    writer.Key("sticky_position");
+    writer.StartObject();
+    const FreeSpinState& free = session(account.id).freeSpins[machineId];
+    if (free.remaining > 0) {
+        const SlotTables::Machine* machine = _tables.machine(machineId);
+        const int wild = machine != nullptr ? _tables.firstSymbolOfType(*machine, 2) : 0;
+        std::map<int, std::vector<int>> rowsByReel;
+        for (const SpinCell& cell : free.sticky) {
+            rowsByReel[cell.reel].push_back(cell.row);
+        }
+        for (const auto& [reel, rows] : rowsByReel) {
+            writer.Key(std::to_string(reel).c_str());
+            writer.StartObject();
+            for (int row : rows) {
+                writer.Key(std::to_string(row).c_str());
+                writer.Int(wild);
+            }
+            writer.EndObject();
+        }
     }
+    writer.EndObject();
+    writer.Key("bonus");
+    writer.StartObject();
+    writer.EndObject();
     writer.EndObject();
     return buffer.GetString();
 }
@@ -85,6 +111,11 @@ std::string SlotService::select(Account& account, int machineId) {
 std::string SlotService::spin(Account& account, int bet, int lines, const SpinColumns* assigned) {
     Session& state = session(account.id);
     const SlotTables::Machine* machine = _tables.machine(state.machineId);
+    if (state.refuseCode != 0) {
+        const int code = state.refuseCode;
+        state.refuseCode = 0;
+        return codeOnly(code);
+    }
     if (machine == nullptr) {
         return codeOnly(kRefused);
     }
@@ -137,6 +168,9 @@ std::string SlotService::spin(Account& account, int bet, int lines, const SpinCo
             }
         }
     }
+    if (spin.freeSpin) {
+        spin.sticky = free.sticky;
+    }
     rules.evaluate(_tables, *machine, spin);
 
     uint64_t& machinePool = pool(machine->id);
@@ -167,8 +201,9 @@ std::string SlotService::spin(Account& account, int bet, int lines, const SpinCo
         spin.freeRemain = free.remaining;
         spin.freeTotal = free.total;
         spin.freeCoinSum = free.coinSum;
+        free.sticky = free.remaining > 0 ? spin.sticky : std::vector<SpinCell>();
     } else if (awarded > 0) {
-        free = FreeSpinState{awarded, awarded, 0, spin.bet, spin.lines};
+        free = FreeSpinState{awarded, awarded, 0, spin.bet, spin.lines, {}};
         spin.freeAction = 0;
         spin.freeRemain = awarded;
         spin.freeAdd = awarded;
@@ -238,6 +273,8 @@ std::string SlotService::syncMachines(const Account& account, const std::vector<
 void SlotService::setNextColumns(int accountId, const SpinColumns& columns) {
     session(accountId).nextColumns.push_back(columns);
 }
+
+void SlotService::refuseNextSpin(int accountId, int code) { session(accountId).refuseCode = code; }
 
 std::optional<SpinEvaluation> SlotService::lastEvaluation(int accountId) const {
     auto it = _sessions.find(accountId);

@@ -45,6 +45,8 @@ public:
     void setSeed(uint64_t seed);
     // The columns (symbol ids) of the account's next spins, one list per spin, in order.
     void setNextColumns(int accountId, const SpinColumns& columns);
+    // The account's next spin is refused with this code, whatever it asks.
+    void refuseNextSpin(int accountId, int code);
     std::optional<SpinEvaluation> lastEvaluation(int accountId) const;
     uint64_t jackpotPool(int machineId) const;
     int freeSpinsOwed(int accountId, int machineId) const;
@@ -55,6 +57,7 @@ private:
         std::mt19937_64 random;
         std::map<int, FreeSpinState> freeSpins;  // by machine
         std::deque<SpinColumns> nextColumns;
+        int refuseCode = 0;
         std::optional<SpinEvaluation> last;
     };
 

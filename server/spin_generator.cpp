@@ -190,8 +190,10 @@ void MachineRules::writeFeatureBlocks(const SpinEvaluation& spin, ReplyWriter& w
     intMember(writer, "bonus_gameID", 0);
     emptyLines(writer);
     writer.EndObject();
-    emptyObject(writer, "sticky_reel");
+    writeStickyReel(spin, writer);
 }
+
+void MachineRules::writeStickyReel(const SpinEvaluation&, ReplyWriter& writer) const { emptyObject(writer, "sticky_reel"); }
 
 SpinGenerator::SpinGenerator() : _default(std::make_shared<MachineRules>()) {}
 

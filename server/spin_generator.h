@@ -39,6 +39,7 @@ struct FreeSpinState {
     uint64_t coinSum = 0;
     int bet = 0;
     int lines = 0;
+    std::vector<SpinCell> sticky;  // wilds that stay until the free spins end
 };
 
 // Everything the server decided for one spin: the reply is written from it, and tests read it.
@@ -79,6 +80,8 @@ struct SpinEvaluation {
     int awardMoney = 0;
     int awardFacebookMoney = 0;
     int awardVipPoint = 0;
+    // The sticky wilds: those carried into a free spin, and after it those it leaves.
+    std::vector<SpinCell> sticky;
 };
 
 // What one machine's spins do. The generator plays every machine through one of these: the line
@@ -102,6 +105,8 @@ public:
     // The reply's blocks that a machine's features fill: "bonus", "bonuswild", "sticky_reel" and
     // optional members, written inside the reply object.
     virtual void writeFeatureBlocks(const SpinEvaluation& spin, ReplyWriter& writer) const;
+    // "sticky_reel": empty on machines without sticky wilds.
+    virtual void writeStickyReel(const SpinEvaluation& spin, ReplyWriter& writer) const;
 
     static constexpr int kFreeSpinsPerTrigger = 10;
     static constexpr int kScattersToTrigger = 3;

@@ -1,4 +1,4 @@
 CREATE TABLE ItemProps (ID INTEGER, SlotMachineID INTEGER, Effect INTEGER, Param1 INTEGER, Param2 INTEGER, Param3 INTEGER);
 INSERT INTO ItemProps VALUES (1, 1, 1, 100, 10, 0);
-INSERT INTO ItemProps VALUES (2, 5, 1, 500, 5, 0);
+INSERT INTO ItemProps VALUES (2, 5, 1, 2, 5, 0);
 INSERT INTO ItemProps VALUES (3, 0, 2, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -443,3 +444,102 @@ TEST_F(SpinServerTest, AssignPlaysExactlyTheGridOnlyWithTheDeveloperOption) {
 }
 
 }  // namespace
+// Machine 5 keeps the wilds of its free spins: each free spin's reply carries them, a player who
+// leaves gets them back with "slot/select", and they go when the free spins end.
+TEST_F(SpinServerTest, ChiliWildsSeenInFreeSpinsStickUntilTheEnd) {
+    constexpr int kChili = 5;
+    std::unique_ptr<LocalGameServer> server = startServer(5);
+    const std::string auth = newGuest(*server);
+    const int id = accountId(*server, auth);
+    select(*server, auth, kChili);
+    auto columns = [](const std::map<std::pair<int, int>, int>& cells) {
+        localserver::SpinColumns grid(5, std::vector<int>{501, 502, 503});
+        for (const auto& [cell, symbol] : cells) {
+            grid[cell.first - 1][cell.second - 1] = symbol;
+        }
+        return grid;
+    };
+    // Three scatters start ten free spins; the wild beside them does not stick yet.
+    server->setNextColumns(id, columns({{{1, 1}, 512}, {{2, 2}, 512}, {{3, 3}, 512}, {{4, 1}, 511}}));
+    server->setNextColumns(id, columns({{{2, 1}, 511}}));
+    server->setNextColumns(id, columns({{{5, 3}, 511}}));
+    // Each reply into fresh records.
+    auto play = [&](SpinResult& result) {
+        result = SpinResult();
+        return UISlotUtils::parseResponse(kChili, spin(*server, auth, 100, 20), result);
+    };
+    SpinResult result;
+    ASSERT_TRUE(play(result));
+    ASSERT_EQ(result.freeSpin.action, 0);
+    EXPECT_TRUE(result.stickyColumns.empty());
+
+    auto stickyCells = [](const SpinResult& r) {
+        std::vector<engine::Vec2> cells;
+        UISlotUtils::getStickyCoordByStickyID(511, r.stickyColumns, cells);
+        return cells;
+    };
+    ASSERT_TRUE(play(result));
+    EXPECT_EQ(stickyCells(result), (std::vector<engine::Vec2>{{2, 1}}));
+    ASSERT_TRUE(play(result));
+    EXPECT_EQ(stickyCells(result), (std::vector<engine::Vec2>{{2, 1}, {5, 3}}));
+    EXPECT_EQ(server->lastEvaluation(id)->columns[1][0], 511) << "the stuck wild is on the reels and pays";
+
+    // Leaving and coming back: the owed spins and their wilds.
+    rapidjson::Document selected;
+    selected.Parse(select(*server, auth, kChili).c_str());
+    ASSERT_TRUE(selected.HasMember("sticky_position"));
+    EXPECT_EQ(selected["sticky_position"]["2"]["1"].GetInt(), 511);
+    EXPECT_EQ(selected["sticky_position"]["5"]["3"].GetInt(), 511);
+    rapidjson::Document machines;
+    machines.Parse(post(*server, "sync/machine", "platform=2&auth=" + auth + "&sync_slotID=[5]").c_str());
+    EXPECT_EQ(machines["machine_info"]["0"]["free_spin"].GetInt(), 8);
+
+    for (int i = 3; i <= 10; ++i) {
+        ASSERT_TRUE(play(result));
+    }
+    EXPECT_EQ(result.freeSpin.action, 2);
+    // The last reply still shows them, with any wild the drawn spins added.
+    const std::vector<engine::Vec2> last = stickyCells(result);
+    EXPECT_GE(last.size(), 2u);
+    EXPECT_EQ(last, server->lastEvaluation(id)->sticky.size() == last.size() ? last : std::vector<engine::Vec2>());
+    for (const engine::Vec2& cell : {engine::Vec2(2, 1), engine::Vec2(5, 3)}) {
+        EXPECT_NE(std::find(last.begin(), last.end(), cell), last.end());
+    }
+    selected.Parse(select(*server, auth, kChili).c_str());
+    EXPECT_TRUE(selected["sticky_position"].ObjectEmpty());
+    ASSERT_TRUE(play(result));
+    EXPECT_TRUE(result.stickyColumns.empty());
+}
+
+TEST_F(SpinServerTest, ARefusedSpinHookAnswersOnceWithItsCodeAndChargesNothing) {
+    std::unique_ptr<LocalGameServer> server = startServer(6);
+    const std::string auth = newGuest(*server);
+    select(*server, auth, kPirate);
+    const uint64_t coins = coinsOf(*server, auth);
+    server->refuseNextSpin(accountId(*server, auth), 1615);
+    EXPECT_EQ(codeOf(spin(*server, auth, 100, 20)), 1615);
+    EXPECT_EQ(coinsOf(*server, auth), coins);
+    EXPECT_EQ(codeOf(spin(*server, auth, 100, 20)), 1);
+}
+
+TEST_F(SpinServerTest, MachinePackageFiveIsServedFromItsContentFolder) {
+    std::unique_ptr<LocalGameServer> server = startServer(1);
+    httplib::Client client("127.0.0.1", server->port());
+    auto manifest = client.Get("/lmr/Resources/machine0005.manifest");
+    ASSERT_TRUE(manifest && manifest->status == 200);
+    rapidjson::Document document;
+    document.Parse(manifest->body.c_str());
+    ASSERT_TRUE(document.HasMember("assets"));
+    const std::string layout = "GUI/UISlot_DL_Machine0005_Chili/UISlot_Chili.ExportJson";
+    EXPECT_TRUE(document["assets"].HasMember(layout.c_str()));
+    const std::string base = document["packageUrl"].GetString();
+    auto file = client.Get((base.substr(base.find("/lmr/")) + "/" + layout).c_str());
+    ASSERT_TRUE(file && file->status == 200);
+    EXPECT_NE(file->body.find("layout_slot_reel"), std::string::npos);
+    // Other machines still have empty packages; the resource package leaves the machines out.
+    manifest = client.Get("/lmr/Resources/machine0001.manifest");
+    document.Parse(manifest->body.c_str());
+    EXPECT_TRUE(document["assets"].ObjectEmpty());
+    manifest = client.Get("/lmr/Resources/ResourceVer.manifest");
+    EXPECT_EQ(manifest->body.find("UISlot_Chili.ExportJson"), std::string::npos);
+}

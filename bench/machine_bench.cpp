@@ -1,0 +1,217 @@
+// The Chili machine entered, spun and left 1,000 times (its unit released after each), beside a
+// bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
+// cycles of each, the counters give the live engine objects and the resident memory each kind of
+// cycle leaves behind: the machine's should be back at the baseline's live objects and grow the
+// resident memory by no more than 1 MB over the baseline's growth. Spin replies come from a
+// scripted transport through the request queue; frames are stepped as the engine would.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/game_units.h"
+#include "core/net/message_center.h"
+#include "core/player/player.h"
+#include "core/tables/external_table.h"
+#include "engine/audio/simple_audio_engine.h"
+#include "engine/base/ref.h"
+#include "engine/network/http_client.h"
+#include "engine/network/scripted_transport.h"
+#include "engine/platform/file_utils.h"
+#include "engine/scene/director.h"
+#include "engine/scene/glview.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/layout.h"
+#include "machines/chili/ui_slot_chili.h"
+#include "slot/ui_reel.h"
+#include "ui/framework/texture_manager.h"
+#include "ui/framework/ui_controller.h"
+#include "ui/framework/ui_unit_factory.h"
+#include "ui/game/ui_links.h"
+
+namespace {
+
+constexpr EUITAG kChiliTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotChili::kMachineId);
+constexpr EUITAG kBareTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + 99);
+constexpr int kCycles = 1000;
+constexpr int kWarmUp = 50;
+
+const char* const kReply =
+    R"({"ERR_CODE":1,"reel_symbol":{"1":{"1":501,"2":502,"3":503},"2":{"1":504,"2":505,"3":506},)"
+    R"("3":{"1":507,"2":508,"3":509},"4":{"1":510,"2":501,"3":502},"5":{"1":503,"2":504,"3":505}},)"
+    R"("overall":{"gamesymbol_id":0,"full":0,"bonus_bet":0,"bonus_gameType":0,"bonus_gameID":0,"overall":0,)"
+    R"("full_symbol":{}},"left_line":{"1":{"same":3,"symbolID":502,"multiple":1,"position":{"0":{"1":2},)"
+    R"("1":{"2":2},"2":{"3":2}}}},"right_line":{},"jp":{"jackpot":0,"winnings":5000000},)"
+    R"("win":{"win_coin":500,"win_level":0},"free_spin":{"action":0,"remain_count":0,"add_count":0,)"
+    R"("total_count":0,"coin_sum":0,"left_line":{},"right_line":{}},"bonus":{"bonus_bet":0,"bonus_gameType":0,)"
+    R"("bonus_gameID":0,"left_line":{},"right_line":{}},"bonuswild":{"gamble":0,"bonus_bet":0,"bonus_gameType":0,)"
+    R"("bonus_gameID":0,"left_line":{},"right_line":{}},"profile":{"coin":1000000,"level":30,"exp":100,)"
+    R"("level_gap":50000,"vip_level":1,"vip_point":30},"levelup":{"upgrade":0,"award_money":0,"award_fbmoney":0,)"
+    R"("award_vip_point":0},"sticky_reel":{}})";
+
+// The unit of the baseline: a slot-machine unit with an empty layout.
+class BareUnit : public UIBasicUnit {
+public:
+    BareUnit() { _layerKind = UILAYER_SLOT_MACHINE; }
+    bool createUI() override {
+        _layout = engine::ui::Layout::create();
+        _layout->setContentSize(engine::Size(100, 100));
+        _mainNode->addChild(_layout);
+        return true;
+    }
+    void destroyUI() override {
+        _layout->removeFromParent();
+        _layout = nullptr;
+    }
+
+private:
+    engine::ui::Layout* _layout = nullptr;
+};
+
+long residentBytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// A headless engine as the phone's start-up leaves it, with the sample resources and Chili's package.
+class Game {
+public:
+    Game() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "machine-bench-XXXXXX").string();
+        _writable = std::string(mkdtemp(pattern.data())) + "/";
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        files->setDefaultResourceRootPath(std::string(CASINO_RESOURCE_ROOT) + "/");
+        files->setWritablePath(_writable);
+        files->setSearchPaths({"Machines/0005", "Machines/0005/GUI", "GUI", "FX/Particle", "FX", "i18n/en_us", "Table", ""});
+        engine::GLView* view = engine::GLView::createWithRect("bench", engine::Rect(0, 0, 1334, 750));
+        view->setCriticalSize(engine::Size(1334, 750));
+        view->setDesignResolutionSize(1334, 1000, engine::ResolutionPolicy::CRITICAL_AREA);
+        engine::Director::getInstance()->setOpenGLView(view);
+        engine::Scene* scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene);
+        engine::Director::getInstance()->mainLoop(0.0f);
+        _transport = std::make_shared<engine::network::ScriptedTransport>();
+        _transport->setDefaultReply(engine::network::ScriptedReply::answer(kReply));
+        engine::network::HttpClient::getInstance()->setTransport(_transport);
+        installUILinks();
+        ExternalTable<Initialize>::onInitialize();
+        TextureManager::initDownloadSlotDicitionaryByID(UISlotChili::kMachineId);
+        registerGameUnits();
+        overrideUnitMaker(kBareTag, [](EUITAG) -> UIBasicUnit* {
+            auto* unit = new BareUnit();
+            unit->autorelease();
+            return unit;
+        });
+        engine::Layer* layer = engine::Layer::create();
+        scene->addChild(layer);
+        UIController::getInstance()->RegisterParent(layer);
+        Player* player = Player::getInstance();
+        player->setLevel(30);
+        player->refreshBetLevel();
+        player->refreshBetThreshold();
+        player->setCoin(1000000000);
+    }
+    ~Game() {
+        UIController::destroyInstance();
+        clearUnitMakerOverrides();
+        MessageCenter::Release();
+        Player::destroyInstance();
+        ExternalTable<Initialize>::onDestroy();
+        engine::network::HttpClient::destroyInstance();
+        engine::SimpleAudioEngine::end();
+        std::error_code ec;
+        std::filesystem::remove_all(_writable, ec);
+    }
+
+    static void step() { engine::Director::getInstance()->mainLoop(1.0f / 60.0f); }
+
+    // One machine cycle: entered, one spin to its end, left, released. False when the spin did not end.
+    static bool chiliCycle() {
+        auto* machine = dynamic_cast<UISlotChili*>(UIController::getInstance()->getController(kChiliTag));
+        if (machine == nullptr || !machine->openUI()) {
+            return false;
+        }
+        step();
+        machine->requestSpin();
+        bool spun = false;
+        for (int frame = 0; frame < 1200; ++frame) {
+            step();
+            if (machine->getSlotButtonStatus() == SLOTBTN_WAIT_REPLY) {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            spun = spun || machine->getSlotButtonStatus() >= SLOTBTN_SPINNING;
+            if (spun && !machine->isScrolling() && machine->getSlotButtonStatus() == SLOTBTN_IDLE) {
+                break;
+            }
+        }
+        machine->closeUI();
+        leave();
+        return spun;
+    }
+    static bool bareCycle() {
+        UIBasicUnit* unit = UIController::getInstance()->getController(kBareTag);
+        if (unit == nullptr || !unit->openUI()) {
+            return false;
+        }
+        step();
+        unit->closeUI();
+        leave();
+        return true;
+    }
+
+private:
+    static void leave() {
+        step();
+        step();
+        UIController::getInstance()->ReleaseUncacheUI();
+        engine::AutoreleasePool::getInstance()->clear();
+    }
+
+    std::string _writable;
+    std::shared_ptr<engine::network::ScriptedTransport> _transport;
+};
+
+void BM_EnterSpinLeave(benchmark::State& state) {
+    for (auto _ : state) {
+        Game game;
+        long live[2] = {0, 0};
+        long rss[2] = {0, 0};
+        bool ok = true;
+        for (int kind = 0; kind < 2; ++kind) {
+            auto cycle = kind == 0 ? &Game::bareCycle : &Game::chiliCycle;
+            for (int i = 0; i < kWarmUp; ++i) {
+                ok = cycle() && ok;
+            }
+            const long liveBefore = engine::Ref::liveObjectCount();
+            const long rssBefore = residentBytes();
+            for (int i = 0; i < kCycles; ++i) {
+                ok = cycle() && ok;
+            }
+            live[kind] = engine::Ref::liveObjectCount() - liveBefore;
+            rss[kind] = residentBytes() - rssBefore;
+        }
+        state.counters["bare_live_delta"] = static_cast<double>(live[0]);
+        state.counters["chili_live_delta"] = static_cast<double>(live[1]);
+        state.counters["bare_rss_growth_kb"] = static_cast<double>(rss[0]) / 1024.0;
+        state.counters["chili_rss_growth_kb"] = static_cast<double>(rss[1]) / 1024.0;
+        state.counters["all_spins_ended"] = ok ? 1 : 0;
+    }
+}
+BENCHMARK(BM_EnterSpinLeave)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,482 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/tables/slot_records.h"
+#include "engine/base/types.h"
+#include "machines/frames/line_machine_items.h"
+#include "machines/frames/spin_control.h"
+#include "slot/spin_response.h"
+#include "slot/symbol_spec.h"
+#include "slot/ui_reel_base.h"
+#include "ui/framework/ui_basic_unit.h"
+
+class CustomParticleSystemGroup;
+class UIReel;
+namespace engine {
+namespace ui {
+class Widget;
+class TextBMFont;
+}  // namespace ui
+}  // namespace engine
+
+enum ESlotButtonStatus : int {
+    SLOTBTN_IDLE = 0,
+    SLOTBTN_WAIT_REPLY = 1,
+    SLOTBTN_SPINNING = 2,  // a tap stops every reel
+    SLOTBTN_STOPPING = 3,
+    SLOTBTN_RESULT = 4,  // the result shows, windows still to come
+};
+enum EAutoSpinStatus : int { AUTOSPIN_ON = 0, AUTOSPIN_OFF = 1 };
+enum EFreeSpinStatus : int { FREESPIN_ON = 0, FREESPIN_OFF = 1 };
+enum EExpectType : int { EXPECT_NONE = 0, EXPECT_SCATTER = 1, EXPECT_BONUS = 2, EXPECT_HYBRID = 3 };
+
+// A machine's own free-spin start and result windows take their inputs through this; a window
+// that is not one counts as missing (skipped, its closing callback run at once).
+class FreeSpinWindowProtocol {
+public:
+    virtual ~FreeSpinWindowProtocol() = default;
+    // The start window: the spins won (or added).
+    virtual void setFreeSpinCount(int count) { (void)count; }
+    // The result window: what the free spins paid in all, and how many there were.
+    virtual void setFreeSpinResult(uint64_t coinSum, int totalCount) {
+        (void)coinSum;
+        (void)totalCount;
+    }
+    // 0: waits for the player.
+    virtual void setAutoCloseDelay(float seconds) = 0;
+    // Runs when the window closes.
+    virtual void setCloseCallback(std::function<void()> callback) = 0;
+};
+
+// A machine's bonus game window.
+class BonusGameProtocol {
+public:
+    virtual ~BonusGameProtocol() = default;
+    virtual void setGameInfo(int gameId, int bet, bool autoPlay) = 0;
+};
+
+// A particle file of a machine's package placed at an offset.
+struct PlacedParticle {
+    std::string file;
+    engine::Vec2 at;
+};
+
+// What sets one line machine apart from the frame: its files, geometry, windows and the few
+// choices where the machines differ. Defaults are the most common machine's.
+struct LineMachineSettings {
+    int machineId = 0;
+    // The package folder, ending in "/" ("UISlot_DL_Machine0005_Chili/"): five-of-a-kind pictures.
+    std::string resourceFolder;
+    std::string mainLayout;
+    std::string payLineLayout;
+    std::string payTableLayout;
+    EUITAG payTableTag = EUITAG_DUMMY;
+    EUITAG bonusGameTag = EUITAG_DUMMY;
+    EUITAG freeSpinStartTag = EUITAG_DUMMY;
+    EUITAG freeSpinResultTag = EUITAG_DUMMY;
+    // Further windows during which a result still counts as showing.
+    std::vector<EUITAG> busyWindows;
+
+    engine::Size reelView;
+    int rows = 3;
+    engine::Size cellSize;
+    float spinSeconds = 0.2f;
+    // Symbol indexes the reels never draw at random.
+    std::vector<int> excludedSymbols;
+
+    // Anticipation waits for the bonus symbol too (not only the scatter).
+    bool anticipateBonus = true;
+    float nextReelDelay = 0.3f;
+    float allLinesTime = 3.0f;
+    float singleLineTime = 2.5f;
+    // How long a winning symbol's "win" plays in the all-lines and single-line shows.
+    float symbolWinAllLines = 3.0f;
+    float symbolWinSingleLine = 2.5f;
+    float jackpotCountTime = 10.0f;
+
+    // Bet and total-bet labels with "," every three digits, else plain digits.
+    bool groupedBetTexts = false;
+    // What free spins show on the spin control outside status 2.
+    ESpinCaption freeSpinIdleCaption = ESpinCaption::StopGray;
+    // The bet and lines buttons go off with the spin control (else only auto and max bet).
+    bool betAndLinesFollowSpin = true;
+    std::string betListOpener = "btn_bet";
+    // "btn_auto" hides while the auto count shows.
+    bool hideAutoButtonWhileCounting = false;
+    // Whether the result show and the next auto spin are checked every frame (else once a second).
+    bool resultCheckEveryFrame = true;
+
+    // The folder of the machine's particle files ("<package>/Particle/").
+    std::string particleFolder;
+    // Sticky wilds (machines whose wilds stay through free spins): the layer in the foreground that
+    // holds the wild copies, and the particles round each copy from its cell's corner.
+    std::string stickyLayer;
+    std::vector<PlacedParticle> stickyFire;
+    // Expectation particles round an anticipating reel: the holders' layout in "layout_slot" (one
+    // "particle_%d" per reel), the particles placed in each, the one that runs round the holder
+    // (the shorter side in `expectRunnerSeconds`), and whether they fade out on their own when the
+    // reel ends its anticipation (kept, and rebuilt after a stop) or go at once.
+    std::string expectHolders;
+    std::vector<PlacedParticle> expectSparks;
+    std::string expectRunner;
+    float expectRunnerSeconds = 0.1f;
+    bool expectFades = true;
+
+    // The pay table's page 1: the symbol types and each one's description texts.
+    std::vector<int> page1Types = {4, 3, 2};
+    std::vector<std::vector<int>> page1Texts;
+};
+
+// The shared line machine: reels of three rows behind a frame, pay lines over them, a control bar
+// and a win counter. The spin result always comes from the server: the machine starts the reels,
+// asks for the spin, gives each reel its column, stops them one after another (waiting where a
+// scatter or bonus could still land), then queues the result windows, shows the winning lines and,
+// in auto-spin, spins again by itself.
+//
+// A machine gives its settings and fills the hooks below; everything else is here, once.
+class UILineSlotMachine : public UIBasicUnit, public UIReelOwner, public LineMachineItems {
+public:
+    // Root-node action tags.
+    enum EActionTag {
+        TAG_ALL_LINES = 0,
+        TAG_SINGLE_LINES = 1,
+        TAG_RESULT = 4,
+        TAG_HOLD_ADD_LINE = 5,
+        TAG_HOLD_MINUS_LINE = 6,
+        TAG_REEL_STOP = 7,  // on each reel
+        TAG_FIRST_REEL_STOP = 8,
+        TAG_MIN_SPIN = 9,
+    };
+    enum EPerformResultType { PERFORM_ANY = 0, PERFORM_RESULT = 1, PERFORM_WINDOWS = 2, PERFORM_WINDOWS_ONLY = 3 };
+
+    static constexpr float PERFORMSPIN_MINTIME = 1.0f;
+    static constexpr float DROPDOWNLIST_FADETIME = 0.2f;
+    static constexpr float EDIDLINEBTN_HOLDTIME = 1.2f;
+    static constexpr float EXPECT_WAIT_TIME = 2.0f;
+    static const int s_autoCountValue[3];
+    static const engine::Color4B PAYLINEBG_DARKCOLOR;
+    static const engine::Color4B PAYLINEBG_DARKCOLOR_WITHEXPECTBG;
+    static constexpr int kWaitToastString = 671;
+    static constexpr int kLockedBetString = 34;
+    static constexpr int kAutoEntryStrings[5] = {681, 682, 683, 684, 685};
+    static constexpr int kAnticipationEffect = 3;
+    static constexpr int kExpectBackgroundEffect = 2;
+    static constexpr int kReelStopEffect = 7;
+    static constexpr int kMaxBets = 8;
+
+    ~UILineSlotMachine() override;
+
+    bool init(int machineId);
+
+    // ---- unit hooks ----
+    void destroyUI() override;
+    void notifyOpenUI() override;
+    void notifyCloseUI() override;
+    void updateUI() override;
+    void onDispatchResponse(const std::string& command, const std::string& body) override;
+    bool createUI() override;
+    void Update(float dt) override;
+    void UpdatePerSecond(float dt) override;
+    void playEnterUIAction() override;
+
+    // ---- the item bag ----
+    void startItemFreeSpin(int itemId) override;
+    bool isScrolling() const override;
+    bool isAutoSpining() const override;
+
+    // ---- reel callbacks ----
+    void onEnterMiddleExpectCB(int reelId) override;
+    void onEnterEndCB(int reelId) override;
+    void onPendingStopCB(int reelId) override;
+    void onStopCB(int reelId) override;
+    void onTriggerStopSoundCB(int reelId) override;
+
+    // ---- the spin road ----
+    void requestSpin();
+    void performSpin();
+    void performStopSpinWithResult(const std::vector<std::vector<int>>& columns);
+    void performStopSuddendly();
+    void performSpinResult();
+    void stopPerformSpinResult();
+    bool isPerformSpinResult(int type) const;
+    void clearLastResult();
+
+    // ---- result tests on the last reply ----
+    bool isHitJackpot() const { return _last.jp.jackpot > 0; }
+    virtual bool isHitBonus() const;
+    bool isHitFiveOfAKind() const { return _last.win.fiveOfAKindSymbol > 0; }
+    bool isHitBigWin() const { return _last.win.win_level > 0; }
+    bool isHit() const;
+    bool isLevelUp() const { return _last.levelUp.upgrade > 0; }
+    bool isStartFreeSpin() const { return _last.freeSpin.action == 0 && _last.freeSpin.remain_count > 0; }
+    bool isEndFreeSpin() const { return _last.freeSpin.action == 2; }
+    bool isAddFreeSpin() const { return _last.freeSpin.action == 3; }
+    bool isDoingFreeSpin() const { return _last.freeSpin.action == 1; }
+    bool isHitScatter() const { return isStartFreeSpin() || isAddFreeSpin(); }
+    bool isShowBigWin() const;
+    // "win_coin", 0 when the reply had none.
+    uint64_t winCoin() const;
+
+    // ---- controls ----
+    void setSlotButtonStatus(int status);
+    void setAutoSpinStatus(int status);
+    void setFreeSpinStatus(int status);
+    void stopAutoSpin();
+    void setAutoCount(int count);
+    void setCurBet(int index);
+    void setCurLines(int lines);
+    void updateTotalBet();
+    int getBetIndexByBetValue(int value) const;
+    void setMaxLineAndBet();
+    void setWin(uint64_t win);
+    void setJackpot(uint64_t value);
+    void setJPEnable(bool enabled);
+    void updateJackpotHint();
+    void setFreeSpinCount(int count);
+    void showFreeSpinCount(bool show);
+    void closeDropDownList(bool animated);
+    void showPaylineLessThanPayLineOrder(int lines, bool show);
+    void hideAllPayline();
+
+    // ---- the pay-line show ----
+    int getPayLineOrder(int lineId) const;
+    void playPayLine(int lineId, bool play, bool loop);
+    void stopPlayAllPayLine();
+    void onceAllPayLines(const std::vector<SpinResponse_PayLine>& lines);
+    void repeatSinglePayLines(const std::vector<SpinResponse_PayLine>& lines);
+    void playAllPayLineSymbol(const std::vector<SpinResponse_PayLine>& lines, float winSeconds);
+    void clearPayLineSymbol();
+    void colorAllSymbol(const engine::Color4B& color);
+    // The reel's node at the row (from the top, 1-based) and its place in the reel frame.
+    bool getSymbolOnPayLine(int reel, int row, engine::Vec2& position, UISymbolBase*& symbol) const;
+    void performWinMoney(uint64_t amount);
+
+    // ---- sticky wilds ----
+    // The wilds at the cells (reel, row from the top), each with its particles; the first cell that
+    // is not on the reels ends the drawing there. The wild's sound plays after a whole drawing.
+    void playStickyWild(const std::vector<engine::Vec2>& cells);
+    void clearStickySymbol();
+    // The sticky cells of the last reply become wilds on the stopped reels.
+    void stickyWildEndFreeSpin();
+    // The sticky cells of the last reply.
+    std::vector<engine::Vec2> stickyCells() const;
+    engine::Node* getStickyLayer() const { return _stickyLayer; }
+    engine::Node* getExpectHolder(int reel) const;
+
+    // ---- expectation backgrounds ----
+    void refineAllReelExpectBGByChance(int reel);
+    void refineGivenReelExpectBGByHit(bool scatterOn, bool bonusOn, int count, bool final);
+    void performExpectBG(int reel, int kind);
+    void stopPerformExpectBG();
+
+    // ---- inspection ----
+    int getMachineId() const { return _machineId; }
+    const LineMachineSettings& settings() const { return _settings; }
+    int getSlotButtonStatus() const { return _slotButtonStatus; }
+    int getAutoSpinStatus() const { return _autoSpinStatus; }
+    int getFreeSpinStatus() const { return _freeSpinStatus; }
+    int getAutoCount() const { return _autoCount; }
+    bool isUnlimitedAuto() const { return _unlimitedAuto; }
+    int getFreeSpinCount() const { return _freeSpinCount; }
+    int getCurBetIndex() const { return _curBetIndex; }
+    int getCurBet() const;
+    int getCurLines() const { return _curLines; }
+    int getMinLines() const { return _minLines; }
+    int getMaxLines() const { return _maxLines; }
+    int getTotalBet() const { return _totalBet; }
+    uint64_t getWin() const { return _win; }
+    const std::vector<int>& getBetList() const { return _betList; }
+    const std::vector<UIReel*>& getReels() const { return _reels; }
+    const SpinResult& getLastResult() const { return _last; }
+    const SpinControl* getSpinControl() const { return _spinControl.get(); }
+    int getScatterId() const { return _scatterId; }
+    int getBonusId() const { return _bonusId; }
+    int getWildId() const { return _wildId; }
+    int getExpectKind(int reel) const;
+    engine::Node* getSymbolAnimLayer() const { return _symbolAnimLayer; }
+    engine::ui::Widget* findWidget(const std::string& name) const;
+
+protected:
+    explicit UILineSlotMachine(LineMachineSettings settings);
+
+    // ---- hooks a machine fills (each does nothing by default) ----
+    // The spin control of the machine's kind; the frame binds it in "layout_controls".
+    virtual std::unique_ptr<SpinControl> makeSpinControl();
+    // The reels' symbols; by default one spec per symbol row of the machine.
+    virtual std::vector<SymbolSpec> buildSymbolSpecs();
+    // The scene object and the machine's own widgets, after the frame's (createUI step 7).
+    virtual void buildScene() {}
+    virtual void performEnterSceneAnim(bool enter) { (void)enter; }
+    // The scene object's reaction when the winning lines first show.
+    virtual void onWinShown(uint64_t win) { (void)win; }
+    // The scene after a result is taken down (stopPerformSpinResult).
+    virtual void resetScene() {}
+    // The expectation particles on an anticipating reel (kinds 1 to 3) and their end; by default
+    // those of the settings.
+    virtual void performExpectParticles(int reel, int kind);
+    virtual void stopExpectParticles(int reel);
+    // After every result, once the windows are queued (sticky wilds and the like).
+    virtual void afterSpinResult() {}
+    // Free spins end with this reply, right after the result window is queued.
+    virtual void onFreeSpinsEnded() {}
+    // The machine opened with free spins still owed.
+    virtual void resumeOwedFreeSpins() {}
+    // Every second while open.
+    virtual void onSecond() {}
+    // The machine closes (after the frame's own steps).
+    virtual void onClosed() {}
+    // Run when the free-spin start window of a reply that starts free spins closes, and when the
+    // result window closes.
+    virtual void onFreeSpinStartClosed() {}
+    virtual void onFreeSpinResultClosed() {}
+    // The total bet a spin charges and the lines the coin check counts.
+    virtual int computeTotalBet(int bet, int lines) const { return bet * lines; }
+    virtual int coinCheckLines(int lines) const { return lines; }
+    // Where a winning cell shows: the reel's place plus its node's, moved by this.
+    virtual engine::Vec2 cellOffset() const { return engine::Vec2(0, 0); }
+    // Separators between the reels darken with a result (machines that have them).
+    virtual void setPayLineBG(bool dark) { (void)dark; }
+
+    // The windows of the machine between the big win and the level up: bonus game, then the free
+    // spins starting, ending, added or going on. True when any was queued.
+    virtual bool queueOwnWindows();
+
+    // ---- for the machines ----
+    bool isUnitOpen() { return isOpen(); }
+    // The unit of a window tag, null when the tag has no unit of its own.
+    static UIBasicUnit* windowUnit(EUITAG tag);
+    // The engine widget of the loaded layout, by name.
+    engine::ui::Widget* layoutWidget(const char* name) const;
+    void playEffect(int id);
+    // A copy of a symbol for a layer over the reels: its skeleton playing "win" for about
+    // `winSeconds` (0: for ever), else its picture anchored at its corner. Null when neither draws.
+    static engine::Node* makeSymbolCopy(const SymbolSpec& spec, float winSeconds);
+    // One of the package's particles added at `origin` + its offset; null when the file does not read.
+    engine::Node* addPlacedParticle(engine::Node* parent, const PlacedParticle& placed, const engine::Vec2& origin,
+                                    bool autoRemove) const;
+
+    const SlotMachineData* machineRow() const;
+    std::vector<SymbolSpec> _symbolSpecs;
+    SymbolSpec _wildSpec;
+    SpinResult _last;
+    engine::ui::Widget* _layout = nullptr;
+    engine::ui::Widget* _slotArea = nullptr;
+    engine::ui::Widget* _reelFrame = nullptr;
+    engine::ui::Widget* _foreground = nullptr;
+    engine::ui::Widget* _controls = nullptr;
+    engine::Node* _reelsHolder = nullptr;
+    std::vector<UIReel*> _reels;
+
+private:
+    struct ExpectRecord {
+        engine::ui::Widget* scatter = nullptr;
+        engine::ui::Widget* bonus = nullptr;
+        engine::ui::Widget* hybrid = nullptr;
+        int kind = EXPECT_NONE;
+    };
+
+    void findWidgets();
+    void bindControls();
+    void buildBetList();
+    void buildReels();
+    void iniPayLineComponent();
+    void readMachineRow();
+    bool chanceOnReel(int reel, bool scatter, int& count) const;
+    bool queueResultWindows();
+    void performAddFreeSpinCount(int from, int to);
+    void playSinglePayLineSymbol(const SpinResponse_PayLine& line);
+    std::vector<engine::Vec2> getPaylinePtList(int order) const;
+    // The spin reply was refused by the server: no reels left spinning, the coins resynced.
+    void abandonSpin(int errorCode);
+    std::string betText(int64_t value) const;
+    bool isBetUsable(int bet) const;
+
+    // touch handlers
+    void onTouchSpin();
+    void onTouchAuto();
+    void onTouchAutoValue(int tag);
+    void onAutoUnlimitedClick();
+    void onAutoSpinSetting();
+    void onTouchMaxBet();
+    void onTouchBet();
+    void onTouchBetValue(int index);
+    void onTouchLines();
+    void onTouchLineButton(bool add, int touchType);
+    void onTouchPayTable();
+    void openDropDown(engine::ui::Widget* list, bool wasVisible);
+
+    LineMachineSettings _settings;
+    int _machineId = 1;
+    SlotMachineData _row;
+    std::vector<int> _betList;
+    int _curBetIndex = 0;
+    int _totalBet = 0;
+    int _curLines = 1;
+    int _minLines = 1;
+    int _maxLines = 1;
+    int _firstPayLineId = 0;
+    int _lastPayLineId = 0;
+    bool _fixedBet = false;
+    int _scatterId = 0;
+    int _bonusId = 0;
+    int _wildId = 0;
+    int _scatterMinCombo = 0;
+    int _bonusMinCombo = 0;
+    int _reelCount = 0;
+    std::vector<int> _reelRows;
+
+    int _autoCount = 0;
+    bool _unlimitedAuto = false;
+    int _freeSpinCount = 0;
+    uint64_t _win = 0;
+    uint64_t _lastJackpot = 0;
+    int _jackpotMinBet = 0;
+    bool _jackpotEnabled = false;
+    int _slotButtonStatus = SLOTBTN_IDLE;
+    int _autoSpinStatus = AUTOSPIN_OFF;
+    int _freeSpinStatus = FREESPIN_OFF;
+    std::vector<ExpectRecord> _expect;
+    std::vector<bool> _expectSoundPlayed;
+    std::vector<bool> _anticipationSoundPlayed;
+    unsigned int _anticipationSound = 0;
+    unsigned int _spinLoopSound = 0;
+    int _waitSeconds = 0;
+
+    std::unique_ptr<SpinControl> _spinControl;
+    engine::Node* _stickyLayer = nullptr;
+    std::vector<engine::Node*> _expectHolders;
+    std::vector<bool> _rebuildExpect;
+    engine::ui::Widget* _payLineLayout = nullptr;
+    engine::ui::Widget* _payLineParticles = nullptr;
+    engine::Node* _symbolAnimLayer = nullptr;
+    engine::ui::Widget* _freeSpinBox = nullptr;
+    engine::ui::TextBMFont* _freeSpinLabel = nullptr;
+    engine::ui::TextBMFont* _winAnim = nullptr;
+    engine::ui::Widget* _winParticleHolder = nullptr;
+    CustomParticleSystemGroup* _coinParticles = nullptr;
+    engine::ui::Widget* _autoBox = nullptr;
+    engine::ui::TextBMFont* _autoCountLabel = nullptr;
+    engine::ui::Widget* _autoButton = nullptr;
+    engine::ui::Widget* _maxBetButton = nullptr;
+    engine::ui::Widget* _betButton = nullptr;
+    engine::ui::Widget* _linesButton = nullptr;
+    engine::ui::Widget* _payTableButton = nullptr;
+    engine::ui::Widget* _closeListener = nullptr;
+    engine::ui::Widget* _autoList = nullptr;
+    engine::ui::Widget* _betDropDown = nullptr;
+    engine::ui::Widget* _linesList = nullptr;
+    engine::ui::TextBMFont* _lineNumEdit = nullptr;
+    engine::ui::TextBMFont* _winLabel = nullptr;
+    engine::ui::TextBMFont* _totalBetLabel = nullptr;
+    engine::ui::TextBMFont* _curBetLabel = nullptr;
+    engine::ui::TextBMFont* _curLinesLabel = nullptr;
+    engine::ui::Widget* _jpBanner = nullptr;
+    engine::ui::TextBMFont* _jpLabel = nullptr;
+    engine::ui::Widget* _jpCheck = nullptr;
+    engine::ui::Widget* _jpUncheck = nullptr;
+};

@@ -1,0 +1,164 @@
+#include "machines/frames/spin_control.h"
+
+#include "engine/ui/ui_helper.h"
+#include "engine/ui/widget.h"
+
+using engine::ui::Helper;
+using engine::ui::Widget;
+using Touch = Widget::TouchEventType;
+
+SpinControlLook spinControlLookFor(int freeSpinStatus, int autoSpinStatus, int buttonStatus,
+                                   ESpinCaption freeSpinIdle) {
+    SpinControlLook look;
+    look.controlsEnabled = false;
+    if (freeSpinStatus == 0) {
+        // In free spins the control only stops reels.
+        look.caption = buttonStatus == 2 ? ESpinCaption::Stop : freeSpinIdle;
+        look.enabled = buttonStatus == 2;
+        return look;
+    }
+    if (autoSpinStatus == 0) {
+        // Auto-spin outside free spins: the control ends it.
+        look.caption = ESpinCaption::Stop;
+        look.enabled = true;
+        return look;
+    }
+    switch (buttonStatus) {
+        case 0:
+            look.caption = ESpinCaption::Spin;
+            look.enabled = true;
+            look.controlsEnabled = true;
+            break;
+        case 2:
+            look.caption = ESpinCaption::Stop;
+            look.enabled = true;
+            break;
+        case 3:
+            look.caption = ESpinCaption::StopGray;
+            look.enabled = false;
+            break;
+        default:
+            look.caption = ESpinCaption::SpinGray;
+            look.enabled = false;
+            break;
+    }
+    return look;
+}
+
+namespace {
+
+void setActive(Widget* widget, bool active) {
+    if (widget != nullptr) {
+        widget->setEnabled(active);
+        widget->setBright(active);
+    }
+}
+
+void setShown(Widget* widget, bool shown) {
+    if (widget != nullptr) {
+        widget->setVisible(shown);
+    }
+}
+
+}  // namespace
+
+bool CaptionedSpinButton::bind(Widget* controls, const Handlers& handlers) {
+    _button = Helper::seekWidgetByName(controls, _buttonName);
+    static const char* const kCaptions[4] = {"img_spintext", "img_stoptext", "img_spintextgray", "img_stoptextgray"};
+    for (int i = 0; i < 4; ++i) {
+        _captions[i] = Helper::seekWidgetByName(controls, kCaptions[i]);
+    }
+    if (_button == nullptr) {
+        return false;
+    }
+    _button->setClickSoundID(0);
+    auto release = handlers.onRelease;
+    _button->addTouchEventListener([this, release](engine::Ref*, Touch type) {
+        switch (type) {
+            case Touch::BEGAN:
+                scaleAll(kPressedScale);
+                break;
+            case Touch::MOVED:
+                scaleAll(_button->isHighlighted() ? kPressedScale : 1.0f);
+                break;
+            case Touch::CANCELED:
+                scaleAll(1.0f);
+                break;
+            case Touch::ENDED:
+                scaleAll(1.0f);
+                if (release) {
+                    release();
+                }
+                break;
+        }
+    });
+    setShown(_captions[2], false);
+    setShown(_captions[3], false);
+    return true;
+}
+
+void CaptionedSpinButton::scaleAll(float scale) {
+    _button->setScale(scale);
+    for (Widget* caption : _captions) {
+        if (caption != nullptr) {
+            caption->setScale(scale);
+        }
+    }
+}
+
+void CaptionedSpinButton::show(const SpinControlLook& look) {
+    _look = look;
+    setActive(_button, look.enabled);
+    for (int i = 0; i < 4; ++i) {
+        setShown(_captions[i], static_cast<int>(look.caption) == i);
+    }
+}
+
+bool SpinAndStopButtons::bind(Widget* controls, const Handlers& handlers) {
+    _spin = Helper::seekWidgetByName(controls, "btn_spin");
+    _stop = Helper::seekWidgetByName(controls, "btn_stop");
+    if (_spin == nullptr || _stop == nullptr) {
+        return false;
+    }
+    for (Widget* button : {_spin, _stop}) {
+        button->setClickSoundID(0);
+        auto release = handlers.onRelease;
+        button->addTouchEventListener([release](engine::Ref*, Touch type) {
+            if (type == Touch::ENDED && release) {
+                release();
+            }
+        });
+    }
+    return true;
+}
+
+void SpinAndStopButtons::show(const SpinControlLook& look) {
+    _look = look;
+    const bool stopShows = look.caption == ESpinCaption::Stop || look.caption == ESpinCaption::StopGray;
+    setShown(_spin, !stopShows);
+    setShown(_stop, stopShows);
+    setActive(stopShows ? _stop : _spin, look.enabled);
+    setActive(stopShows ? _spin : _stop, false);
+}
+
+bool SpinListenerArea::bind(Widget* controls, const Handlers& handlers) {
+    _area = Helper::seekWidgetByName(controls, _areaName);
+    if (_area == nullptr) {
+        return false;
+    }
+    _area->setTouchEnabled(true);
+    auto release = handlers.onRelease;
+    _area->addTouchEventListener([this, release](engine::Ref*, Touch type) {
+        if (type == Touch::ENDED && _look.enabled && release) {
+            release();
+        }
+    });
+    return true;
+}
+
+void SpinListenerArea::show(const SpinControlLook& look) {
+    _look = look;
+    if (_visual) {
+        _visual(look);
+    }
+}

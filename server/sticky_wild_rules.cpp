@@ -1,0 +1,66 @@
+#include "server/sticky_wild_rules.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace localserver {
+
+namespace {
+
+constexpr int kChili = 5;
+constexpr int kWildType = 2;
+
+}  // namespace
+
+void StickyWildRules::evaluate(const SlotTables& tables, const SlotTables::Machine& machine,
+                               SpinEvaluation& spin) const {
+    const int wild = tables.firstSymbolOfType(machine, kWildType);
+    if (spin.freeSpin && wild != 0) {
+        for (const SpinCell& cell : spin.sticky) {
+            if (symbolAt(spin.columns, cell.reel, cell.row) != 0) {
+                spin.columns[static_cast<std::size_t>(cell.reel - 1)][static_cast<std::size_t>(cell.row - 1)] = wild;
+            }
+        }
+    }
+    MachineRules::evaluate(tables, machine, spin);
+    if (!spin.freeSpin || wild == 0) {
+        spin.sticky.clear();
+        return;
+    }
+    for (std::size_t reel = 0; reel < spin.columns.size(); ++reel) {
+        for (std::size_t row = 0; row < spin.columns[reel].size(); ++row) {
+            const SpinCell cell{static_cast<int>(reel) + 1, static_cast<int>(row) + 1};
+            if (spin.columns[reel][row] == wild &&
+                std::find(spin.sticky.begin(), spin.sticky.end(), cell) == spin.sticky.end()) {
+                spin.sticky.push_back(cell);
+            }
+        }
+    }
+}
+
+void StickyWildRules::writeStickyReel(const SpinEvaluation& spin, ReplyWriter& writer) const {
+    // The reels' shape with the wild's id on every sticky cell and 0 elsewhere.
+    writer.Key("sticky_reel");
+    writer.StartObject();
+    if (!spin.sticky.empty()) {
+        for (std::size_t reel = 0; reel < spin.columns.size(); ++reel) {
+            writer.Key(std::to_string(reel + 1).c_str());
+            writer.StartObject();
+            for (std::size_t row = 0; row < spin.columns[reel].size(); ++row) {
+                const SpinCell cell{static_cast<int>(reel) + 1, static_cast<int>(row) + 1};
+                const bool sticky = std::find(spin.sticky.begin(), spin.sticky.end(), cell) != spin.sticky.end();
+                writer.Key(std::to_string(row + 1).c_str());
+                writer.Int(sticky ? spin.columns[reel][row] : 0);
+            }
+            writer.EndObject();
+        }
+    }
+    writer.EndObject();
+}
+
+void installMachineRules(SpinGenerator& generator) {
+    generator.setRules(kChili, std::make_shared<StickyWildRules>());
+}
+
+}  // namespace localserver

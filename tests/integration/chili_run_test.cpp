@@ -1,0 +1,155 @@
+// The Chili machine played end to end against the local game server: its package downloaded, the
+// machine entered as a poster does, a winning spin, free spins left halfway and resumed with their
+// sticky wilds, a refused spin, and back to the lobby.
+#include <string>
+#include <vector>
+
+#include "core/net/request_builders.h"
+#include "core/util/money.h"
+#include "engine/ui/text_bmfont.h"
+#include "engine/ui/ui_helper.h"
+#include "machines/chili/ui_slot_chili.h"
+#include "slot/ui_reel.h"
+#include "tests/integration/game_run.h"
+
+using namespace gamerun;
+
+namespace {
+
+constexpr int kChili = 5;
+constexpr EUITAG kChiliTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + kChili);
+
+class ChiliRunTest : public GameRunTest {
+protected:
+    static UISlotChili* chili() { return dynamic_cast<UISlotChili*>(UIController::getInstance()->findUnit(kChiliTag)); }
+    static bool inChili() {
+        UISlotChili* machine = chili();
+        return state() == GAME_STATE_SLOT_MACHINE && machine != nullptr && machine->isOpen() &&
+               UIController::getInstance()->getCurrentSlotMachine() == machine;
+    }
+    // What a poster does: the machine's state, then the selection, whose reply enters it.
+    void enter(const localserver::Account& account) {
+        RequestSyncSlotMachineState({kChili});
+        RequestSlotSelect(account.guestAuth, kChili);
+        ASSERT_TRUE(runUntil(inChili)) << "state " << state();
+        ASSERT_TRUE(runUntil([] { return !isOpen(EUITAG_TRANSITION); }));
+    }
+    static bool idle() {
+        UISlotChili* machine = chili();
+        return machine != nullptr && !machine->isScrolling() && machine->getSlotButtonStatus() == SLOTBTN_IDLE;
+    }
+    static localserver::SpinColumns grid(const std::vector<std::pair<std::pair<int, int>, int>>& cells) {
+        localserver::SpinColumns columns(5, std::vector<int>{503, 504, 505});
+        columns[1] = {506, 507, 508};
+        columns[3] = {509, 510, 503};
+        for (const auto& [cell, symbol] : cells) {
+            columns[static_cast<std::size_t>(cell.first - 1)][static_cast<std::size_t>(cell.second - 1)] = symbol;
+        }
+        return columns;
+    }
+    // The player closes whatever result window waits for a tap.
+    static void closeWaitingWindows() {
+        for (EUITAG tag : {EUITAG_JACKPOT, EUITAG_FIVE_OF_A_KIND, EUITAG_BIGWIN, EUITAG_LEVEL_UP}) {
+            UIBasicUnit* window = UIController::getInstance()->findUnit(tag);
+            if (window != nullptr && window->isOpen() && !window->IsPlayingAction()) {
+                window->closeUI();
+            }
+        }
+    }
+    static std::string winLabel() {
+        auto* label = dynamic_cast<engine::ui::TextBMFont*>(chili()->findWidget("bmf_win_num"));
+        return label != nullptr ? label->getString() : "<none>";
+    }
+};
+
+TEST_F(ChiliRunTest, DownloadEnterWinFreeSpinsLeftAndResumedARefusalAndBackToTheLobby) {
+    launch();
+    ASSERT_TRUE(runUntil(inLobby, 90.0f)) << "stuck in state " << state();
+    const localserver::Account account = server->accounts().front();
+
+    ASSERT_TRUE(DownloadManager::getInstance()->startDownloadSlotMachine(kChili, false));
+    ASSERT_TRUE(runUntil([] { return DownloadManager::getInstance()->isMachineResourceExist(kChili); }, 90.0f));
+    enter(account);
+    UISlotChili* machine = chili();
+    ASSERT_EQ(machine->getReels().size(), 5u);
+    engine::ui::Widget* spin = machine->findWidget("btn_spin");
+    ASSERT_NE(spin, nullptr);
+
+    // Small stakes (three lines at the smallest bet), so that no level-up or big-win window waits
+    // for a tap: three 501 along the middle row pay line 1 less than five times the bet.
+    machine->setCurBet(0);
+    machine->setCurLines(3);
+    server->setNextColumns(account.id, grid({{{1, 2}, 501}, {{2, 2}, 501}, {{3, 2}, 501}}));
+    engine::testing::tapNode(spin);
+    ASSERT_TRUE(runUntil([machine] { return machine->getSlotButtonStatus() >= SLOTBTN_SPINNING; }));
+    ASSERT_TRUE(runUntil([machine] {
+        return !machine->isScrolling() && machine->getSlotButtonStatus() != SLOTBTN_SPINNING &&
+               machine->getSlotButtonStatus() != SLOTBTN_STOPPING;
+    }));
+    const localserver::SpinEvaluation won = *server->lastEvaluation(account.id);
+    ASSERT_FALSE(won.lineWins.empty());
+    for (std::size_t reel = 0; reel < 5; ++reel) {
+        const UIReel* column = machine->getReels()[reel];
+        for (int row = 1; row <= 3; ++row) {
+            const int symbol = won.columns[reel][static_cast<std::size_t>(row - 1)];
+            EXPECT_EQ(column->symbolNodes[static_cast<std::size_t>(column->nodeIndexOfRow(row))]->currentSpec.name,
+                      "Symbol05_" + std::string(symbol - 500 < 10 ? "0" : "") + std::to_string(symbol - 500) + ".png");
+        }
+    }
+    runFor(1.5f);
+    EXPECT_EQ(winLabel(), GetMoneyFormat(won.win));
+    EXPECT_EQ(Player::getInstance()->getCoin(), server->accountByAuth(account.guestAuth)->coin);
+    ASSERT_TRUE(runUntil(idle, 20.0f));
+
+    // Three scatters start the free spins; the wild of the second free spin sticks.
+    server->setNextColumns(account.id, grid({{{1, 1}, 512}, {{2, 3}, 512}, {{3, 2}, 512}}));
+    server->setNextColumns(account.id, grid({}));
+    server->setNextColumns(account.id, grid({{{2, 1}, 511}}));
+    server->setNextColumns(account.id, grid({}));
+    engine::testing::tapNode(spin);
+    ASSERT_TRUE(runUntil([machine] { return machine->getFreeSpinStatus() == FREESPIN_ON; }, 20.0f));
+    ASSERT_TRUE(runUntil([this, &account] { return server->freeSpinsOwed(account.id, kChili) <= 7; }, 60.0f));
+    ASSERT_TRUE(runUntil([machine] { return machine->getStickyLayer()->getChildrenCount() > 0; }, 20.0f));
+
+    // Left halfway: back in the lobby with the spins still owed.
+    engine::testing::pressBackKey();
+    ASSERT_TRUE(runUntil(inLobby)) << "state " << state();
+    const int owed = server->freeSpinsOwed(account.id, kChili);
+    ASSERT_GT(owed, 0);
+    ASSERT_TRUE(runUntil([owed] { return Player::getInstance()->getSlotMachineInfo(kChili).freeSpins == owed; }));
+
+    // Back again: the owed spins resume on their own, their sticky wilds drawn from the selection.
+    enter(account);
+    machine = chili();
+    EXPECT_EQ(machine->getFreeSpinStatus(), FREESPIN_ON);
+    EXPECT_GE(machine->getStickyLayer()->getChildrenCount(), 10u);
+    const uint64_t coinsBefore = server->accountByAuth(account.guestAuth)->coin;
+    ASSERT_TRUE(runUntil([this, &account, machine] {
+        closeWaitingWindows();
+        return server->freeSpinsOwed(account.id, kChili) == 0 && machine->getFreeSpinStatus() == FREESPIN_OFF &&
+               idle();
+    }, 90.0f)) << "owed " << server->freeSpinsOwed(account.id, kChili) << " free " << machine->getFreeSpinStatus()
+               << " status " << machine->getSlotButtonStatus() << " auto " << machine->getAutoCount()
+               << " count " << machine->getFreeSpinCount() << " spins " << calls("slot/spin");
+    EXPECT_EQ(machine->getStickyLayer()->getChildrenCount(), 0u);
+    EXPECT_GE(server->accountByAuth(account.guestAuth)->coin, coinsBefore) << "free spins are not charged";
+    EXPECT_EQ(Player::getInstance()->getCoin(), server->accountByAuth(account.guestAuth)->coin);
+
+    // A refusal the game did not foresee: the reels stop and the coins come back from the server.
+    runFor(4.0f);
+    ASSERT_TRUE(runUntil(idle, 20.0f));
+    server->refuseNextSpin(account.id, 1615);
+    const std::size_t syncs = calls("sync/player");
+    engine::testing::tapNode(spin);
+    ASSERT_TRUE(runUntil([this, syncs] { return calls("sync/player") > syncs; }));
+    ASSERT_TRUE(runUntil(idle));
+    runFor(1.0f);
+    EXPECT_EQ(Player::getInstance()->getCoin(), server->accountByAuth(account.guestAuth)->coin);
+    EXPECT_TRUE(spin->isEnabled());
+
+    engine::testing::pressBackKey();
+    ASSERT_TRUE(runUntil(inLobby));
+    EXPECT_EQ(calls("error/report"), 0u);
+}
+
+}  // namespace

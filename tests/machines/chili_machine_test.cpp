@@ -1,0 +1,263 @@
+// What the Chili machine adds to the frame: the man, sticky wilds, ribbons, its expectation
+// particles and free spins owed when it opens.
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/random.h"
+#include "engine/network/http_client.h"
+#include "engine/particles/particle_system.h"
+#include "tests/machines/machine_test_support.h"
+#include "ui/fx/custom_sp_anim.h"
+
+using namespace machinetest;
+using engine::Vec2;
+using engine::testing::advanceSeconds;
+using engine::testing::kFrame;
+using engine::testing::stepFrames;
+using engine::testing::tapNode;
+
+namespace {
+
+class ChiliMachine : public MachineTest {
+protected:
+    void open() {
+        machine = openChili();
+        ASSERT_NE(machine, nullptr);
+    }
+    void spinTo(const rapidjson::Document& body) {
+        MachineTest::spinTo(machine, body, machine->getSlotButtonStatus() == SLOTBTN_IDLE && !machine->isAutoSpining());
+    }
+    std::string manPlays() const {
+        for (const char* name : {"idle", "win01", "win02_in", "win02_loop", "win02_out", "touch"}) {
+            if (machine->getMan()->isPlayingAnimation(name)) {
+                return name;
+            }
+        }
+        return "none";
+    }
+    // The wild copies and the fire particles on the sticky layer.
+    std::pair<int, int> stickyContent() const {
+        int wilds = 0;
+        int fires = 0;
+        for (engine::Node* child : machine->getStickyLayer()->getChildren()) {
+            (dynamic_cast<engine::ParticleSystem*>(child) != nullptr ? fires : wilds)++;
+        }
+        return {wilds, fires};
+    }
+    static rapidjson::Document freeSpinReply(int action, int remain, const std::string& sticky) {
+        rapidjson::Document body = chiliReply();
+        slottest::set(body, "/free_spin/action", std::to_string(action).c_str());
+        slottest::set(body, "/free_spin/remain_count", std::to_string(remain).c_str());
+        slottest::set(body, "/free_spin/total_count", "10");
+        slottest::set(body, "/sticky_reel", sticky.c_str());
+        return body;
+    }
+    // A sticky grid with wilds at the cells (reel, row), other cells 0.
+    static std::string stickyGrid(const std::vector<std::pair<int, int>>& wilds) {
+        std::string grid = "{";
+        for (int reel = 1; reel <= 5; ++reel) {
+            grid += (reel > 1 ? ",\"" : "\"") + std::to_string(reel) + "\":{";
+            for (int row = 1; row <= 3; ++row) {
+                bool wild = false;
+                for (const auto& cell : wilds) {
+                    wild = wild || (cell.first == reel && cell.second == row);
+                }
+                grid += (row > 1 ? ",\"" : "\"") + std::to_string(row) + "\":" + (wild ? std::to_string(kWild) : "0");
+            }
+            grid += "}";
+        }
+        return grid + "}";
+    }
+
+    static bool idle(UILineSlotMachine* m) { return !m->isScrolling() && m->getSlotButtonStatus() == SLOTBTN_IDLE; }
+
+    UISlotChili* machine = nullptr;
+};
+
+TEST_F(ChiliMachine, TheManCelebratesBigWinsAndKeepsHisFreeSpinMood) {
+    open();
+    EXPECT_EQ(manPlays(), "idle");
+    // Twice the total bet or more: always the big celebration.
+    rapidjson::Document body = chiliReply();
+    slottest::set(body, "/left_line", middleLine(502, 3).c_str());
+    slottest::set(body, "/win/win_coin", std::to_string(2 * machine->getTotalBet()).c_str());
+    spinTo(body);
+    stepFrames(3);
+    EXPECT_EQ(manPlays(), "win02_in");
+    // Below it: the mood or the celebration, drawn.
+    slottest::set(body, "/win/win_coin", std::to_string(2 * machine->getTotalBet() - 1).c_str());
+    spinTo(body);
+    stepFrames(3);
+    EXPECT_TRUE(manPlays() == "win01" || manPlays() == "win02_in") << manPlays();
+
+    // Free spins start (their window is missing, so its closing comes at once): the mood, which a
+    // win does not change and a touch only interrupts.
+    spinTo(freeSpinReply(0, 10, stickyGrid({})));
+    EXPECT_EQ(machine->getFreeSpinStatus(), FREESPIN_ON);
+    EXPECT_EQ(manPlays(), "win01");
+    body = freeSpinReply(1, 9, stickyGrid({}));
+    slottest::set(body, "/left_line", middleLine(502, 3).c_str());
+    slottest::set(body, "/win/win_coin", std::to_string(10 * machine->getTotalBet()).c_str());
+    spinTo(body);
+    stepFrames(3);
+    EXPECT_EQ(manPlays(), "win01");
+    tapNode(widget(machine, "layout_listener_man1"));
+    EXPECT_EQ(manPlays(), "touch");
+    advanceSeconds(1.0f);
+    EXPECT_EQ(manPlays(), "win01");
+}
+
+TEST_F(ChiliMachine, StickyWildsFollowEachFreeSpinAndBecomeWildsWhenFreeSpinsEnd) {
+    open();
+    spinTo(freeSpinReply(0, 10, stickyGrid({{2, 1}})));
+    EXPECT_EQ(stickyContent(), std::make_pair(1, 9));
+    spinTo(freeSpinReply(1, 9, stickyGrid({{2, 1}, {4, 3}})));
+    EXPECT_EQ(stickyContent(), std::make_pair(2, 18)) << "redrawn with every free spin";
+    // The last one: the sticky cells turn into wilds on the reels before the result window.
+    spinTo(freeSpinReply(2, 0, stickyGrid({{2, 1}, {4, 3}, {5, 2}})));
+    EXPECT_EQ(machine->getFreeSpinStatus(), FREESPIN_OFF);
+    EXPECT_EQ(stickyContent(), std::make_pair(0, 0)) << "the missing result window's closing clears them";
+    const std::string wild = "Symbol05_11.png";
+    for (const auto& [reel, row] : std::vector<std::pair<int, int>>{{2, 1}, {4, 3}, {5, 2}}) {
+        const UIReel* column = machine->getReels()[static_cast<std::size_t>(reel - 1)];
+        EXPECT_EQ(column->symbolNodes[static_cast<std::size_t>(column->nodeIndexOfRow(row))]->currentSpec.name, wild)
+            << reel << "," << row;
+    }
+    EXPECT_EQ(manPlays(), "idle");
+}
+
+TEST_F(ChiliMachine, ACellPastTheLastReelEndsTheStickyDrawingThere) {
+    open();
+    clearSounds();
+    machine->playStickyWild({Vec2(1, 1), Vec2(3, 2), Vec2(6, 1), Vec2(2, 2)});
+    EXPECT_EQ(stickyContent(), std::make_pair(2, 18));
+    EXPECT_EQ(effectPlays(5211), 0) << "no wild sound for a drawing cut short";
+    machine->playStickyWild({Vec2(1, 1)});
+    EXPECT_EQ(stickyContent(), std::make_pair(1, 9));
+    EXPECT_EQ(effectPlays(5211), 1);
+    machine->playStickyWild({});
+    EXPECT_EQ(stickyContent(), std::make_pair(0, 0));
+}
+
+TEST_F(ChiliMachine, EmptyRibbonHoldersGetRibbonsTwiceInThreeAndLoseThemWhenTheMachineCloses) {
+    open();
+    engine::random::seed(7);
+    const int expected[UISlotChili::kRibbonHolders] = {3, 3, 1, 3};
+    int filled = 0;
+    const int rounds = 300;
+    for (int round = 0; round < rounds; ++round) {
+        machine->stopPerformRibbon();
+        machine->performRibbon();
+        for (int holder = 1; holder <= UISlotChili::kRibbonHolders; ++holder) {
+            const std::size_t count = machine->getRibbonHolder(holder)->getChildrenCount();
+            ASSERT_TRUE(count == 0 || count == static_cast<std::size_t>(expected[holder - 1])) << holder;
+            filled += count > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_NEAR(static_cast<double>(filled) / (rounds * UISlotChili::kRibbonHolders), 2.0 / 3.0, 0.05);
+    // A holder that still has ribbons gets none.
+    const std::size_t before = machine->getRibbonHolder(1)->getChildrenCount() + machine->getRibbonHolder(2)->getChildrenCount();
+    machine->performRibbon();
+    if (before == 6) {
+        EXPECT_EQ(machine->getRibbonHolder(1)->getChildrenCount(), 3u);
+    }
+    // Ribbons come once a second only while free spins remain, and go with the machine.
+    machine->stopPerformRibbon();
+    advanceSeconds(3.0f);
+    EXPECT_EQ(machine->getRibbonHolder(1)->getChildrenCount(), 0u);
+    machine->setFreeSpinCount(5);
+    advanceSeconds(10.0f);
+    int holdersWithRibbons = 0;
+    for (int holder = 1; holder <= UISlotChili::kRibbonHolders; ++holder) {
+        holdersWithRibbons += machine->getRibbonHolder(holder)->getChildrenCount() > 0 ? 1 : 0;
+    }
+    EXPECT_GT(holdersWithRibbons, 0);
+    machine->closeUI();
+    for (int holder = 1; holder <= UISlotChili::kRibbonHolders; ++holder) {
+        EXPECT_EQ(machine->getRibbonHolder(holder)->getChildrenCount(), 0u);
+    }
+}
+
+TEST_F(ChiliMachine, AnAnticipatingReelKeepsItsParticlesUntilItStops) {
+    open();
+    machine->performExpectBG(3, EXPECT_SCATTER);
+    engine::Node* holder = machine->getExpectHolder(3);
+    ASSERT_NE(holder, nullptr);
+    const std::size_t particles = holder->getChildrenCount();
+    EXPECT_EQ(particles, 11u) << "ten sparks and the fire that runs round";
+    engine::Node* first = holder->getChildren().front();
+    machine->performExpectBG(3, EXPECT_HYBRID);
+    EXPECT_EQ(holder->getChildren().front(), first) << "kept while it anticipates";
+    machine->performExpectBG(3, EXPECT_NONE);
+    machine->performExpectBG(3, EXPECT_SCATTER);
+    EXPECT_NE(holder->getChildren().front(), first) << "rebuilt after a stop";
+    EXPECT_EQ(holder->getChildrenCount(), particles);
+}
+
+TEST_F(ChiliMachine, OpeningWithFreeSpinsOwedResumesThemWithTheirStickyWilds) {
+    SlotMachineInfo info = Player::getInstance()->getSlotMachineInfo(UISlotChili::kMachineId);
+    info.freeSpins = 4;
+    Player::getInstance()->setSlotMachineInfo(UISlotChili::kMachineId, info);
+    SlotSelectData sticky;
+    sticky.position = Vec2(3, 2);
+    sticky.symbolID = kWild;
+    Player::getInstance()->setSlotSelectData({sticky});
+    open();
+    EXPECT_EQ(machine->getFreeSpinStatus(), FREESPIN_ON);
+    EXPECT_EQ(machine->getAutoSpinStatus(), AUTOSPIN_ON);
+    EXPECT_EQ(machine->getAutoCount(), 4);
+    EXPECT_EQ(textOf(widget(machine, "bmf_value_freespin")), "4");
+    EXPECT_EQ(stickyContent(), std::make_pair(1, 9));
+    EXPECT_EQ(manPlays(), "win01");
+    const auto music = engine::SimpleAudioEngine::getInstance()->requestsOf(engine::SimpleAudioEngine::Op::PlayMusic);
+    ASSERT_FALSE(music.empty());
+    EXPECT_EQ(music.back().path,
+              AudioManager::getFilenameByMusicID(ExternalTable<SlotMachineData>::getRecordByID(5)->FeatureMusicID));
+    // The owed spins are played as auto spins, free of charge.
+    const uint64_t coins = Player::getInstance()->getCoin();
+    stepFrames(2);
+    EXPECT_EQ(machine->getSlotButtonStatus(), SLOTBTN_WAIT_REPLY);
+    EXPECT_EQ(Player::getInstance()->getCoin(), coins);
+}
+
+}  // namespace
+
+namespace {
+
+// Entering, spinning and leaving again and again leaves nothing behind once the unit is released.
+// The spin requests go out and their replies come back through the request queue.
+TEST_F(ChiliMachine, EnterSpinLeaveCyclesKeepTheLiveObjectsFlat) {
+    auto transport = std::make_shared<engine::network::ScriptedTransport>();
+    transport->setDefaultReply(engine::network::ScriptedReply::answer(slottest::text(chiliReply())));
+    engine::network::HttpClient::getInstance()->setTransport(transport);
+    int spins = 0;
+    auto cycle = [this, &spins] {
+        open();
+        tapNode(widget(machine, "btn_spin"));
+        bool replied = false;
+        for (int frame = 0; frame < 1200 && !(replied && idle(machine)); ++frame) {
+            replied = replied || machine->getSlotButtonStatus() >= SLOTBTN_SPINNING;
+            stepFrames(1);
+            if (machine->getSlotButtonStatus() == SLOTBTN_WAIT_REPLY) {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+        }
+        spins += replied && idle(machine) ? 1 : 0;
+        machine->closeUI();
+        machine = nullptr;
+        stepFrames(2);
+        ui()->ReleaseUncacheUI();
+        engine::AutoreleasePool::getInstance()->clear();
+    };
+    cycle();
+    const long baseline = engine::Ref::liveObjectCount();
+    for (int i = 0; i < 1000; ++i) {
+        cycle();
+    }
+    EXPECT_EQ(spins, 1001);
+    EXPECT_EQ(engine::Ref::liveObjectCount(), baseline);
+}
+
+}  // namespace
