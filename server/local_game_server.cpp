@@ -20,6 +20,7 @@
 #include "casino/new_guest_settings.h"
 #include "server/server_json.h"
 #include "server/slot_service.h"
+#include "server/store_standin.h"
 
 namespace fs = std::filesystem;
 
@@ -155,7 +156,9 @@ std::string md5Hex(const std::string& bytes) {
 LocalGameServer::LocalGameServer() : LocalGameServer(Options()) {}
 
 LocalGameServer::LocalGameServer(Options options)
-    : _options(std::move(options)), _slots(std::make_unique<SlotService>(_options.seed, _options.jackpotOneIn)) {
+    : _options(std::move(options)),
+      _slots(std::make_unique<SlotService>(_options.seed, _options.jackpotOneIn)),
+      _store(std::make_unique<StoreStandIn>()) {
     if (_options.newGuestKey.empty()) {
         _options.newGuestKey = casino::build_settings::kNewGuestHashKey;
     }
@@ -430,6 +433,12 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
     if (std::string answered = answerLeadersAndMail(path, form, *account); !answered.empty()) {
         return answered;
     }
+    if (std::string answered = answerSocial(path, form, *account); !answered.empty()) {
+        return answered;
+    }
+    if (std::string answered = answerShop(path, form, *account); !answered.empty()) {
+        return answered;
+    }
     if (path == "sync/timer") {
         Reply reply(kOk);
         Writer& writer = reply.writer();
@@ -453,26 +462,9 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         saveState();
         return reply;
     }
-    // The rest of the login-end burst: empty pages and lists.
-    if (path == "friends" || path == "friends/getrequest" || path == "member/gift") {
+    if (path == "lobby/win_notice") {
         Reply reply(kOk);
-        reply.add("totalPages", 1).add("currentpage", 1);
-        emptyObject(reply, path == "friends"       ? "friendData"
-                           : path == "member/gift" ? "giftData"
-                                                   : "requestData");
-        return reply.str();
-    }
-    const std::map<std::string, const char*> lists = {
-        {"friends/get_recommend", "recommendFriendData"},
-        {"friends/getfbinvite", "invitedFBFriendData"},
-        {"iapshop/products", "products"},
-        {"iapshop/popbanner_pro", "products"},
-        {"thirdparty/list", "paymentData"},
-        {"lobby/win_notice", "notice"},
-    };
-    if (auto it = lists.find(path); it != lists.end()) {
-        Reply reply(kOk);
-        emptyObject(reply, it->second);
+        emptyObject(reply, "notice");
         return reply.str();
     }
     if (path == "login/tutorial") {
@@ -694,6 +686,9 @@ void LocalGameServer::loadState() {
                 }
             }
         }
+        if (auto world = entry.FindMember("world"); world != entry.MemberEnd()) {
+            readWorld(world->value, account.world);
+        }
         _nextId = std::max(_nextId, account.id + 1);
         _accounts.push_back(account);
     }
@@ -746,6 +741,8 @@ void LocalGameServer::saveState() const {
             }
             writer.EndObject();
         }
+        writer.Key("world");
+        writeWorld(writer, account.world);
         writer.EndObject();
     }
     writer.EndArray();
