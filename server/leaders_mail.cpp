@@ -25,16 +25,6 @@ constexpr int kAnswered = 3;
 
 const char* const kDemoPlayers[] = {"Ruby", "Jade", "Amber", "Coral", "Pearl", "Opal", "Onyx", "Topaz", "Beryl", "Agate"};
 
-int intField(const std::map<std::string, std::string>& form, const char* name) {
-    auto it = form.find(name);
-    return it == form.end() ? 0 : std::atoi(it->second.c_str());
-}
-
-std::string textField(const std::map<std::string, std::string>& form, const char* name) {
-    auto it = form.find(name);
-    return it == form.end() ? std::string() : it->second;
-}
-
 long utcDay(const std::tm& time) {
     std::tm copy = time;
     return static_cast<long>(timegm(&copy) / 86400);
@@ -164,8 +154,8 @@ std::string LocalGameServer::answerLeadersAndMail(const std::string& path,
         return reply.str();
     }
     if (path == "leaders/get_ranking") {
-        const int type = intField(form, "rankType");
-        const int time = intField(form, "timeType");
+        const int type = formInt(form, "rankType");
+        const int time = formInt(form, "timeType");
         // One board has closed and one has not started yet.
         const int code = type == 3 && time == 1 ? kBoardClosed : type == 4 && time == 2 ? kBoardNotStarted : kOk;
         Reply reply(code);
@@ -259,15 +249,15 @@ std::string LocalGameServer::answerLeadersAndMail(const std::string& path,
             mail.fid = std::max(mail.fid, other.fid);
         }
         ++mail.fid;
-        mail.type = intField(form, "type");
-        mail.issue = textField(form, "issue");
+        mail.type = formInt(form, "type");
+        mail.issue = formText(form, "issue");
         account.mails.push_back(mail);
         ++account.counters[kMailsTodayCounter];
         saveState();
         return Reply(kOk).str();
     }
     if (path == "feedback/read") {
-        const int fid = intField(form, "fid");
+        const int fid = formInt(form, "fid");
         for (ServerMail& mail : account.mails) {
             mail.read = mail.read || mail.fid == fid;
         }

@@ -91,26 +91,6 @@ Form parseForm(const std::string& body) {
     return form;
 }
 
-std::string field(const Form& form, const char* name) {
-    auto it = form.find(name);
-    return it == form.end() ? std::string() : it->second;
-}
-
-// "[1,5,16]" -> 1, 5, 16; anything that is not a number is skipped.
-std::vector<int> numberList(const std::string& text) {
-    std::vector<int> numbers;
-    std::string digits;
-    for (char c : text + ",") {
-        if (std::isdigit(static_cast<unsigned char>(c))) {
-            digits += c;
-        } else if (!digits.empty()) {
-            numbers.push_back(std::atoi(digits.c_str()));
-            digits.clear();
-        }
-    }
-    return numbers;
-}
-
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -344,10 +324,10 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return reply.str();
     }
     if (path == "login/newguest") {
-        const std::string rand = field(form, "rand");
-        const std::string time = field(form, "time");
+        const std::string rand = formText(form, "rand");
+        const std::string time = formText(form, "time");
         if (rand.size() != 32 || time.empty() ||
-            field(form, "hash") != md5Hex(rand + time + _options.newGuestKey)) {
+            formText(form, "hash") != md5Hex(rand + time + _options.newGuestKey)) {
             return Reply(kRefused).str();
         }
         Account& account = newAccount();
@@ -356,7 +336,7 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return Reply(kOk).add("auth", account.guestAuth).str();
     }
     if (path == "login/facebook") {
-        const std::string token = field(form, "token");
+        const std::string token = formText(form, "token");
         if (token.empty()) {
             return Reply(kRefused).str();
         }
@@ -378,7 +358,7 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return reply.str();
     }
     if (path == "login/checkGmail") {
-        const std::string mail = field(form, "googleMail");
+        const std::string mail = formText(form, "googleMail");
         for (const Account& account : _accounts) {
             if (!mail.empty() && account.googleMail == mail && !account.guestAuth.empty()) {
                 return Reply(kOk)
@@ -390,13 +370,13 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         }
         return Reply(kOk)
             .add("googleMailStatus", 0)
-            .add("auth", field(form, "check_auth"))
+            .add("auth", formText(form, "check_auth"))
             .add("googleMail", std::string())
             .str();
     }
 
     // Every other call names its player by a login token.
-    Account* account = findByAuth(field(form, "auth"));
+    Account* account = findByAuth(formText(form, "auth"));
     if (account == nullptr) {
         return Reply(kUnknownAuth).str();
     }
@@ -406,7 +386,7 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return reply.str();
     }
     if (path == "login/binding_gmail") {
-        account->googleMail = field(form, "googleMail");
+        account->googleMail = formText(form, "googleMail");
         saveState();
         return Reply(kOk).str();
     }
@@ -416,7 +396,7 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return reply.str();
     }
     if (path == "sync/machine") {
-        return _slots->syncMachines(*account, numberList(field(form, "sync_slotID")));
+        return _slots->syncMachines(*account, formNumbers(form, "sync_slotID"));
     }
     if (path == "sync/flag" || path == "sync/counter") {
         const bool flags = path == "sync/flag";
@@ -454,11 +434,11 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return reply.str();
     }
     if (path == "slot/select") {
-        return _slots->select(*account, std::atoi(field(form, "slotID").c_str()));
+        return _slots->select(*account, std::atoi(formText(form, "slotID").c_str()));
     }
     if (path == "slot/spin") {
-        const std::string reply = _slots->spin(*account, std::atoi(field(form, "bet").c_str()),
-                                               std::atoi(field(form, "lineCount").c_str()));
+        const std::string reply = _slots->spin(*account, std::atoi(formText(form, "bet").c_str()),
+                                               std::atoi(formText(form, "lineCount").c_str()));
         saveState();
         return reply;
     }

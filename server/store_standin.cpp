@@ -42,13 +42,19 @@ using Context = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 
 }  // namespace
 
-StoreStandIn::StoreStandIn() {
+StoreStandIn::StoreStandIn() = default;
+
+EVP_PKEY* StoreStandIn::key() const {
+    if (_key != nullptr) {
+        return _key;
+    }
     std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(EVP_PKEY_CTX_new_id(EVP_PKEY_RSA, nullptr),
                                                                          &EVP_PKEY_CTX_free);
     if (context && EVP_PKEY_keygen_init(context.get()) > 0 &&
         EVP_PKEY_CTX_set_rsa_keygen_bits(context.get(), kKeyBits) > 0) {
         EVP_PKEY_keygen(context.get(), &_key);
     }
+    return _key;
 }
 
 StoreStandIn::~StoreStandIn() { EVP_PKEY_free(_key); }
@@ -56,7 +62,7 @@ StoreStandIn::~StoreStandIn() { EVP_PKEY_free(_key); }
 std::string StoreStandIn::sign(const std::string& bytes) const {
     Context context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     std::size_t size = 0;
-    if (_key == nullptr || !context || EVP_DigestSignInit(context.get(), nullptr, EVP_sha1(), nullptr, _key) <= 0 ||
+    if (key() == nullptr || !context || EVP_DigestSignInit(context.get(), nullptr, EVP_sha1(), nullptr, _key) <= 0 ||
         EVP_DigestSign(context.get(), nullptr, &size, reinterpret_cast<const unsigned char*>(bytes.data()),
                        bytes.size()) <= 0) {
         return std::string();
@@ -71,7 +77,7 @@ std::string StoreStandIn::sign(const std::string& bytes) const {
 
 bool StoreStandIn::verify(const std::string& bytes, const std::string& signatureBase64) const {
     std::vector<unsigned char> signature;
-    if (_key == nullptr || !unbase64(signatureBase64, signature)) {
+    if (key() == nullptr || !unbase64(signatureBase64, signature)) {
         return false;
     }
     Context context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);

@@ -8,7 +8,8 @@ namespace localserver {
 
 // The app store as far as the server sees it: it signs the purchase data of the purchases it
 // completes with a key pair of its own, made when it starts, and the server checks those
-// signatures with the public half, as a game server checks the store's.
+// signatures with the public half, as a game server checks the store's. The key is made on first
+// use; callers serialise the calls.
 class StoreStandIn {
 public:
     StoreStandIn();
@@ -21,7 +22,9 @@ public:
     bool verify(const std::string& bytes, const std::string& signatureBase64) const;
 
 private:
-    EVP_PKEY* _key = nullptr;
+    EVP_PKEY* key() const;
+
+    mutable EVP_PKEY* _key = nullptr;
 };
 
 }  // namespace localserver
