@@ -119,13 +119,9 @@ void writeWorld(Writer& w, const DemoWorld& world) {
     w.StartArray();
     for (const DemoGift& gift : world.gifts) {
         w.StartObject();
-        const std::pair<const char*, int> ints[] = {{"uniqueID", gift.uniqueID}, {"giftType", gift.giftType},
+        intMembers(w, {{"uniqueID", gift.uniqueID}, {"giftType", gift.giftType},
                                                     {"awardType", gift.awardType}, {"playerID", gift.playerID},
-                                                    {"infoID", gift.infoID}};
-        for (const auto& [name, value] : ints) {
-            w.Key(name);
-            w.Int(value);
-        }
+                                                    {"infoID", gift.infoID}});
         w.Key("award");
         w.Int64(gift.award);
         w.Key("name");

@@ -49,13 +49,9 @@ void rankDetail(Writer& w, int index, int begin, int end, int type, int param, i
                 int picFile) {
     w.Key(std::to_string(index).c_str());
     w.StartObject();
-    const std::pair<const char*, int> members[] = {{"begin", begin}, {"end", end},           {"type", type},
+    intMembers(w, {{"begin", begin}, {"end", end},           {"type", type},
                                                    {"param", param}, {"addCoin", addCoin},   {"stringID", stringID},
-                                                   {"picFile", picFile}};
-    for (const auto& [name, value] : members) {
-        w.Key(name);
-        w.Int(value);
-    }
+                                                   {"picFile", picFile}});
     w.EndObject();
 }
 
@@ -91,12 +87,8 @@ void leaderRow(Writer& w, int type, int time) {
 void mailEntry(Writer& w, const ServerMail& mail) {
     w.Key(std::to_string(mail.fid).c_str());
     w.StartObject();
-    const std::pair<const char*, int> ints[] = {
-        {"fid", mail.fid}, {"type", mail.type}, {"status", mail.status}, {"isPlayerRead", mail.read ? 1 : 0}};
-    for (const auto& [name, value] : ints) {
-        w.Key(name);
-        w.Int(value);
-    }
+    intMembers(w, {
+        {"fid", mail.fid}, {"type", mail.type}, {"status", mail.status}, {"isPlayerRead", mail.read ? 1 : 0}});
     w.Key("issue");
     w.String(mail.issue.c_str());
     w.Key("response");
@@ -209,13 +201,9 @@ std::string LocalGameServer::answerLeadersAndMail(const std::string& path,
             account.rankRewardTaken = true;
             w.Key("0");
             w.StartObject();
-            const std::pair<const char*, int> members[] = {
+            intMembers(w, {
                 {"rankType", 1}, {"timeType", 1},    {"rank", 2},       {"rewardType", 1}, {"rewardCount", 1},
-                {"rewardCoin", 200000}, {"stringID", 0}, {"picFile", 0}, {"disable", 0}};
-            for (const auto& [name, value] : members) {
-                w.Key(name);
-                w.Int(value);
-            }
+                {"rewardCoin", 200000}, {"stringID", 0}, {"picFile", 0}, {"disable", 0}});
             w.EndObject();
         }
         w.EndObject();

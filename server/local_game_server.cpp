@@ -6,7 +6,6 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -699,14 +698,10 @@ void LocalGameServer::saveState() const {
             writer.Key(name);
             writer.String(value->c_str());
         }
-        const std::pair<const char*, int> ints[] = {{"id", account.id},
+        intMembers(writer, {{"id", account.id},
                                                     {"level", account.level},
                                                     {"vip", account.vip},
-                                                    {"vipPoint", account.vipPoint}};
-        for (const auto& [name, value] : ints) {
-            writer.Key(name);
-            writer.Int(value);
-        }
+                                                    {"vipPoint", account.vipPoint}});
         writer.Key("coin");
         writer.Uint64(account.coin);
         writer.Key("exp");

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
+#include <utility>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,6 +54,8 @@ struct DemoWorld;
 
 // The account's identity and progression, as the login and sync replies carry them.
 void addAccount(Reply& reply, const Account& account, const std::string& auth);
+// Int members in order.
+void intMembers(Writer& writer, std::initializer_list<std::pair<const char*, int>> members);
 // An object member holding an empty object.
 void emptyObject(Reply& reply, const char* name);
 // "year", "mon", "day", "hour", "min", "sec" of a UTC time.

@@ -98,11 +98,7 @@ std::string LocalGameServer::answerShop(const std::string& path, const std::map<
         for (const ShopProduct& p : kShopProducts) {
             w.Key(std::to_string(p.id).c_str());
             w.StartObject();
-            const std::pair<const char*, int> ints[] = {{"ID", p.id}, {"VIPLV", 1}, {"BonusPer", p.bonusPer}};
-            for (const auto& [name, value] : ints) {
-                w.Key(name);
-                w.Int(value);
-            }
+            intMembers(w, {{"ID", p.id}, {"VIPLV", 1}, {"BonusPer", p.bonusPer}});
             w.Key("Coins");
             w.Uint64(p.coins);
             w.Key("BoCoins");

@@ -242,24 +242,16 @@ std::string LocalGameServer::answerSocial(const std::string& path, const std::ma
     if (path == "member/gift") {
         const std::tm today = utcNow();
         return page(world.gifts, formInt(form, "page"), "giftData", [&today](Writer& w, const DemoGift& g) {
-            const std::pair<const char*, int> ints[] = {
+            intMembers(w, {
                 {"playerID", g.playerID}, {"uniqueID", g.uniqueID}, {"giftType", g.giftType},
                 {"awardType", g.awardType}, {"award", static_cast<int>(g.award)}, {"rankID", 0},
-                {"rewardStringID", 0},   {"ranking", 0},          {"infoID", g.infoID}};
-            for (const auto& [name, value] : ints) {
-                w.Key(name);
-                w.Int(value);
-            }
+                {"rewardStringID", 0},   {"ranking", 0},          {"infoID", g.infoID}});
             w.Key("name");
             w.String(g.name.c_str());
             w.Key("avatar");
             w.String("");
-            const std::pair<const char*, int> date[] = {
-                {"year", today.tm_year + 1900}, {"mon", today.tm_mon + 1}, {"day", today.tm_mday}, {"slotID", 0}};
-            for (const auto& [name, value] : date) {
-                w.Key(name);
-                w.Int(value);
-            }
+            intMembers(w, {
+                {"year", today.tm_year + 1900}, {"mon", today.tm_mon + 1}, {"day", today.tm_mday}, {"slotID", 0}});
         });
     }
     if (path == "member/collect_gift") {
@@ -334,17 +326,13 @@ std::string LocalGameServer::answerSocial(const std::string& path, const std::ma
         for (const DemoBagItem& item : world.bag) {
             w.Key(std::to_string(item.id).c_str());
             w.StartObject();
-            const std::pair<const char*, int> members[] = {
+            intMembers(w, {
                 {"ID", item.id},           {"ItemId", item.itemId},          {"Number", item.number},
                 {"Stack", 1},              {"Year", begin.tm_year + 1900},   {"Month", begin.tm_mon + 1},
                 {"Day", begin.tm_mday},    {"Hour", begin.tm_hour},          {"Minute", begin.tm_min},
                 {"Second", begin.tm_sec},  {"EndYear", end.tm_year + 1900},  {"EndMonth", end.tm_mon + 1},
                 {"EndDay", end.tm_mday},   {"EndHour", end.tm_hour},         {"EndMinute", end.tm_min},
-                {"EndSecond", end.tm_sec}};
-            for (const auto& [name, value] : members) {
-                w.Key(name);
-                w.Int(value);
-            }
+                {"EndSecond", end.tm_sec}});
             w.EndObject();
         }
         w.EndObject();
@@ -388,14 +376,10 @@ std::string LocalGameServer::answerSocial(const std::string& path, const std::ma
         for (const ServerNotice& notice : world.notices) {
             w.Key(std::to_string(notice.uniqueID).c_str());
             w.StartObject();
-            const std::pair<const char*, int> members[] = {
+            intMembers(w, {
                 {"uniqueID", notice.uniqueID}, {"paymentType", notice.paymentType}, {"year", now.tm_year + 1900},
                 {"mon", now.tm_mon + 1},       {"day", now.tm_mday},                {"hr", now.tm_hour},
-                {"min", now.tm_min},           {"sec", now.tm_sec}};
-            for (const auto& [name, value] : members) {
-                w.Key(name);
-                w.Int(value);
-            }
+                {"min", now.tm_min},           {"sec", now.tm_sec}});
             w.Key("money");
             w.Uint64(notice.money);
             w.EndObject();

@@ -5,6 +5,7 @@
 #include "core/net/reply_reader.h"
 #include "core/net/response_handlers.h"
 #include "core/player/player.h"
+#include "core/util/global_time.h"
 #include "engine/network/http_response.h"
 
 using engine::network::HttpClient;
@@ -77,13 +78,8 @@ void ResponseBagData(HttpClient*, HttpResponse* response) {
         for (int i = 0; i < 2; ++i) {
             GlobalTime& time = i == 0 ? data.begin : data.end;
             const int* v = values + 4 + i * 6;
-            time.year = v[0];
-            time.month = v[1];
-            time.day = v[2];
-            time.hour = v[3];
-            time.minute = v[4];
+            time = MakeGlobalTime(v[0], v[1], v[2], v[3], v[4]);
             time.second = static_cast<float>(v[5]);
-            time.weekday = 0;
         }
         player->addBagData(position, data);
         return ReplyWalk::Next;

@@ -13,6 +13,7 @@
 #include "core/net/screen_links.h"
 #include "core/platform/platform_proxy.h"
 #include "core/player/player.h"
+#include "core/util/global_time.h"
 #include "engine/base/log.h"
 #include "engine/network/http_response.h"
 
@@ -53,18 +54,6 @@ std::string loggableBody(const Reply& reply, const HttpResponse* response) {
     return buffer.GetString();
 }
 
-GlobalTime saleTime(int year, int month, int day, int hour, int minute) {
-    GlobalTime time;
-    time.year = year;
-    time.month = month;
-    time.day = day;
-    time.hour = hour;
-    time.minute = minute;
-    time.second = 0.0f;
-    time.weekday = 0;
-    return time;
-}
-
 // "Begin…"/"End…" year, month, day, hour and minute of a product; false when one is missing.
 bool readSaleTime(const rapidjson::Value& entry, const char* prefix, GlobalTime& time) {
     static const char* const kParts[] = {"Year", "Month", "Day", "Hour", "Minute"};
@@ -74,7 +63,7 @@ bool readSaleTime(const rapidjson::Value& entry, const char* prefix, GlobalTime&
             return false;
         }
     }
-    time = saleTime(parts[0], parts[1], parts[2], parts[3], parts[4]);
+    time = MakeGlobalTime(parts[0], parts[1], parts[2], parts[3], parts[4]);
     return true;
 }
 
@@ -251,7 +240,7 @@ void ResponsePurchaseNotice(HttpClient*, HttpResponse* response) {
                 return ReplyWalk::Stop;
             }
         }
-        notice.time = saleTime(time[0], time[1], time[2], time[3], time[4]);
+        notice.time = MakeGlobalTime(time[0], time[1], time[2], time[3], time[4]);
         notice.time.second = static_cast<float>(time[5]);
         notices.push_back(notice);
         return ReplyWalk::Next;

@@ -5,10 +5,11 @@
 #include <httplib.h>
 #include <rapidjson/document.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "core/net/form_encoding.h"
 
 namespace {
 
@@ -151,21 +152,6 @@ TEST_F(LocalGameServerTest, ControlKeysForceErrorCodesForAPath) {
     EXPECT_NE(server.control("no_such_key", "1"), "");
     EXPECT_NE(server.control("error", "sync/player 1401 0"), "");
     EXPECT_NE(server.control("required_version", "-3"), "");
-
-// Percent-encoding of a form value.
-std::string formValue(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
 }
 
 TEST_F(LocalGameServerTest, OnlyTheStoresPurchaseOfTheAccountsOwnOpenOrderIsCredited) {
