@@ -201,6 +201,9 @@ public:
     //   seed N                    spins draw from seed N from now on (each account anew)
     //   next_columns R1 R2 ..     the next spin of the newest account shows these reels, each
     //                             "ID,ID,ID" top row first
+    //   purchase_notice MONEY [PAYMENT_TYPE]
+    //                             every account is paid MONEY on a card page (type 1 by default)
+    //                             and gets its purchase notice
     //
     // A new key is one row of that table and a handler beside it.
     struct ControlKey {

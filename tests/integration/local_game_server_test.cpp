@@ -209,6 +209,8 @@ TEST_F(LocalGameServerTest, TheDemoWorldIsKeptWithTheAccounts) {
         token = "platform=2&auth=" + newGuest(server);
         ASSERT_EQ(post(server, "friends/accept", token + "&acceptID=504")["ERR_CODE"].GetInt(), 1);
         ASSERT_EQ(post(server, "member/collect_gift", token + "&onekey=0&uniqueID=[1]")["ERR_CODE"].GetInt(), 1);
+        EXPECT_NE(server.control("purchase_notice", "0"), "");
+        EXPECT_EQ(server.control("purchase_notice", "300000 2"), "");
     }
     LocalGameServer again(options);
     ASSERT_TRUE(again.start());
@@ -216,6 +218,11 @@ TEST_F(LocalGameServerTest, TheDemoWorldIsKeptWithTheAccounts) {
     EXPECT_EQ(friends["friendData"].MemberCount(), 4u);
     EXPECT_EQ(post(again, "friends/getrequest", token + "&page=1&perpage=50")["requestData"].MemberCount(), 0u);
     EXPECT_EQ(post(again, "member/gift", token + "&page=1&perpage=50")["giftData"].MemberCount(), 1u);
+    rapidjson::Document notices = post(again, "thirdparty/list", token);
+    ASSERT_EQ(notices["paymentData"].MemberCount(), 1u);
+    const rapidjson::Value& notice = notices["paymentData"].MemberBegin()->value;
+    EXPECT_EQ(notice["money"].GetUint64(), 300000u);
+    EXPECT_EQ(notice["paymentType"].GetInt(), 2);
 }
 
 }  // namespace
