@@ -181,7 +181,7 @@ std::string LocalGameServer::answerShop(const std::string& path, const std::map<
         const std::string token = textMember(purchase, "purchaseToken");
         const std::string payload = textMember(purchase, "developerPayload");
         const std::string productId = textMember(purchase, "productId");
-        if (token.empty()) {
+        if (token.empty() || productId != formText(form, "product_id")) {
             return Reply(kPurchaseRefused).str();
         }
         if (std::find(world.deliveredTokens.begin(), world.deliveredTokens.end(), token) !=
