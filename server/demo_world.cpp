@@ -2,6 +2,7 @@
 // sample tables the server draws its rewards and products from.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
