@@ -1,4 +1,5 @@
 // Friends, gifts, events and purchases against the local game server's demo world over real HTTP.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,20 @@ TEST_F(SocialShopRunTest, LoginEndFillsTheSocialListsAndTheShop) {
     for (const PopBannerProduct& p : player()->getPopBannerProduct()) {
         offers.push_back(p.ID);
     }
-    EXPECT_EQ(offers, (std::vector<int>{1, 2}));
-    EXPECT_EQ(platform.productIDs.size(), 5u);
+    std::vector<int> named;
+    for (int id = 1; id <= 100; ++id) {
+        if (const PopBannerData* row = ExternalTable<PopBannerData>::getRecordByID(id)) {
+            for (int product : {row->ProductID, row->Param16, row->Col17}) {
+                if (product > 0 && std::find(named.begin(), named.end(), product) == named.end()) {
+                    named.push_back(product);
+                }
+            }
+        }
+    }
+    std::sort(named.begin(), named.end());
+    ASSERT_FALSE(named.empty());
+    EXPECT_EQ(offers, named);
+    EXPECT_EQ(platform.productIDs.size(), 3 + named.size());
     EXPECT_EQ(platform.storeInits, 1);
 
     // A notice added on the server reaches the model with the next notice request.
