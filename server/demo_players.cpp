@@ -33,7 +33,7 @@ std::string listReply(const std::string& rootUrl, const char* list, bool friends
     writer.Key(list);
     writer.StartObject();
     int index = 0;
-    for (const DemoPlayer& player : demoPlayers()) {
+    for (const DemoAvatar& player : demoPlayers()) {
         writer.Key(std::to_string(index++).c_str());
         writer.StartObject();
         writer.Key(friends ? "playerID" : "rid");
@@ -59,8 +59,8 @@ std::string listReply(const std::string& rootUrl, const char* list, bool friends
 
 }  // namespace
 
-const std::vector<DemoPlayer>& demoPlayers() {
-    static const std::vector<DemoPlayer> players = {
+const std::vector<DemoAvatar>& demoPlayers() {
+    static const std::vector<DemoAvatar> players = {
         {20001, "Ann", 18, 1250000, "20001.png"},
         {20002, "Ben", 7, 320000, kNotFoundPicture},
         {20003, "Cleo", 25, 4800000, kNotAPicture},
@@ -85,7 +85,7 @@ std::string avatarPng(int playerId, int size) {
 }
 
 std::string serveAvatar(const std::string& file, std::string& contentType, int& status) {
-    for (const DemoPlayer& player : demoPlayers()) {
+    for (const DemoAvatar& player : demoPlayers()) {
         if (player.picture != file || file == kNotFoundPicture) {
             continue;
         }

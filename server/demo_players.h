@@ -8,7 +8,7 @@ namespace localserver {
 
 // The demo account's friends, as every account sees them, with profile pictures the server draws
 // itself: most answer a small PNG, one answers 404 and one a body that is no picture.
-struct DemoPlayer {
+struct DemoAvatar {
     int id = 0;
     std::string name;
     int level = 1;
@@ -16,7 +16,7 @@ struct DemoPlayer {
     std::string picture;  // the path below "avatars/"
 };
 
-const std::vector<DemoPlayer>& demoPlayers();
+const std::vector<DemoAvatar>& demoPlayers();
 
 // GET avatars/<file>: the picture, its content type and status.
 std::string serveAvatar(const std::string& file, std::string& contentType, int& status);

@@ -25,16 +25,6 @@ constexpr int kAnswered = 3;
 
 const char* const kDemoPlayers[] = {"Ruby", "Jade", "Amber", "Coral", "Pearl", "Opal", "Onyx", "Topaz", "Beryl", "Agate"};
 
-int intField(const std::map<std::string, std::string>& form, const char* name) {
-    auto it = form.find(name);
-    return it == form.end() ? 0 : std::atoi(it->second.c_str());
-}
-
-std::string textField(const std::map<std::string, std::string>& form, const char* name) {
-    auto it = form.find(name);
-    return it == form.end() ? std::string() : it->second;
-}
-
 long utcDay(const std::tm& time) {
     std::tm copy = time;
     return static_cast<long>(timegm(&copy) / 86400);
@@ -59,13 +49,9 @@ void rankDetail(Writer& w, int index, int begin, int end, int type, int param, i
                 int picFile) {
     w.Key(std::to_string(index).c_str());
     w.StartObject();
-    const std::pair<const char*, int> members[] = {{"begin", begin}, {"end", end},           {"type", type},
+    intMembers(w, {{"begin", begin}, {"end", end},           {"type", type},
                                                    {"param", param}, {"addCoin", addCoin},   {"stringID", stringID},
-                                                   {"picFile", picFile}};
-    for (const auto& [name, value] : members) {
-        w.Key(name);
-        w.Int(value);
-    }
+                                                   {"picFile", picFile}});
     w.EndObject();
 }
 
@@ -101,12 +87,8 @@ void leaderRow(Writer& w, int type, int time) {
 void mailEntry(Writer& w, const ServerMail& mail) {
     w.Key(std::to_string(mail.fid).c_str());
     w.StartObject();
-    const std::pair<const char*, int> ints[] = {
-        {"fid", mail.fid}, {"type", mail.type}, {"status", mail.status}, {"isPlayerRead", mail.read ? 1 : 0}};
-    for (const auto& [name, value] : ints) {
-        w.Key(name);
-        w.Int(value);
-    }
+    intMembers(w, {
+        {"fid", mail.fid}, {"type", mail.type}, {"status", mail.status}, {"isPlayerRead", mail.read ? 1 : 0}});
     w.Key("issue");
     w.String(mail.issue.c_str());
     w.Key("response");
@@ -164,8 +146,8 @@ std::string LocalGameServer::answerLeadersAndMail(const std::string& path,
         return reply.str();
     }
     if (path == "leaders/get_ranking") {
-        const int type = intField(form, "rankType");
-        const int time = intField(form, "timeType");
+        const int type = formInt(form, "rankType");
+        const int time = formInt(form, "timeType");
         // One board has closed and one has not started yet.
         const int code = type == 3 && time == 1 ? kBoardClosed : type == 4 && time == 2 ? kBoardNotStarted : kOk;
         Reply reply(code);
@@ -219,13 +201,9 @@ std::string LocalGameServer::answerLeadersAndMail(const std::string& path,
             account.rankRewardTaken = true;
             w.Key("0");
             w.StartObject();
-            const std::pair<const char*, int> members[] = {
+            intMembers(w, {
                 {"rankType", 1}, {"timeType", 1},    {"rank", 2},       {"rewardType", 1}, {"rewardCount", 1},
-                {"rewardCoin", 200000}, {"stringID", 0}, {"picFile", 0}, {"disable", 0}};
-            for (const auto& [name, value] : members) {
-                w.Key(name);
-                w.Int(value);
-            }
+                {"rewardCoin", 200000}, {"stringID", 0}, {"picFile", 0}, {"disable", 0}});
             w.EndObject();
         }
         w.EndObject();
@@ -259,15 +237,15 @@ std::string LocalGameServer::answerLeadersAndMail(const std::string& path,
             mail.fid = std::max(mail.fid, other.fid);
         }
         ++mail.fid;
-        mail.type = intField(form, "type");
-        mail.issue = textField(form, "issue");
+        mail.type = formInt(form, "type");
+        mail.issue = formText(form, "issue");
         account.mails.push_back(mail);
         ++account.counters[kMailsTodayCounter];
         saveState();
         return Reply(kOk).str();
     }
     if (path == "feedback/read") {
-        const int fid = intField(form, "fid");
+        const int fid = formInt(form, "fid");
         for (ServerMail& mail : account.mails) {
             mail.read = mail.read || mail.fid == fid;
         }

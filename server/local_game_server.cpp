@@ -6,7 +6,6 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "server/demo_players.h"
 #include "server/server_json.h"
 #include "server/slot_service.h"
+#include "server/store_standin.h"
 
 namespace fs = std::filesystem;
 
@@ -91,26 +91,6 @@ Form parseForm(const std::string& body) {
     return form;
 }
 
-std::string field(const Form& form, const char* name) {
-    auto it = form.find(name);
-    return it == form.end() ? std::string() : it->second;
-}
-
-// "[1,5,16]" -> 1, 5, 16; anything that is not a number is skipped.
-std::vector<int> numberList(const std::string& text) {
-    std::vector<int> numbers;
-    std::string digits;
-    for (char c : text + ",") {
-        if (std::isdigit(static_cast<unsigned char>(c))) {
-            digits += c;
-        } else if (!digits.empty()) {
-            numbers.push_back(std::atoi(digits.c_str()));
-            digits.clear();
-        }
-    }
-    return numbers;
-}
-
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -156,7 +136,9 @@ std::string md5Hex(const std::string& bytes) {
 LocalGameServer::LocalGameServer() : LocalGameServer(Options()) {}
 
 LocalGameServer::LocalGameServer(Options options)
-    : _options(std::move(options)), _slots(std::make_unique<SlotService>(_options.seed, _options.jackpotOneIn)) {
+    : _options(std::move(options)),
+      _slots(std::make_unique<SlotService>(_options.seed, _options.jackpotOneIn)),
+      _store(std::make_unique<StoreStandIn>()) {
     if (_options.newGuestKey.empty()) {
         _options.newGuestKey = casino::build_settings::kNewGuestHashKey;
     }
@@ -353,10 +335,10 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return reply.str();
     }
     if (path == "login/newguest") {
-        const std::string rand = field(form, "rand");
-        const std::string time = field(form, "time");
+        const std::string rand = formText(form, "rand");
+        const std::string time = formText(form, "time");
         if (rand.size() != 32 || time.empty() ||
-            field(form, "hash") != md5Hex(rand + time + _options.newGuestKey)) {
+            formText(form, "hash") != md5Hex(rand + time + _options.newGuestKey)) {
             return Reply(kRefused).str();
         }
         Account& account = newAccount();
@@ -365,7 +347,7 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return Reply(kOk).add("auth", account.guestAuth).str();
     }
     if (path == "login/facebook") {
-        const std::string token = field(form, "token");
+        const std::string token = formText(form, "token");
         if (token.empty()) {
             return Reply(kRefused).str();
         }
@@ -387,7 +369,7 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return reply.str();
     }
     if (path == "login/checkGmail") {
-        const std::string mail = field(form, "googleMail");
+        const std::string mail = formText(form, "googleMail");
         for (const Account& account : _accounts) {
             if (!mail.empty() && account.googleMail == mail && !account.guestAuth.empty()) {
                 return Reply(kOk)
@@ -399,13 +381,13 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         }
         return Reply(kOk)
             .add("googleMailStatus", 0)
-            .add("auth", field(form, "check_auth"))
+            .add("auth", formText(form, "check_auth"))
             .add("googleMail", std::string())
             .str();
     }
 
     // Every other call names its player by a login token.
-    Account* account = findByAuth(field(form, "auth"));
+    Account* account = findByAuth(formText(form, "auth"));
     if (account == nullptr) {
         return Reply(kUnknownAuth).str();
     }
@@ -415,7 +397,7 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return reply.str();
     }
     if (path == "login/binding_gmail") {
-        account->googleMail = field(form, "googleMail");
+        account->googleMail = formText(form, "googleMail");
         saveState();
         return Reply(kOk).str();
     }
@@ -425,7 +407,7 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return reply.str();
     }
     if (path == "sync/machine") {
-        return _slots->syncMachines(*account, numberList(field(form, "sync_slotID")));
+        return _slots->syncMachines(*account, formNumbers(form, "sync_slotID"));
     }
     if (path == "sync/flag" || path == "sync/counter") {
         const bool flags = path == "sync/flag";
@@ -440,6 +422,12 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return reply.str();
     }
     if (std::string answered = answerLeadersAndMail(path, form, *account); !answered.empty()) {
+        return answered;
+    }
+    if (std::string answered = answerSocial(path, form, *account); !answered.empty()) {
+        return answered;
+    }
+    if (std::string answered = answerShop(path, form, *account); !answered.empty()) {
         return answered;
     }
     if (path == "sync/timer") {
@@ -457,43 +445,20 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return reply.str();
     }
     if (path == "slot/select") {
-        return _slots->select(*account, std::atoi(field(form, "slotID").c_str()));
+        return _slots->select(*account, std::atoi(formText(form, "slotID").c_str()));
     }
     if (path == "slot/assign") {
         return answerAssign(form, *account);
     }
     if (path == "slot/spin") {
-        const std::string reply = _slots->spin(*account, std::atoi(field(form, "bet").c_str()),
-                                               std::atoi(field(form, "lineCount").c_str()));
+        const std::string reply = _slots->spin(*account, std::atoi(formText(form, "bet").c_str()),
+                                               std::atoi(formText(form, "lineCount").c_str()));
         saveState();
         return reply;
     }
-    if (path == "friends") {
-        return demoFriendsReply(rootUrl());
-    }
-    if (path == "friends/get_recommend") {
-        return demoRecommendReply(rootUrl());
-    }
-    // The rest of the login-end burst: empty pages and lists.
-    if (path == "friends" || path == "friends/getrequest" || path == "member/gift") {
+    if (path == "lobby/win_notice") {
         Reply reply(kOk);
-        reply.add("totalPages", 1).add("currentpage", 1);
-        emptyObject(reply, path == "friends"       ? "friendData"
-                           : path == "member/gift" ? "giftData"
-                                                   : "requestData");
-        return reply.str();
-    }
-    const std::map<std::string, const char*> lists = {
-        {"friends/get_recommend", "recommendFriendData"},
-        {"friends/getfbinvite", "invitedFBFriendData"},
-        {"iapshop/products", "products"},
-        {"iapshop/popbanner_pro", "products"},
-        {"thirdparty/list", "paymentData"},
-        {"lobby/win_notice", "notice"},
-    };
-    if (auto it = lists.find(path); it != lists.end()) {
-        Reply reply(kOk);
-        emptyObject(reply, it->second);
+        emptyObject(reply, "notice");
         return reply.str();
     }
     if (path == "login/tutorial") {
@@ -741,6 +706,9 @@ void LocalGameServer::loadState() {
                 }
             }
         }
+        if (auto world = entry.FindMember("world"); world != entry.MemberEnd()) {
+            readWorld(world->value, account.world);
+        }
         _nextId = std::max(_nextId, account.id + 1);
         _accounts.push_back(account);
     }
@@ -771,14 +739,10 @@ void LocalGameServer::saveState() const {
             writer.Key(name);
             writer.String(value->c_str());
         }
-        const std::pair<const char*, int> ints[] = {{"id", account.id},
+        intMembers(writer, {{"id", account.id},
                                                     {"level", account.level},
                                                     {"vip", account.vip},
-                                                    {"vipPoint", account.vipPoint}};
-        for (const auto& [name, value] : ints) {
-            writer.Key(name);
-            writer.Int(value);
-        }
+                                                    {"vipPoint", account.vipPoint}});
         writer.Key("coin");
         writer.Uint64(account.coin);
         writer.Key("exp");
@@ -793,6 +757,8 @@ void LocalGameServer::saveState() const {
             }
             writer.EndObject();
         }
+        writer.Key("world");
+        writeWorld(writer, account.world);
         writer.EndObject();
     }
     writer.EndArray();

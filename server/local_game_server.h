@@ -19,6 +19,8 @@ class Server;
 
 namespace localserver {
 
+class StoreStandIn;
+
 // A support mail of an account.
 struct ServerMail {
     int fid = 0;
@@ -30,6 +32,67 @@ struct ServerMail {
     std::tm answered{};
 };
 class SlotService;
+
+// A player of the demo world as the social lists show it.
+struct DemoPlayer {
+    int id = 0;
+    std::string name;
+    int level = 1;
+    uint64_t coin = 0;
+    bool freeCoin = false;  // a friend that the account may still send a free coin
+};
+
+// A gift waiting in the account's gift box.
+struct DemoGift {
+    int uniqueID = 0;
+    int giftType = 0;   // 0 from a friend, 1 from the game
+    int awardType = 1;  // 1 coins
+    int64_t award = 0;
+    int playerID = 0;
+    std::string name;
+    int infoID = 0;
+};
+
+// An item in the account's bag.
+struct DemoBagItem {
+    int id = 0;
+    int itemId = 0;
+    int number = 1;
+};
+
+// An order the server issued: the billing token the purchase must carry as its payload.
+struct ServerOrder {
+    std::string billingAuth;
+    std::string productId;  // the store's
+    int productType = 1;    // 1 shop, 2 pop-up offer
+    int tableId = 0;        // the product's ID in its list
+    bool open = true;
+    std::string purchaseToken;  // given by the store once it completes the purchase
+};
+
+// A purchase notice not yet read.
+struct ServerNotice {
+    int uniqueID = 0;
+    int paymentType = 0;
+    uint64_t money = 0;
+};
+
+// The account's part of the demo world: friends, requests, recommendations, gifts, invitations,
+// bag, orders and purchase notices.
+struct DemoWorld {
+    bool seeded = false;
+    std::vector<DemoPlayer> friends;
+    std::vector<DemoPlayer> requests;
+    std::vector<DemoPlayer> recommendations;
+    std::vector<DemoGift> gifts;
+    std::vector<std::string> invitedNames;
+    std::vector<DemoBagItem> bag;
+    std::vector<ServerOrder> orders;
+    std::vector<std::string> deliveredTokens;  // purchase tokens credited already
+    std::vector<ServerNotice> notices;
+    std::string enteredCode;  // the other account's invite code this one entered
+    int nextId = 1;           // for gifts, notices and bag entries
+};
 
 // One player known to the server.
 struct Account {
@@ -53,6 +116,7 @@ struct Account {
     bool mailsSeeded = false;
     long mailDay = -1;
     bool rankRewardTaken = false;
+    DemoWorld world;
 };
 
 // A call the server answered: the API path below "api/v1/", the decoded form and the reply.
@@ -143,6 +207,9 @@ public:
     //   seed N                    spins draw from seed N from now on (each account anew)
     //   next_columns R1 R2 ..     the next spin of the newest account shows these reels, each
     //                             "ID,ID,ID" top row first
+    //   purchase_notice MONEY [PAYMENT_TYPE]
+    //                             every account is paid MONEY on a card page (type 1 by default)
+    //                             and gets its purchase notice
     //
     // A new key is one row of that table and a handler beside it.
     struct ControlKey {
@@ -179,6 +246,18 @@ public:
     void setSeed(uint64_t seed);
     // Whether "slot/assign" is answered (Options::developerTools).
     void setDeveloperTools(bool on);
+    // Adds a purchase notice (a purchase made on a prepaid-card page) to the account.
+    bool addPurchaseNotice(int accountId, int paymentType, uint64_t money);
+
+    // ---- the store ----
+    // A purchase as the store completes it, for the order with this billing token: its data, the
+    // store's signature of them and the product. The same order gives the same purchase again.
+    struct StorePurchase {
+        std::string productId;
+        std::string originalJson;
+        std::string signature;
+    };
+    std::optional<StorePurchase> completeStorePurchase(const std::string& billingAuth);
 
     // ---- inspection ----
     std::vector<Exchange> exchanges() const;
@@ -212,6 +291,12 @@ private:
                                      Account& account);
     // "slot/assign" (slot_assign.cpp).
     std::string answerAssign(const std::map<std::string, std::string>& form, Account& account);
+    // The social, bag, event and notice calls (social_world.cpp) and the shop's (shop_world.cpp);
+    // empty for any other path.
+    std::string answerSocial(const std::string& path, const std::map<std::string, std::string>& form,
+                             Account& account);
+    std::string answerShop(const std::string& path, const std::map<std::string, std::string>& form,
+                           Account& account);
     std::string serveDownload(const std::string& path, std::string& contentType, int& status);
     std::string manifestOf(const Package& package, const std::string& base, const std::string& name) const;
     void scanPackages();
@@ -239,6 +324,7 @@ private:
     uint64_t _tokenCounter = 0;
     std::map<std::string, ForcedCode> _forcedCodes;  // by call path
     std::unique_ptr<SlotService> _slots;
+    std::unique_ptr<StoreStandIn> _store;
 };
 
 // The MD5 digest of the bytes as 32 lowercase hexadecimal digits.

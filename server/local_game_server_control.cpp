@@ -114,6 +114,22 @@ std::string nextColumns(LocalGameServer* server, const std::string& value) {
     return std::string();
 }
 
+std::string purchaseNotice(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    int money = 0;
+    int type = 1;
+    if (parts.empty() || parts.size() > 2 || !parseInt(parts[0], money, 1) ||
+        (parts.size() == 2 && !parseInt(parts[1], type, 0))) {
+        return "expected MONEY [PAYMENT_TYPE]";
+    }
+    if (server != nullptr) {
+        for (const Account& account : server->accounts()) {
+            server->addPurchaseNotice(account.id, type, static_cast<uint64_t>(money));
+        }
+    }
+    return std::string();
+}
+
 }  // namespace
 
 const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
@@ -123,6 +139,7 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"required_version", "N", requiredVersion},
         {"seed", "N", seed},
         {"next_columns", "ID,ID,.. ID,ID,.. (one word per reel)", nextColumns},
+        {"purchase_notice", "MONEY [PAYMENT_TYPE]", purchaseNotice},
     };
     return keys;
 }

@@ -21,6 +21,13 @@ void addAccount(Reply& reply, const Account& account, const std::string& auth) {
     }
 }
 
+void intMembers(Writer& writer, std::initializer_list<std::pair<const char*, int>> members) {
+    for (const auto& [name, value] : members) {
+        writer.Key(name);
+        writer.Int(value);
+    }
+}
+
 void emptyObject(Reply& reply, const char* name) {
     reply.writer().Key(name);
     reply.writer().StartObject();
@@ -28,13 +35,9 @@ void emptyObject(Reply& reply, const char* name) {
 }
 
 void dateMembers(Writer& writer, const std::tm& time) {
-    const std::pair<const char*, int> parts[] = {{"year", time.tm_year + 1900}, {"mon", time.tm_mon + 1},
+    intMembers(writer, {{"year", time.tm_year + 1900}, {"mon", time.tm_mon + 1},
                                                  {"day", time.tm_mday},         {"hour", time.tm_hour},
-                                                 {"min", time.tm_min},          {"sec", time.tm_sec}};
-    for (const auto& [name, value] : parts) {
-        writer.Key(name);
-        writer.Int(value);
-    }
+                                                 {"min", time.tm_min},          {"sec", time.tm_sec}});
 }
 
 std::tm utcNow() {

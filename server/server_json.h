@@ -1,11 +1,16 @@
 #pragma once
 
+#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
+#include <utility>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace localserver {
 
@@ -45,13 +50,29 @@ private:
 };
 
 struct Account;
+struct DemoWorld;
 
 // The account's identity and progression, as the login and sync replies carry them.
 void addAccount(Reply& reply, const Account& account, const std::string& auth);
+// Int members in order.
+void intMembers(Writer& writer, std::initializer_list<std::pair<const char*, int>> members);
 // An object member holding an empty object.
 void emptyObject(Reply& reply, const char* name);
 // "year", "mon", "day", "hour", "min", "sec" of a UTC time.
 void dateMembers(Writer& writer, const std::tm& time);
 std::tm utcNow();
+
+// The demo world of an account in the state file.
+void writeWorld(Writer& writer, const DemoWorld& world);
+void readWorld(const rapidjson::Value& value, DemoWorld& world);
+
+// Form values: a decimal int (0 when absent), a text (empty), a list of numbers "[1,5,16]".
+int formInt(const std::map<std::string, std::string>& form, const char* name);
+std::string formText(const std::map<std::string, std::string>& form, const char* name);
+std::vector<int> formNumbers(const std::map<std::string, std::string>& form, const char* name);
+
+// The integer rows of a sample table of the content folder ("<root>/Table/<name>.db3"), by
+// position; empty when there is none.
+std::vector<std::vector<long long>> sampleTableRows(const std::string& contentRoot, const char* table);
 
 }  // namespace localserver

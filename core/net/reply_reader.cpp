@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/net/message_center.h"
+#include "core/net/net_ui.h"
 #include "engine/network/http_request.h"
 #include "engine/network/http_response.h"
 
@@ -54,6 +55,10 @@ std::string replyTagText(const engine::network::HttpResponse* response) {
 
 std::string replyBody(const engine::network::HttpResponse* response) {
     return response != nullptr ? response->getResponseDataString() : std::string();
+}
+
+void dispatchReplyTo(int uiTag, const engine::network::HttpResponse* response) {
+    NetUI::get()->dispatchReply(uiTag, replyTagText(response), replyBody(response));
 }
 
 bool walkReplyList(const rapidjson::Value& list,

@@ -43,6 +43,8 @@ private:
 // What a handler hands on to a screen or a manager: the request's tag text and the body.
 std::string replyTagText(const engine::network::HttpResponse* response);
 std::string replyBody(const engine::network::HttpResponse* response);
+// Both to the unit of the UI tag (UIController::dispatchResponseUI).
+void dispatchReplyTo(int uiTag, const engine::network::HttpResponse* response);
 
 // What an entry reader tells the list walk: go on, skip the entry (nothing stored, the walk goes
 // on), or stop at a bad entry.

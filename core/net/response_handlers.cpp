@@ -25,18 +25,18 @@ constexpr int kMailLimit = 2;
 constexpr int kMailDailyLimit = 2200;
 constexpr int kMailBoxFull = 2201;
 
-void applyErrorTable(HttpResponse* response) {
+}  // namespace
+
+// The synchronisation and machine handlers are in login_responses.cpp; the social ones in
+// social_responses.cpp, the shop's in shop_responses.cpp, the lobby's, events' and bag's in
+// lobby_responses.cpp.
+
+void ResponseErrorCodeOnly(HttpClient*, HttpResponse* response) {
     Reply reply(response);
     if (reply.ok()) {
         handleERR_CODE(reply.code());
     }
 }
-
-}  // namespace
-
-// The synchronisation and machine handlers are in login_responses.cpp.
-
-void ResponseErrorCodeOnly(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
 
 void ResponseVersion(HttpClient*, HttpResponse* response) {
     Reply reply(response);
@@ -50,64 +50,6 @@ void ResponseVersion(HttpClient*, HttpResponse* response) {
     player->_latestVersionCode = intInDocument(document, "LatestVersionCode");
     player->_blockVersionCode = intInDocument(document, "BlockVersionCode");
 }
-
-void ResponseFriendData(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseSendFriendCoin(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseSearchFriend(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseAddFriend(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseDeleteFriend(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseInviteFBFriend(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseInviteFBFriendData(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseFriendRequestData(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseRejectFriendRequest(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseAcceptFriendRequest(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseRecommendFriendData(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseRefreshRecommendFriendData(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseAddRecommendFriend(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseGiftData(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseCollectGift(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseMyInviteCode(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseInputInviteCode(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseQueryProfile(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseUpdateProfileExpress(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseJackpotNotice(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseLobbyBonus(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponsePromoCode(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseClickEvent(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseGetIAPProducts(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseGetPopBannerProducts(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseGetOrder(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseGooglePurchase(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseGooglePurchaseResend(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseIOSPurchase(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
 
 void ResponseFeedbackData(HttpClient*, HttpResponse* response) {
     FeedbackManager::getInstance()->onDispatchResponse(replyTagText(response), replyBody(response));
@@ -152,10 +94,3 @@ void ResponseGetLeadersTable(HttpClient*, HttpResponse* response) {
     LeadersManager::getInstance()->onDispatchLeadersTableResponse(replyTagText(response), replyBody(response));
 }
 
-void ResponsePurchaseNotice(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseReadPurchaseNotice(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseBagData(HttpClient*, HttpResponse* response) { applyErrorTable(response); }
-
-void ResponseUseItem(HttpClient*, HttpResponse* response) { applyErrorTable(response); }

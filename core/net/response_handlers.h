@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace engine {
 namespace network {
 class HttpClient;
@@ -84,3 +86,6 @@ void ResponsePurchaseNotice(engine::network::HttpClient* client, engine::network
 void ResponseReadPurchaseNotice(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 void ResponseBagData(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 void ResponseUseItem(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+
+// The billing token of the last order reply, kept in memory for the App Store's purchase call.
+const std::string& storedBillingAuth();

@@ -1,6 +1,7 @@
 #include "core/platform/platform_callbacks.h"
 
 #include "core/net/request_builders.h"
+#include "core/net/screen_links.h"
 #include "core/player/player.h"
 #include "engine/scene/director.h"
 
@@ -30,7 +31,7 @@ void PlatformCallbacks::facebookInviteFriend(bool success) {
     if (!success) {
         return;
     }
-    // The invite window (UI tag 506, created when needed) reports it: UIInvite::successInviteFriend.
+    ScreenLinks::get()->successInviteFriend();
 }
 
 void PlatformCallbacks::requestPurchase(const GooglePurchaseRequestData& purchase) {

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "core/net/form_encoding.h"
+
 namespace {
 
 using localserver::LocalGameServer;
@@ -150,6 +152,77 @@ TEST_F(LocalGameServerTest, ControlKeysForceErrorCodesForAPath) {
     EXPECT_NE(server.control("no_such_key", "1"), "");
     EXPECT_NE(server.control("error", "sync/player 1401 0"), "");
     EXPECT_NE(server.control("required_version", "-3"), "");
+}
+
+TEST_F(LocalGameServerTest, OnlyTheStoresPurchaseOfTheAccountsOwnOpenOrderIsCredited) {
+    LocalGameServer server(options);
+    ASSERT_TRUE(server.start());
+    const std::string a = "platform=2&auth=" + newGuest(server);
+    const std::string b = "platform=2&auth=" + newGuest(server);
+    const std::string order = "&payment=1&product_type=1&table_id=1&popbanner_id=0&product_id=demo.coins.100k&currency=USD&price=2";
+    EXPECT_EQ(post(server, "iapshop/order", a + "&payment=1&product_type=1&table_id=1&product_id=other")["ERR_CODE"].GetInt(),
+              2002);
+    rapidjson::Document ordered = post(server, "iapshop/order", a + order);
+    ASSERT_EQ(ordered["ERR_CODE"].GetInt(), 1);
+    auto purchase = server.completeStorePurchase(ordered["billingAuth"].GetString());
+    ASSERT_TRUE(purchase.has_value());
+    auto deliver = [&](const std::string& who, const std::string& json, const std::string& signature) {
+        return post(server, "iapshop/googleplay",
+                    who + "&payment=1&product_id=demo.coins.100k&currency=USD&price=1.99&original_json=" +
+                        formValue(json) + "&signature=" + formValue(signature))["ERR_CODE"]
+            .GetInt();
+    };
+    const uint64_t before = server.accounts()[0].coin;
+    EXPECT_EQ(deliver(b, purchase->originalJson, purchase->signature), 2002) << "another account's order";
+    EXPECT_EQ(deliver(a, purchase->originalJson, ""), 2002) << "unsigned";
+    EXPECT_EQ(deliver(a, purchase->originalJson, purchase->signature), 1);
+    EXPECT_EQ(deliver(a, purchase->originalJson, purchase->signature), 2018);
+    EXPECT_EQ(deliver(b, purchase->originalJson, purchase->signature), 2002);
+    EXPECT_EQ(server.accounts()[0].coin, before + 100000);
+    EXPECT_EQ(server.accounts()[0].flags.at(403), 1);
+    EXPECT_EQ(server.accounts()[1].flags.count(403), 0u);
+}
+
+TEST_F(LocalGameServerTest, AnInviteCodeIsAnotherAccountsAndIsEnteredOnce) {
+    LocalGameServer server(options);
+    ASSERT_TRUE(server.start());
+    const std::string a = "platform=2&auth=" + newGuest(server);
+    const std::string b = "platform=2&auth=" + newGuest(server);
+    const std::string codeOfA = server.accounts()[0].inviteCode;
+    const std::string codeOfB = server.accounts()[1].inviteCode;
+    EXPECT_EQ(post(server, "member/add_invite", a + "&inviteCode=" + codeOfA)["ERR_CODE"].GetInt(), 1702);
+    EXPECT_EQ(post(server, "member/add_invite", a + "&inviteCode=NOSUCH")["ERR_CODE"].GetInt(), 1701);
+    EXPECT_EQ(post(server, "member/add_invite", a + "&inviteCode=" + codeOfB)["ERR_CODE"].GetInt(), 1);
+    EXPECT_EQ(post(server, "member/add_invite", a + "&inviteCode=" + codeOfB)["ERR_CODE"].GetInt(), 1703);
+    rapidjson::Document mine = post(server, "member/myinvite", b);
+    EXPECT_EQ(mine["alreadyInviteCount"].GetInt(), 1);
+    EXPECT_EQ(mine["isInviteDone"].GetInt(), 0);
+    EXPECT_EQ(post(server, "member/myinvite", a)["isInviteDone"].GetInt(), 1);
+}
+
+TEST_F(LocalGameServerTest, TheDemoWorldIsKeptWithTheAccounts) {
+    options.stateFile = (folder / "state.json").string();
+    std::string token;
+    {
+        LocalGameServer server(options);
+        ASSERT_TRUE(server.start());
+        token = "platform=2&auth=" + newGuest(server);
+        ASSERT_EQ(post(server, "friends/accept", token + "&acceptID=504")["ERR_CODE"].GetInt(), 1);
+        ASSERT_EQ(post(server, "member/collect_gift", token + "&onekey=0&uniqueID=[1]")["ERR_CODE"].GetInt(), 1);
+        EXPECT_NE(server.control("purchase_notice", "0"), "");
+        EXPECT_EQ(server.control("purchase_notice", "300000 2"), "");
+    }
+    LocalGameServer again(options);
+    ASSERT_TRUE(again.start());
+    rapidjson::Document friends = post(again, "friends", token + "&page=1&perpage=50");
+    EXPECT_EQ(friends["friendData"].MemberCount(), 4u);
+    EXPECT_EQ(post(again, "friends/getrequest", token + "&page=1&perpage=50")["requestData"].MemberCount(), 0u);
+    EXPECT_EQ(post(again, "member/gift", token + "&page=1&perpage=50")["giftData"].MemberCount(), 1u);
+    rapidjson::Document notices = post(again, "thirdparty/list", token);
+    ASSERT_EQ(notices["paymentData"].MemberCount(), 1u);
+    const rapidjson::Value& notice = notices["paymentData"].MemberBegin()->value;
+    EXPECT_EQ(notice["money"].GetUint64(), 300000u);
+    EXPECT_EQ(notice["paymentType"].GetInt(), 2);
 }
 
 }  // namespace

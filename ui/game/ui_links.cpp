@@ -139,7 +139,37 @@ public:
         }
     }
 
+    void updateFriendInfo(const std::string& name, const std::string& avatar, int playerID) override {
+        if (auto* screen = dynamic_cast<AddFriendScreenProtocol*>(existing(kAddFriendTag))) {
+            screen->updateFriendInfo(name, avatar, playerID);
+        }
+    }
+    void recvMyInviteCode(int alreadyInviteCount, int isInviteDone) override {
+        if (auto* window = dynamic_cast<InviteCodeProtocol*>(unit(kInviteCodeTag))) {
+            window->recvMyInviteCode(alreadyInviteCount, isInviteDone);
+        }
+    }
+    void recvInputInviteCode() override {
+        if (auto* window = dynamic_cast<InviteCodeProtocol*>(unit(kInviteCodeTag))) {
+            window->recvInputInviteCode();
+        }
+    }
+    void openUIWithVIPLv(int oldLevel, int newLevel) override {
+        if (auto* window = dynamic_cast<VIPUpProtocol*>(unit(kVipUpTag))) {
+            window->openUIWithVIPLv(oldLevel, newLevel);
+        }
+    }
+    void successInviteFriend() override {
+        if (auto* screen = dynamic_cast<InviteScreenProtocol*>(unit(kInviteTag))) {
+            screen->successInviteFriend();
+        }
+    }
+
 private:
+    static constexpr int kVipUpTag = 42;
+    static constexpr int kAddFriendTag = 505;
+    static constexpr int kInviteTag = 506;
+    static constexpr int kInviteCodeTag = 510;
     static constexpr int kFeedbackMailHintTag = 38;
     static constexpr int kLeadersRewardTag = 46;
     static constexpr int kFeedbackScreenTag = 511;

@@ -54,18 +54,6 @@ T* makeUnit() {
     return unit;
 }
 
-void deliver(void (*handler)(engine::network::HttpClient*, HttpResponse*), const std::string& body, int tag) {
-    engine::RefPtr<HttpRequest> request(new HttpRequest());
-    request->release();
-    request->setTag(std::to_string(tag));
-    engine::RefPtr<HttpResponse> response(new HttpResponse(request.get()));
-    response->release();
-    response->setResponseCode(200);
-    response->setSucceed(true);
-    response->setResponseData(body.data(), body.size());
-    handler(nullptr, response.get());
-}
-
 class FeedbackManagerTest : public NetTest {
 protected:
     void SetUp() override {
@@ -77,13 +65,6 @@ protected:
         NetTest::TearDown();
     }
     static FeedbackManager* mails() { return FeedbackManager::getInstance(); }
-    std::size_t queued(const std::string& path) const {
-        std::size_t count = 0;
-        for (engine::network::HttpRequest* request : queue->getRequests()) {
-            count += std::string(request->getUrl()) == url(path) ? 1 : 0;
-        }
-        return count;
-    }
 };
 
 TEST_F(FeedbackManagerTest, TheBoxReplyFillsTheBoxAndItsRules) {

@@ -15,6 +15,7 @@
 #include "core/tables/external_table.h"
 #include "engine/base/log.h"
 #include "engine/network/http_client.h"
+#include "engine/network/http_request.h"
 #include "engine/network/http_response.h"
 #include "engine/network/scripted_transport.h"
 #include "engine/scene/scene.h"
@@ -42,6 +43,20 @@ inline void defineString(int id, const std::string& text) {
     row.ID = id;
     row.Text = text;
     ExternalTable<StringData>::getInstance()->storeRecord(std::move(row));
+}
+
+// Runs a reply handler on a reply of status 200 to a request of `tag`, as the queue would.
+inline void deliver(void (*handler)(engine::network::HttpClient*, engine::network::HttpResponse*),
+                    const std::string& body, int tag) {
+    engine::RefPtr<engine::network::HttpRequest> request(new engine::network::HttpRequest());
+    request->release();
+    request->setTag(std::to_string(tag));
+    engine::RefPtr<engine::network::HttpResponse> response(new engine::network::HttpResponse(request.get()));
+    response->release();
+    response->setResponseCode(200);
+    response->setSucceed(true);
+    response->setResponseData(body.data(), body.size());
+    handler(nullptr, response.get());
 }
 
 // A login scene standing in for the real one: it records the message window it is asked for.
@@ -146,6 +161,15 @@ protected:
             }
         }
         return out;
+    }
+
+    // Requests of the path waiting in the queue.
+    std::size_t queued(const std::string& path) const {
+        std::size_t count = 0;
+        for (engine::network::HttpRequest* request : queue->getRequests()) {
+            count += std::string(request->getUrl()) == url(path) ? 1 : 0;
+        }
+        return count;
     }
 
     // ---- the shared units ----

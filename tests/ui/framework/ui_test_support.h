@@ -12,6 +12,7 @@
 #include "core/feedback/feedback_manager.h"
 #include "core/leaders/leaders_manager.h"
 #include "core/net/message_center.h"
+#include "core/platform/platform_callbacks.h"
 #include "core/platform/platform_proxy.h"
 #include "core/platform/push_notification.h"
 #include "core/player/player.h"
@@ -226,13 +227,38 @@ public:
     }
     int getVersionCode() override { return versionCode; }
 
-    void BuyProduct(const std::string&, const std::string&) override {}
-    void insertProductID(const std::string&) override {}
-    void consumeProduct(const std::string&) override {}
+    // The billing calls, as the store saw them.
+    std::vector<std::pair<std::string, std::string>> purchases;  // (product id, billing token)
+    std::vector<std::string> productIDs;
+    std::vector<std::string> consumed;
+    int storeInits = 0;
+
+    // The store completes a purchase: the payment activity's report, as the callbacks take it.
+    void finishPurchase(const std::string& productId, const std::string& purchaseJson, const std::string& signature,
+                        bool again = false) {
+        GooglePurchaseRequestData purchase;
+        purchase.payment = 1;
+        purchase.productID = productId;
+        purchase.currency = "USD";
+        purchase.price = "1.99";
+        purchase.purchaseJson = purchaseJson;
+        purchase.signature = signature;
+        if (again) {
+            PlatformCallbacks::getInstance()->requestPurchaseResend(purchase);
+        } else {
+            PlatformCallbacks::getInstance()->requestPurchase(purchase);
+        }
+    }
+
+    void BuyProduct(const std::string& productId, const std::string& billingAuth) override {
+        purchases.emplace_back(productId, billingAuth);
+    }
+    void insertProductID(const std::string& productId) override { productIDs.push_back(productId); }
+    void consumeProduct(const std::string& productId) override { consumed.push_back(productId); }
     std::string getProductPrice(const std::string&) override { return {}; }
     std::string getProductPrice_Amount_Micros(const std::string&) override { return {}; }
     std::string getCurrency() override { return {}; }
-    void initPayment() override {}
+    void initPayment() override { ++storeInits; }
     void facebookLogin(bool) override {}
     bool isFacebookLoginFinish() override { return false; }
     bool isFacebookLoginSuccess() override { return false; }

@@ -1,0 +1,270 @@
+// The shop of the local game server: coin-shop products, pop-up offer products (the ids the sample
+// PopBanner rows name), orders, and the check of a store purchase before it is credited.
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "server/local_game_server.h"
+#include "server/server_json.h"
+#include "server/store_standin.h"
+
+namespace localserver {
+
+namespace {
+
+constexpr int kOk = 1;
+constexpr int kPurchaseRefused = 2002;
+constexpr int kAlreadyDelivered = 2018;
+constexpr int kFirstPurchaseFlag = 403;
+constexpr int kShop = 1;
+constexpr int kPopBanner = 2;
+constexpr const char* kPackage = "com.casino.demo";
+
+struct ShopProduct {
+    int id;
+    const char* storeId;
+    uint64_t coins;
+    int bonusPer;
+    uint64_t bonusCoins;
+    int vipPoints;
+    int hot;
+};
+
+const ShopProduct kShopProducts[] = {{1, "demo.coins.100k", 100000, 0, 0, 200, 0},
+                                     {2, "demo.coins.600k", 500000, 20, 100000, 1000, 1},
+                                     {3, "demo.coins.3m", 2000000, 50, 1000000, 5000, 2}};
+
+// A pop-up offer product: the coins grow with the id.
+uint64_t offerCoins(int id) { return 300000ULL * static_cast<uint64_t>(id); }
+int offerVipPoints(int id) { return 300 * id; }
+std::string offerStoreId(int id) { return "demo.offer." + std::to_string(id); }
+
+// The product ids that the sample PopBanner rows name (columns 15 to 17).
+std::vector<int> offerIds(const std::string& contentRoot) {
+    std::vector<int> ids;
+    for (const std::vector<long long>& row : sampleTableRows(contentRoot, "PopBanner")) {
+        for (std::size_t column = 15; column <= 17 && column < row.size(); ++column) {
+            const int id = static_cast<int>(row[column]);
+            if (id > 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) {
+                ids.push_back(id);
+            }
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// The VIP level of the points: the highest sample VIP row whose points they reach.
+int vipLevelOf(int points, const std::string& contentRoot, int current) {
+    int level = 1;
+    for (const std::vector<long long>& row : sampleTableRows(contentRoot, "VIP")) {
+        if (row.size() > 1 && points >= row[1] && row[0] > level) {
+            level = static_cast<int>(row[0]);
+        }
+    }
+    return std::max(level, current);
+}
+
+void saleMembers(Writer& w, const char* prefix, int year) {
+    const char* parts[] = {"Year", "Month", "Day", "Hour", "Minute"};
+    const int values[] = {year, year == 2020 ? 1 : 12, year == 2020 ? 1 : 31, year == 2020 ? 0 : 23,
+                          year == 2020 ? 0 : 59};
+    for (int i = 0; i < 5; ++i) {
+        w.Key((std::string(prefix) + parts[i]).c_str());
+        w.Int(values[i]);
+    }
+}
+
+std::string textMember(const rapidjson::Value& object, const char* name) {
+    auto it = object.FindMember(name);
+    return it != object.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString()) : std::string();
+}
+
+}  // namespace
+
+std::string LocalGameServer::answerShop(const std::string& path, const std::map<std::string, std::string>& form,
+                                        Account& account) {
+    DemoWorld& world = account.world;
+    if (path == "iapshop/serial") {
+        return Reply(kOk).str();
+    }
+    if (path == "iapshop/products") {
+        Reply reply(kOk);
+        Writer& w = reply.writer();
+        w.Key("products");
+        w.StartObject();
+        for (const ShopProduct& p : kShopProducts) {
+            w.Key(std::to_string(p.id).c_str());
+            w.StartObject();
+            intMembers(w, {{"ID", p.id}, {"VIPLV", 1}, {"BonusPer", p.bonusPer}});
+            w.Key("Coins");
+            w.Uint64(p.coins);
+            w.Key("BoCoins");
+            w.Uint64(p.bonusCoins);
+            w.Key("EventPer");
+            w.Int(0);
+            w.Key("EveCoins");
+            w.Uint64(0);
+            w.Key("VIPPoints");
+            w.Int(p.vipPoints);
+            w.Key("Hot");
+            w.Int(p.hot);
+            w.Key("GoodsID");
+            w.String(p.storeId);
+            saleMembers(w, "Begin", 2020);
+            saleMembers(w, "End", 2037);
+            w.EndObject();
+        }
+        w.EndObject();
+        return reply.str();
+    }
+    if (path == "iapshop/popbanner_pro") {
+        Reply reply(kOk);
+        Writer& w = reply.writer();
+        w.Key("products");
+        w.StartObject();
+        for (int id : offerIds(_options.contentRoot)) {
+            w.Key(std::to_string(id).c_str());
+            w.StartObject();
+            w.Key("ID");
+            w.Int(id);
+            w.Key("OnSaleBuy");
+            w.Int(1);
+            w.Key("OriginalCoin");
+            w.Uint64(offerCoins(id) / 2);
+            w.Key("OnSaleCoin");
+            w.Uint64(offerCoins(id));
+            w.Key("RaisePercent");
+            w.Int(100);
+            w.Key("GetVIP");
+            w.Int(offerVipPoints(id));
+            w.Key("GoodsID");
+            w.String(offerStoreId(id).c_str());
+            w.EndObject();
+        }
+        w.EndObject();
+        return reply.str();
+    }
+    if (path == "iapshop/order") {
+        const int type = formInt(form, "product_type");
+        const int id = type == kPopBanner ? formInt(form, "popbanner_id") : formInt(form, "table_id");
+        std::string storeId;
+        if (type == kShop) {
+            for (const ShopProduct& p : kShopProducts) {
+                storeId = p.id == id ? p.storeId : storeId;
+            }
+        } else if (type == kPopBanner) {
+            const std::vector<int> ids = offerIds(_options.contentRoot);
+            storeId = std::find(ids.begin(), ids.end(), id) != ids.end() ? offerStoreId(id) : std::string();
+        }
+        if (storeId.empty() || formText(form, "product_id") != storeId) {
+            return Reply(kPurchaseRefused).str();
+        }
+        ServerOrder order;
+        order.billingAuth = newToken("b");
+        order.productId = storeId;
+        order.productType = type;
+        order.tableId = id;
+        world.orders.push_back(order);
+        saveState();
+        return Reply(kOk).add("product_id", storeId).add("billingAuth", order.billingAuth).str();
+    }
+    if (path == "iapshop/googleplay") {
+        const std::string data = formText(form, "original_json");
+        rapidjson::Document purchase;
+        purchase.Parse(data.c_str(), data.size());
+        if (purchase.HasParseError() || !purchase.IsObject() || !_store->verify(data, formText(form, "signature"))) {
+            return Reply(kPurchaseRefused).str();
+        }
+        const std::string token = textMember(purchase, "purchaseToken");
+        const std::string payload = textMember(purchase, "developerPayload");
+        const std::string productId = textMember(purchase, "productId");
+        if (token.empty() || productId != formText(form, "product_id")) {
+            return Reply(kPurchaseRefused).str();
+        }
+        if (std::find(world.deliveredTokens.begin(), world.deliveredTokens.end(), token) !=
+            world.deliveredTokens.end()) {
+            return Reply(kAlreadyDelivered).add("product_id", productId).str();
+        }
+        auto order = std::find_if(world.orders.begin(), world.orders.end(), [&](const ServerOrder& o) {
+            return o.open && o.billingAuth == payload && o.productId == productId;
+        });
+        if (order == world.orders.end()) {
+            return Reply(kPurchaseRefused).str();
+        }
+        uint64_t coins = 0;
+        int vipPoints = 0;
+        if (order->productType == kShop) {
+            for (const ShopProduct& p : kShopProducts) {
+                if (p.id == order->tableId) {
+                    coins = p.coins + p.bonusCoins;
+                    vipPoints = p.vipPoints;
+                }
+            }
+        } else {
+            coins = offerCoins(order->tableId);
+            vipPoints = offerVipPoints(order->tableId);
+        }
+        order->open = false;
+        world.deliveredTokens.push_back(token);
+        account.coin += coins;
+        account.vipPoint += vipPoints;
+        account.vip = vipLevelOf(account.vipPoint, _options.contentRoot, account.vip);
+        account.flags[kFirstPurchaseFlag] = 1;
+        saveState();
+        Reply reply(kOk);
+        reply.add("product_id", productId)
+            .add("money", account.coin)
+            .add("viplv", account.vip)
+            .add("vippoint", account.vipPoint);
+        Writer& w = reply.writer();
+        w.Key("flag");
+        w.StartObject();
+        w.Key(std::to_string(kFirstPurchaseFlag).c_str());
+        w.Int(1);
+        w.EndObject();
+        return reply.str();
+    }
+    return std::string();
+}
+
+std::optional<LocalGameServer::StorePurchase> LocalGameServer::completeStorePurchase(const std::string& billingAuth) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (Account& account : _accounts) {
+        for (ServerOrder& order : account.world.orders) {
+            if (billingAuth.empty() || order.billingAuth != billingAuth) {
+                continue;
+            }
+            if (order.purchaseToken.empty()) {
+                order.purchaseToken = newToken("p");
+                saveState();
+            }
+            rapidjson::StringBuffer buffer;
+            Writer w(buffer);
+            w.StartObject();
+            w.Key("orderId");
+            w.String(("GPA." + order.billingAuth).c_str());
+            w.Key("packageName");
+            w.String(kPackage);
+            w.Key("productId");
+            w.String(order.productId.c_str());
+            w.Key("purchaseState");
+            w.Int(0);
+            w.Key("developerPayload");
+            w.String(order.billingAuth.c_str());
+            w.Key("purchaseToken");
+            w.String(order.purchaseToken.c_str());
+            w.EndObject();
+            StorePurchase purchase;
+            purchase.productId = order.productId;
+            purchase.originalJson = buffer.GetString();
+            purchase.signature = _store->sign(purchase.originalJson);
+            return purchase;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace localserver

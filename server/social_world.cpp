@@ -1,0 +1,416 @@
+// The social calls of the local game server and the rest of the account's demo world: friends
+// (one with a free coin still to send), a friend request, recommendations, a friend's and a
+// game's coin gift, Facebook invitations, invite codes, the bag drawn from the sample Item table,
+// click events from the sample ClickEvent table, and purchase notices.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "server/local_game_server.h"
+#include "server/server_json.h"
+
+namespace localserver {
+
+namespace {
+
+constexpr int kOk = 1;
+constexpr int kRefused = 1402;
+constexpr int kUnknownPlayer = 1604;
+constexpr int kUnknownCode = 1701;
+constexpr int kOwnCode = 1702;
+constexpr int kCodeEntered = 1703;
+constexpr int kEventClaimed = 1706;
+constexpr int kPageSize = 50;
+constexpr int kGameGiftInfo = 528;
+constexpr uint64_t kInviteReward = 10000;
+constexpr uint64_t kEventReward = 50000;
+constexpr int kDailyInviteCounter = 1;
+constexpr int kTotalInviteCounter = 400;
+constexpr int kBagDays = 7;
+
+void seedWorld(DemoWorld& world, const std::string& contentRoot) {
+    world.seeded = true;
+    world.friends = {{501, "Ruby", 24, 1250000, true}, {502, "Jade", 18, 830000, false}, {503, "Amber", 9, 120000, false}};
+    world.requests = {{504, "Coral", 15, 410000, false}};
+    world.recommendations = {{505, "Pearl", 7, 90000, false}, {506, "Opal", 31, 2600000, false},
+                             {507, "Onyx", 3, 25000, false}};
+    world.gifts = {{world.nextId++, 0, 1, 5000, 501, "Ruby", 0}, {world.nextId++, 1, 1, 20000, 0, "", kGameGiftInfo}};
+    world.invitedNames = {"Ann Lee", "Bo Chen"};
+    for (const std::vector<long long>& row : sampleTableRows(contentRoot, "Item")) {
+        world.bag.push_back(DemoBagItem{world.nextId++, static_cast<int>(row[0]), 1});
+    }
+}
+
+void playerMembers(Writer& w, const DemoPlayer& player, const char* idName) {
+    w.Key(idName);
+    w.Int(player.id);
+    w.Key("name");
+    w.String(player.name.c_str());
+    w.Key("level");
+    w.Int(player.level);
+    w.Key("coin");
+    w.Uint64(player.coin);
+    w.Key("avatar");
+    w.String("");
+}
+
+// One page of a list: "totalPages", "currentpage" and the page's entries by place.
+template <typename T, typename Write>
+std::string page(const std::vector<T>& list, int pageNumber, const char* listName, Write write) {
+    const int pages = std::max<int>(1, static_cast<int>((list.size() + kPageSize - 1) / kPageSize));
+    pageNumber = std::max(1, pageNumber);
+    Reply reply(kOk);
+    reply.add("totalPages", pages).add("currentpage", pageNumber);
+    Writer& w = reply.writer();
+    w.Key(listName);
+    w.StartObject();
+    for (std::size_t i = static_cast<std::size_t>(pageNumber - 1) * kPageSize;
+         i < list.size() && i < static_cast<std::size_t>(pageNumber) * kPageSize; ++i) {
+        w.Key(std::to_string(i).c_str());
+        w.StartObject();
+        write(w, list[i]);
+        w.EndObject();
+    }
+    w.EndObject();
+    return reply.str();
+}
+
+std::string recommendations(const std::vector<DemoPlayer>& players) {
+    Reply reply(kOk);
+    Writer& w = reply.writer();
+    w.Key("recommendFriendData");
+    w.StartObject();
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        w.Key(std::to_string(i).c_str());
+        w.StartObject();
+        w.Key("rid");
+        w.Int(players[i].id);
+        w.Key("name");
+        w.String(players[i].name.c_str());
+        w.Key("avatar");
+        w.String("");
+        w.Key("coin");
+        w.Uint64(players[i].coin);
+        w.EndObject();
+    }
+    w.EndObject();
+    return reply.str();
+}
+
+std::string withPlayerID(int playerID) { return Reply(kOk).add("playerID", playerID).str(); }
+
+}  // namespace
+
+std::string LocalGameServer::answerSocial(const std::string& path, const std::map<std::string, std::string>& form,
+                                          Account& account) {
+    DemoWorld& world = account.world;
+    if (!world.seeded) {
+        seedWorld(world, _options.contentRoot);
+        saveState();
+    }
+    // Only screens read these; each screen adds its members.
+    if (path == "member/profile" || path == "member/express" || path == "lobby/bonus") {
+        return Reply(kOk).str();
+    }
+    if (path == "friends") {
+        return page(world.friends, formInt(form, "page"), "friendData", [](Writer& w, const DemoPlayer& p) {
+            playerMembers(w, p, "playerID");
+            w.Key("free_coin");
+            w.Bool(p.freeCoin);
+        });
+    }
+    if (path == "friends/getrequest") {
+        return page(world.requests, formInt(form, "page"), "requestData",
+                    [](Writer& w, const DemoPlayer& p) { playerMembers(w, p, "playerID"); });
+    }
+    if (path == "friends/sendcoin") {
+        Reply reply(kOk);
+        Writer& w = reply.writer();
+        w.Key("playerList");
+        w.StartObject();
+        int place = 0;
+        for (int id : formNumbers(form, "playerID")) {
+            auto it = std::find_if(world.friends.begin(), world.friends.end(),
+                                   [id](const DemoPlayer& p) { return p.id == id; });
+            const bool sent = it != world.friends.end() && it->freeCoin;
+            if (sent) {
+                it->freeCoin = false;
+            }
+            w.Key(std::to_string(place++).c_str());
+            w.StartObject();
+            w.Key("playerID");
+            w.Int(id);
+            w.Key("ERR_CODE");
+            w.Int(sent ? kOk : kRefused);
+            w.EndObject();
+        }
+        w.EndObject();
+        saveState();
+        return reply.str();
+    }
+    if (path == "friends/search") {
+        const int id = formInt(form, "searchID");
+        for (const auto* list : {&world.friends, &world.requests, &world.recommendations}) {
+            for (const DemoPlayer& p : *list) {
+                if (p.id == id) {
+                    return Reply(kOk).add("playerID", p.id).add("name", p.name).add("avatar", std::string()).str();
+                }
+            }
+        }
+        for (const Account& other : _accounts) {
+            if (other.id == id && other.id != account.id) {
+                return Reply(kOk).add("playerID", other.id).add("name", other.name).add("avatar", std::string()).str();
+            }
+        }
+        return Reply(kUnknownPlayer).str();
+    }
+    if (path == "friends/sendrequest") {
+        const int id = formInt(form, "playerID");
+        return id > 0 && id != account.id ? Reply(kOk).str() : Reply(kUnknownPlayer).str();
+    }
+    if (path == "friends/delete" || path == "friends/reject" || path == "friends/accept" ||
+        path == "friends/add_recommend") {
+        const char* idName = path == "friends/reject" ? "rejectID" : path == "friends/accept" ? "acceptID" : "playerID";
+        const int id = formInt(form, idName);
+        std::vector<DemoPlayer>& list = path == "friends/delete"          ? world.friends
+                                        : path == "friends/add_recommend" ? world.recommendations
+                                                                          : world.requests;
+        auto it = std::find_if(list.begin(), list.end(), [id](const DemoPlayer& p) { return p.id == id; });
+        if (it == list.end()) {
+            return Reply(kUnknownPlayer).str();
+        }
+        const DemoPlayer player = *it;
+        list.erase(it);
+        if (path == "friends/accept") {
+            world.friends.push_back(player);
+        }
+        saveState();
+        return withPlayerID(id);
+    }
+    if (path == "friends/get_recommend") {
+        return recommendations(world.recommendations);
+    }
+    if (path == "friends/refresh_recommend") {
+        // A fresh look: the same players, the last one first.
+        if (world.recommendations.size() > 1) {
+            std::rotate(world.recommendations.rbegin(), world.recommendations.rbegin() + 1,
+                        world.recommendations.rend());
+            saveState();
+        }
+        return recommendations(world.recommendations);
+    }
+    if (path == "friends/fbinvite") {
+        // ["Ann Lee","Bo Chen"]: the names between their quotes.
+        const std::string text = formText(form, "inviteNames");
+        int invited = 0;
+        for (std::size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
+            const std::size_t close = text.find('"', open + 1);
+            if (close == std::string::npos) {
+                break;
+            }
+            world.invitedNames.push_back(text.substr(open + 1, close - open - 1));
+            ++invited;
+            open = close;
+        }
+        if (invited == 0) {
+            return Reply(kRefused).str();
+        }
+        account.counters[kTotalInviteCounter] += invited;
+        account.counters[kDailyInviteCounter] += invited;
+        account.coin += kInviteReward * static_cast<uint64_t>(invited);
+        saveState();
+        return Reply(kOk)
+            .add("totalInvite", account.counters[kTotalInviteCounter])
+            .add("dailyInvite", account.counters[kDailyInviteCounter])
+            .add("coin", account.coin)
+            .add("successInvite", invited)
+            .str();
+    }
+    if (path == "friends/getfbinvite") {
+        Reply reply(kOk);
+        Writer& w = reply.writer();
+        w.Key("invitedFBFriendData");
+        w.StartObject();
+        for (std::size_t i = 0; i < world.invitedNames.size(); ++i) {
+            w.Key(std::to_string(i).c_str());
+            w.String(world.invitedNames[i].c_str());
+        }
+        w.EndObject();
+        return reply.str();
+    }
+    if (path == "member/gift") {
+        const std::tm today = utcNow();
+        return page(world.gifts, formInt(form, "page"), "giftData", [&today](Writer& w, const DemoGift& g) {
+            intMembers(w, {
+                {"playerID", g.playerID}, {"uniqueID", g.uniqueID}, {"giftType", g.giftType},
+                {"awardType", g.awardType}, {"award", static_cast<int>(g.award)}, {"rankID", 0},
+                {"rewardStringID", 0},   {"ranking", 0},          {"infoID", g.infoID}});
+            w.Key("name");
+            w.String(g.name.c_str());
+            w.Key("avatar");
+            w.String("");
+            intMembers(w, {
+                {"year", today.tm_year + 1900}, {"mon", today.tm_mon + 1}, {"day", today.tm_mday}, {"slotID", 0}});
+        });
+    }
+    if (path == "member/collect_gift") {
+        const bool all = formInt(form, "onekey") == 1;
+        const std::vector<int> ids = formNumbers(form, "uniqueID");
+        std::vector<int> collected;
+        for (auto it = world.gifts.begin(); it != world.gifts.end();) {
+            if (all || std::find(ids.begin(), ids.end(), it->uniqueID) != ids.end()) {
+                account.coin += static_cast<uint64_t>(std::max<int64_t>(0, it->award));
+                collected.push_back(it->uniqueID);
+                it = world.gifts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (collected.empty()) {
+            return Reply(kRefused).str();
+        }
+        saveState();
+        Reply reply(kOk);
+        reply.add("coin", account.coin);
+        Writer& w = reply.writer();
+        w.Key("giftData");
+        w.StartObject();
+        for (std::size_t i = 0; i < collected.size(); ++i) {
+            w.Key(std::to_string(i).c_str());
+            w.StartObject();
+            w.Key("uniqueID");
+            w.Int(collected[i]);
+            w.EndObject();
+        }
+        w.EndObject();
+        return reply.str();
+    }
+    if (path == "member/myinvite") {
+        int count = 0;
+        for (const Account& other : _accounts) {
+            count += other.id != account.id && !account.inviteCode.empty() &&
+                             other.world.enteredCode == account.inviteCode
+                         ? 1
+                         : 0;
+        }
+        return Reply(kOk).add("alreadyInviteCount", count).add("isInviteDone", world.enteredCode.empty() ? 0 : 1).str();
+    }
+    if (path == "member/add_invite") {
+        const std::string code = formText(form, "inviteCode");
+        if (!world.enteredCode.empty()) {
+            return Reply(kCodeEntered).str();
+        }
+        if (code == account.inviteCode) {
+            return Reply(kOwnCode).str();
+        }
+        const bool known = !code.empty() && std::any_of(_accounts.begin(), _accounts.end(), [&code](const Account& a) {
+            return a.inviteCode == code;
+        });
+        if (!known) {
+            return Reply(kUnknownCode).str();
+        }
+        world.enteredCode = code;
+        saveState();
+        return Reply(kOk).str();
+    }
+    if (path == "item/bagList") {
+        std::tm begin = utcNow();
+        std::time_t endSeconds = timegm(&begin) + kBagDays * 86400;
+        std::tm end{};
+        gmtime_r(&endSeconds, &end);
+        Reply reply(kOk);
+        Writer& w = reply.writer();
+        w.Key("bag_list");
+        w.StartObject();
+        for (const DemoBagItem& item : world.bag) {
+            w.Key(std::to_string(item.id).c_str());
+            w.StartObject();
+            intMembers(w, {
+                {"ID", item.id},           {"ItemId", item.itemId},          {"Number", item.number},
+                {"Stack", 1},              {"Year", begin.tm_year + 1900},   {"Month", begin.tm_mon + 1},
+                {"Day", begin.tm_mday},    {"Hour", begin.tm_hour},          {"Minute", begin.tm_min},
+                {"Second", begin.tm_sec},  {"EndYear", end.tm_year + 1900},  {"EndMonth", end.tm_mon + 1},
+                {"EndDay", end.tm_mday},   {"EndHour", end.tm_hour},         {"EndMinute", end.tm_min},
+                {"EndSecond", end.tm_sec}});
+            w.EndObject();
+        }
+        w.EndObject();
+        return reply.str();
+    }
+    if (path == "item/use") {
+        const int id = formInt(form, "miid");
+        auto it = std::find_if(world.bag.begin(), world.bag.end(), [id](const DemoBagItem& i) { return i.id == id; });
+        if (it == world.bag.end()) {
+            return Reply(kRefused).str();
+        }
+        if (--it->number <= 0) {
+            world.bag.erase(it);
+        }
+        saveState();
+        return Reply(kOk).add("miid", id).str();
+    }
+    if (path == "event/receive") {
+        const int clickID = formInt(form, "clickID");
+        for (const std::vector<long long>& row : sampleTableRows(_options.contentRoot, "ClickEvent")) {
+            if (row.size() < 3 || row[0] != clickID) {
+                continue;
+            }
+            const int flag = static_cast<int>(row[2]);
+            if (account.flags[flag] != 0) {
+                return Reply(kEventClaimed).str();
+            }
+            account.flags[flag] = 1;
+            account.coin += kEventReward;
+            saveState();
+            return Reply(kOk).add("money", account.coin).add("clickID", clickID).str();
+        }
+        return Reply(kRefused).str();
+    }
+    if (path == "thirdparty/list") {
+        const std::tm now = utcNow();
+        Reply reply(kOk);
+        Writer& w = reply.writer();
+        w.Key("paymentData");
+        w.StartObject();
+        for (const ServerNotice& notice : world.notices) {
+            w.Key(std::to_string(notice.uniqueID).c_str());
+            w.StartObject();
+            intMembers(w, {
+                {"uniqueID", notice.uniqueID}, {"paymentType", notice.paymentType}, {"year", now.tm_year + 1900},
+                {"mon", now.tm_mon + 1},       {"day", now.tm_mday},                {"hr", now.tm_hour},
+                {"min", now.tm_min},           {"sec", now.tm_sec}});
+            w.Key("money");
+            w.Uint64(notice.money);
+            w.EndObject();
+        }
+        w.EndObject();
+        return reply.str();
+    }
+    if (path == "thirdparty/read") {
+        const std::vector<int> ids = formNumbers(form, "uniqueID");
+        world.notices.erase(std::remove_if(world.notices.begin(), world.notices.end(),
+                                           [&ids](const ServerNotice& n) {
+                                               return std::find(ids.begin(), ids.end(), n.uniqueID) != ids.end();
+                                           }),
+                            world.notices.end());
+        saveState();
+        return Reply(kOk).str();
+    }
+    return std::string();
+}
+
+bool LocalGameServer::addPurchaseNotice(int accountId, int paymentType, uint64_t money) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (Account& account : _accounts) {
+        if (account.id == accountId) {
+            account.world.notices.push_back(ServerNotice{account.world.nextId++, paymentType, money});
+            // A coin purchase on a card page pays at once; the notice only tells the player.
+            account.coin += money;
+            saveState();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace localserver
