@@ -1,12 +1,11 @@
 // Profile photos and the tutorial flag against the local game server over real HTTP.
-#include <rapidjson/document.h>
-
 #include <map>
 #include <string>
 
 #include "core/net/request_builders.h"
 #include "engine/renderer/texture.h"
 #include "engine/scene/sprite.h"
+#include "server/demo_players.h"
 #include "tests/integration/game_run.h"
 #include "ui/framework/photo_manager.h"
 #include "ui/tutorial/ui_tutorial_controller.h"
@@ -15,18 +14,11 @@ using namespace gamerun;
 
 namespace {
 
-// The friends the server sent at login end: player id -> picture address.
+// The demo players' picture addresses on the server: player id -> picture address.
 std::map<int, std::string> friendPictures(const localserver::LocalGameServer& server) {
     std::map<int, std::string> pictures;
-    for (const localserver::Exchange& exchange : server.exchanges()) {
-        if (exchange.path != "friends") {
-            continue;
-        }
-        rapidjson::Document reply;
-        reply.Parse(exchange.reply.c_str());
-        for (const auto& entry : reply["friendData"].GetObject()) {
-            pictures[entry.value["playerID"].GetInt()] = entry.value["avatar"].GetString();
-        }
+    for (const localserver::DemoAvatar& player : localserver::demoPlayers()) {
+        pictures[player.id] = server.rootUrl() + "avatars/" + player.picture;
     }
     return pictures;
 }
