@@ -6,7 +6,7 @@
 #include "engine/actions/actions_instant.h"
 #include "engine/base/types.h"
 #include "engine/scene/node.h"
-#include "slot/symbol_spec.h"
+#include "slot/symbol_description.h"
 #include "slot/ui_symbol.h"
 
 // What a reel tells the machine that owns it, each with the reel's id. A style-5 reel reports, in

@@ -6,7 +6,7 @@
 
 #include "engine/base/ref.h"
 #include "engine/scene/node.h"
-#include "slot/symbol_spec.h"
+#include "slot/symbol_description.h"
 
 namespace engine {
 class Sprite;

@@ -11,7 +11,7 @@
 #include "machines/frames/line_machine_items.h"
 #include "machines/frames/spin_control.h"
 #include "slot/spin_response.h"
-#include "slot/symbol_spec.h"
+#include "slot/symbol_description.h"
 #include "slot/ui_reel_base.h"
 #include "ui/framework/ui_basic_unit.h"
 

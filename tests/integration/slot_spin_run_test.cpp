@@ -6,7 +6,7 @@
 #include "core/net/request_builders.h"
 #include "core/tables/external_table.h"
 #include "engine/renderer/sprite_frame_cache.h"
-#include "slot/symbol_spec.h"
+#include "slot/symbol_description.h"
 #include "slot/ui_reel.h"
 #include "slot/ui_slot_utils.h"
 #include "tests/integration/game_run.h"

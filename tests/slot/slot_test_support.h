@@ -10,7 +10,7 @@
 #include "engine/renderer/gl_program_cache.h"
 #include "engine/renderer/sprite_frame_cache.h"
 #include "engine/testing/engine_test.h"
-#include "slot/symbol_spec.h"
+#include "slot/symbol_description.h"
 #include "slot/ui_reel_base.h"
 #include "ui/fx/shaders.h"
 

@@ -1,4 +1,4 @@
-#include "slot/symbol_spec.h"
+#include "slot/symbol_description.h"
 
 // Both sides are needed: the anchor divides the offset by them.
 bool SymbolSpec::isOversized() const {
