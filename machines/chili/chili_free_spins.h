@@ -5,8 +5,9 @@
 class UISlotChiliFreeSpinStart : public FreeSpinWindowOf<UISlotChiliFreeSpinStart> {
 public:
     UISlotChiliFreeSpinStart()
-        : FreeSpinWindowOf({FreeSpinWindowLook::START, "UISlot_DL_Machine0005_Chili/UISlot_Chili_FreeSpins_Start.ExportJson",
-                            5, 5105}) {}
+        : FreeSpinWindowOf({FreeSpinWindowLook::START,
+                            "UISlot_DL_Machine0005_Chili/UISlot_Chili_FreeSpins_Start.ExportJson", 5, 5105}) {
+    }
 };
 
 class UISlotChiliFreeSpinResult : public FreeSpinWindowOf<UISlotChiliFreeSpinResult> {

@@ -24,4 +24,6 @@ void UISlotChiliPayTable::setPage4() {
 }
 
 // The scatter's text runs longer than the other two.
-float UISlotChiliPayTable::page1RichWidth(int panel) const { return panel == 1 ? 310.0f : UIPayTable::page1RichWidth(panel); }
+float UISlotChiliPayTable::page1RichWidth(int panel) const {
+    return panel == 1 ? 310.0f : UIPayTable::page1RichWidth(panel);
+}

@@ -14,7 +14,8 @@
 
 using namespace engine;
 
-UIFreeSpinWindow::UIFreeSpinWindow(const FreeSpinWindowLook& look) : machineRowId(look.machineRow), _look(look) {
+UIFreeSpinWindow::UIFreeSpinWindow(const FreeSpinWindowLook& look)
+    : machineRowId(look.machineRow), _look(look) {
     _layerKind = UILAYER_POPUP;
     _enterActionType = UIENTER_FADE;
     _exitActionType = UIEXIT_FADE;
@@ -27,8 +28,9 @@ bool UIFreeSpinWindow::createUI() {
     if (_root == nullptr) {
         return false;
     }
-    ui::Widget* texts = _look.kind == FreeSpinWindowLook::RESULT && _look.textsInTextNode ? winshow::seek(_root, "text")
-                                                                                         : _root;
+    ui::Widget* texts = _look.kind == FreeSpinWindowLook::RESULT && _look.textsInTextNode
+                            ? winshow::seek(_root, "text")
+                            : _root;
     _counter = dynamic_cast<ui::TextBMFont*>(winshow::seek(texts, "bmf_freespin_counter"));
     if (_counter != nullptr) {
         _counter->setString("0");

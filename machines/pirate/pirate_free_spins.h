@@ -5,12 +5,13 @@
 class UISlotPirateFreeSpinStart : public FreeSpinWindowOf<UISlotPirateFreeSpinStart> {
 public:
     UISlotPirateFreeSpinStart()
-        : FreeSpinWindowOf({FreeSpinWindowLook::START, "UISlot_Pirate/UISlot_FreeSpins_Start.ExportJson", 1}) {}
+        : FreeSpinWindowOf(
+              {FreeSpinWindowLook::START, "UISlot_Pirate/UISlot_FreeSpins_Start.ExportJson", 1}) {}
 };
 
 class UISlotPirateFreeSpinResult : public FreeSpinWindowOf<UISlotPirateFreeSpinResult> {
 public:
     UISlotPirateFreeSpinResult()
-        : FreeSpinWindowOf({FreeSpinWindowLook::RESULT, "UISlot_Pirate/UISlot_FreeSpins_Result.ExportJson", 1, 0,
-                            false}) {}
+        : FreeSpinWindowOf({FreeSpinWindowLook::RESULT, "UISlot_Pirate/UISlot_FreeSpins_Result.ExportJson", 1,
+                            0, false}) {}
 };

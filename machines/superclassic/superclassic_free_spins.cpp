@@ -15,7 +15,8 @@ void UISlotSuperClassicFreeSpinStart::onCreated() {
     }
     holder->setVisible(true);
     for (int k = 0; k < kParticles; ++k) {
-        _particles[k] = ParticleSystemQuad::create("Particle/freespins_win0" + std::to_string(k + 1) + ".plist");
+        _particles[k] =
+            ParticleSystemQuad::create("Particle/freespins_win0" + std::to_string(k + 1) + ".plist");
         if (_particles[k] != nullptr) {
             _particles[k]->stopSystem();
             holder->addChild(_particles[k]);

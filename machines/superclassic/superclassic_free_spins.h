@@ -30,6 +30,6 @@ class UISlotSuperClassicFreeSpinResult : public FreeSpinWindowOf<UISlotSuperClas
 public:
     UISlotSuperClassicFreeSpinResult()
         : FreeSpinWindowOf({FreeSpinWindowLook::RESULT,
-                            "UISlot_SuperClassic/UISlot_SuperClassic_FreeSpin_Result.ExportJson", 4, 0, false, false,
-                            true}) {}
+                            "UISlot_SuperClassic/UISlot_SuperClassic_FreeSpin_Result.ExportJson", 4, 0, false,
+                            false, true}) {}
 };

@@ -38,6 +38,14 @@ protected:
         ASSERT_TRUE(runUntil(inChili)) << "state " << state();
         ASSERT_TRUE(runUntil([] { return !isOpen(EUITAG_TRANSITION); }));
     }
+    // Launched into the lobby with the machine's package downloaded; the account that plays.
+    void launchWithChili(localserver::Account* account) {
+        launch();
+        ASSERT_TRUE(runUntil(inLobby, 90.0f)) << "stuck in state " << state();
+        *account = server->accounts().front();
+        ASSERT_TRUE(DownloadManager::getInstance()->startDownloadSlotMachine(kChili, false));
+        ASSERT_TRUE(runUntil([] { return DownloadManager::getInstance()->isMachineResourceExist(kChili); }, 90.0f));
+    }
     static bool idle() {
         UISlotChili* machine = chili();
         return machine != nullptr && !machine->isScrolling() && machine->getSlotButtonStatus() == SLOTBTN_IDLE;
@@ -68,12 +76,8 @@ protected:
 };
 
 TEST_F(ChiliRunTest, DownloadEnterWinFreeSpinsLeftAndResumedARefusalAndBackToTheLobby) {
-    launch();
-    ASSERT_TRUE(runUntil(inLobby, 90.0f)) << "stuck in state " << state();
-    const localserver::Account account = server->accounts().front();
-
-    ASSERT_TRUE(DownloadManager::getInstance()->startDownloadSlotMachine(kChili, false));
-    ASSERT_TRUE(runUntil([] { return DownloadManager::getInstance()->isMachineResourceExist(kChili); }, 90.0f));
+    localserver::Account account;
+    ASSERT_NO_FATAL_FAILURE(launchWithChili(&account));
     enter(account);
     UISlotChili* machine = chili();
     ASSERT_EQ(machine->getReels().size(), 5u);
@@ -160,11 +164,8 @@ TEST_F(ChiliRunTest, DownloadEnterWinFreeSpinsLeftAndResumedARefusalAndBackToThe
 // The free-spin windows on the server's numbers: the start window shows the spins won, the result
 // window what the server summed up, and closing it takes the machine back to its base game.
 TEST_F(ChiliRunTest, FreeSpinWindowsShowTheServersCountsAndReturnToTheBaseGame) {
-    launch();
-    ASSERT_TRUE(runUntil(inLobby, 90.0f)) << "stuck in state " << state();
-    const localserver::Account account = server->accounts().front();
-    ASSERT_TRUE(DownloadManager::getInstance()->startDownloadSlotMachine(kChili, false));
-    ASSERT_TRUE(runUntil([] { return DownloadManager::getInstance()->isMachineResourceExist(kChili); }, 90.0f));
+    localserver::Account account;
+    ASSERT_NO_FATAL_FAILURE(launchWithChili(&account));
     enter(account);
     UISlotChili* machine = chili();
     machine->setCurBet(0);

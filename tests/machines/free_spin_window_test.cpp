@@ -1,8 +1,9 @@
+#include "machines/frames/free_spin_window.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/particles/particle_system.h"
 #include "engine/testing/engine_test.h"
-#include "machines/frames/free_spin_window.h"
 #include "machines/superclassic/superclassic_free_spins.h"
 #include "slot/win_show.h"
 #include "tests/machines/machine_test_support.h"
@@ -35,12 +36,6 @@ const WindowCase kWindows[] = {
 
 class FreeSpinWindows : public machinetest::MachineTest {
 protected:
-    void SetUp() override {
-        MachineTest::SetUp();
-        auto paths = engine::FileUtils::getInstance()->getSearchPaths();
-        paths.insert(paths.begin(), "Machines/0016/GUI");
-        engine::FileUtils::getInstance()->setSearchPaths(paths);
-    }
     void TearDown() override {
         GameLogic::getInstance()->SetGameState(GAME_STATE_NONE);
         MachineTest::TearDown();

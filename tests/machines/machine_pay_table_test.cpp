@@ -18,16 +18,11 @@ using engine::ui::Helper;
 namespace {
 
 constexpr const char* kChiliLayout = "UISlot_DL_Machine0005_Chili/UISlot_Chili_PayTable.ExportJson";
-constexpr const char* kTarzanLayout = "UISlot_DL_Machine0016_Tarzan/UISlot_DL_Machine0016_Tarzan_PayTable.ExportJson";
+constexpr const char* kTarzanLayout =
+    "UISlot_DL_Machine0016_Tarzan/UISlot_DL_Machine0016_Tarzan_PayTable.ExportJson";
 
 class MachinePayTables : public machinetest::MachineTest {
 protected:
-    void SetUp() override {
-        MachineTest::SetUp();
-        auto paths = engine::FileUtils::getInstance()->getSearchPaths();
-        paths.insert(paths.begin(), "Machines/0016/GUI");
-        engine::FileUtils::getInstance()->setSearchPaths(paths);
-    }
     static UIPayTable* open(EUITAG tag, int machine, const char* layout) {
         auto* table = dynamic_cast<UIPayTable*>(ui()->getController(tag));
         EXPECT_NE(table, nullptr);
@@ -100,7 +95,8 @@ TEST_F(MachinePayTables, ChiliPagesOverFourPagesAndBack) {
     EXPECT_TRUE(shown(table, "Button/btn_right"));
 
     // The scatter's description is wider than the other two.
-    const engine::ui::RichText* widths[] = {richTextIn(table, "Page_01/Panel_01"), richTextIn(table, "Page_01/Panel_02"),
+    const engine::ui::RichText* widths[] = {richTextIn(table, "Page_01/Panel_01"),
+                                            richTextIn(table, "Page_01/Panel_02"),
                                             richTextIn(table, "Page_01/Panel_03")};
     ASSERT_TRUE(widths[0] && widths[1] && widths[2]);
     EXPECT_EQ(widths[0]->getContentSize().width, 300.0f);
