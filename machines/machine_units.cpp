@@ -1,6 +1,12 @@
 #include "machines/machine_units.h"
 
+#include "machines/chili/chili_free_spins.h"
 #include "machines/chili/ui_slot_chili.h"
+#include "machines/chili/ui_slot_chili_pay_table.h"
+#include "machines/pirate/pirate_free_spins.h"
+#include "machines/superclassic/superclassic_free_spins.h"
+#include "machines/tarzan/tarzan_free_spins.h"
+#include "machines/tarzan/ui_slot_tarzan_pay_table.h"
 #include "ui/framework/ui_unit_factory.h"
 
 namespace {
@@ -12,9 +18,24 @@ int machineIdOfTag(EUITAG tag) {
     return value >= 14000 ? value - 10000 : value - static_cast<int>(EUITAG_SLOT_MACHINE_BASE);
 }
 
+template <class Window>
+void registerWindow(EUITAG tag) {
+    registerUnitMaker(tag, [](EUITAG) { return static_cast<UIBasicUnit*>(Window::create()); });
+}
+
 }  // namespace
 
 void registerMachineUnits() {
     registerSlotMachineMaker(UISlotChili::kMachineId,
                              [](EUITAG tag) -> UIBasicUnit* { return UISlotChili::create(machineIdOfTag(tag)); });
+    registerWindow<UISlotChiliFreeSpinStart>(EUITAG_CHILI_FREE_SPIN_START);
+    registerWindow<UISlotChiliFreeSpinResult>(EUITAG_CHILI_FREE_SPIN_RESULT);
+    registerWindow<UISlotPirateFreeSpinStart>(EUITAG_PIRATE_FREE_SPIN_START);
+    registerWindow<UISlotPirateFreeSpinResult>(EUITAG_PIRATE_FREE_SPIN_RESULT);
+    registerWindow<UISlotSuperClassicFreeSpinStart>(EUITAG_SUPERCLASSIC_FREE_SPIN_START);
+    registerWindow<UISlotSuperClassicFreeSpinResult>(EUITAG_SUPERCLASSIC_FREE_SPIN_RESULT);
+    registerWindow<UISlotTarzanFreeSpinStart>(EUITAG_TARZAN_FREE_SPIN_START);
+    registerWindow<UISlotTarzanFreeSpinResult>(EUITAG_TARZAN_FREE_SPIN_RESULT);
+    registerWindow<UISlotChiliPayTable>(EUITAG_CHILI_PAYTABLE);
+    registerWindow<UISlotTarzanPayTable>(EUITAG_TARZAN_PAYTABLE);
 }

@@ -128,7 +128,7 @@ bool UIPayTable::createUI() {
     }
     setLeftButtonVisible(false);
 
-    for (int page = 0; page < 3; ++page) {
+    for (int page = 0; page < _pageCount; ++page) {
         _pages[page] = seek(_root, numbered("Page_%02d", page + 1));
         setShown(_pages[page], page == 0);
     }
@@ -162,7 +162,7 @@ void UIPayTable::updateUI() {
         return;
     }
     _currentPage = 1;
-    for (int page = 0; page < 3; ++page) {
+    for (int page = 0; page < _pageCount; ++page) {
         setShown(_pages[page], page == 0);
     }
     setLeftButtonVisible(false);
@@ -172,27 +172,35 @@ void UIPayTable::updateUI() {
     fillPage3();
 }
 
+float UIPayTable::page1RichWidth(int) const { return kPage1RichWidth; }
+
 void UIPayTable::fillPage1() {
     const int listed = std::min<int>(static_cast<int>(_page1SymbolTypes.size()), kPage1Panels);
     for (int k = 0; k < kPage1Panels; ++k) {
         setShown(_page1Panels[k], k < listed);
     }
+    for (int k = 0; k < listed; ++k) {
+        fillPage1Panel(k, _page1SymbolTypes[static_cast<std::size_t>(k)], &_page1Texts[k]);
+    }
+}
+
+void UIPayTable::fillPage1Panel(int panel, int type, const std::vector<int>* texts) {
+    // The last symbol of the type in the machine's range takes the panel.
+    const SymbolInfoData* found = nullptr;
     for (int id = _symbolInfoFirstId; id <= _symbolInfoLastId; ++id) {
         const SymbolInfoData* symbol = ExternalTable<SymbolInfoData>::getRecordByID(id);
-        if (symbol == nullptr) {
-            continue;
+        if (symbol != nullptr && symbol->Type == type) {
+            found = symbol;
         }
-        for (int k = 0; k < listed; ++k) {
-            if (symbol->Type != _page1SymbolTypes[k]) {
-                continue;
-            }
-            // A later symbol of the same type takes the panel over.
-            if (_page1Panels[k] != nullptr) {
-                _page1Panels[k]->setBackGroundImage(symbol->Image + ".png", ui::TextureResType::PLIST);
-            }
-            replaceRichText(_page1Rich[k], _page1Labels[k], kPage1RichWidth, _page1Texts[k]);
-            break;
-        }
+    }
+    if (found == nullptr) {
+        return;
+    }
+    if (_page1Panels[panel] != nullptr) {
+        _page1Panels[panel]->setBackGroundImage(found->Image + ".png", ui::TextureResType::PLIST);
+    }
+    if (texts != nullptr) {
+        replaceRichText(_page1Rich[panel], _page1Labels[panel], page1RichWidth(panel), *texts);
     }
 }
 
@@ -233,33 +241,37 @@ void UIPayTable::fillPage2() {
 }
 
 void UIPayTable::fillPage3() {
+    showPayLinePictures();
+    replaceRichText(_page3Rich, _page3Label, kPage3RichWidth, kPage3Texts);
+}
+
+void UIPayTable::showPayLinePictures() {
     const int lines = std::clamp(_payLineLastId - _payLineFirstId + 1, 0, kPayLinePictures);
     for (int line = 0; line < kPayLinePictures; ++line) {
         setShown(_payLines[line], line < lines);
     }
-    replaceRichText(_page3Rich, _page3Label, kPage3RichWidth, kPage3Texts);
 }
 
 void UIPayTable::showPage(int page) {
-    for (int index = 0; index < 3; ++index) {
+    for (int index = 0; index < _pageCount; ++index) {
         setShown(_pages[index], index == page - 1);
     }
     _currentPage = page;
 }
 
 void UIPayTable::onTouchRight() {
-    if (_currentPage != 1 && _currentPage != 2) {
+    if (_currentPage < 1 || _currentPage >= _pageCount) {
         return;
     }
     showPage(_currentPage + 1);
     setLeftButtonVisible(true);
-    if (_currentPage == 3) {
+    if (_currentPage == _pageCount) {
         setRightButtonVisible(false);
     }
 }
 
 void UIPayTable::onTouchLeft() {
-    if (_currentPage != 2 && _currentPage != 3) {
+    if (_currentPage < 2 || _currentPage > _pageCount) {
         return;
     }
     showPage(_currentPage - 1);

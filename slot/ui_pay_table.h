@@ -52,13 +52,26 @@ public:
     static constexpr int kPayLinePictures = 50;
     static constexpr int kBackClickSound = 5;
 
+protected:
+    // Machines with a fourth page ("Page_04") say so in their constructor.
+    void setPageCount(int pages) { _pageCount = pages; }
+    virtual float page1RichWidth(int panel) const;
+    // Page 1's panel k takes the symbols of type `type`: its background and, with `texts`, its
+    // description.
+    void fillPage1Panel(int panel, int type, const std::vector<int>* texts);
+    virtual void fillPage1();
+    void fillPage2();
+    virtual void fillPage3();
+    void showPayLinePictures();
+    engine::ui::Widget* page(int number) const { return _pages[number - 1]; }
+    const std::vector<int>& page1SymbolTypes() const { return _page1SymbolTypes; }
+
+    static constexpr int kMaxPages = 4;
+
 private:
     void showPage(int page);
     void onTouchRight();
     void onTouchLeft();
-    void fillPage1();
-    void fillPage2();
-    void fillPage3();
 
     std::string _exportJsonPath;
     int _machineId = 0;
@@ -69,6 +82,7 @@ private:
     int _payLineFirstId = 0;
     int _payLineLastId = 0;
     int _currentPage = 1;
+    int _pageCount = 3;
     std::vector<int> _page1SymbolTypes;
     std::vector<int> _page1Texts[kPage1Panels];
 
@@ -79,7 +93,7 @@ private:
     engine::ui::Widget* _right = nullptr;
     engine::ui::Widget* _chain1 = nullptr;  // goes with the right arrow
     engine::ui::Widget* _chain2 = nullptr;  // goes with the left arrow
-    engine::ui::Widget* _pages[3] = {nullptr, nullptr, nullptr};
+    engine::ui::Widget* _pages[kMaxPages] = {};
     engine::ui::Layout* _page1Panels[kPage1Panels] = {};
     engine::ui::Text* _page1Labels[kPage1Panels] = {};
     engine::ui::Widget* _page1Rich[kPage1Panels] = {};

@@ -1,6 +1,8 @@
 // The Chili machine played end to end against the local game server: its package downloaded, the
 // machine entered as a poster does, a winning spin, free spins left halfway and resumed with their
 // sticky wilds, a refused spin, and back to the lobby.
+#include <rapidjson/document.h>
+
 #include <string>
 #include <vector>
 
@@ -9,7 +11,9 @@
 #include "engine/ui/text_bmfont.h"
 #include "engine/ui/ui_helper.h"
 #include "machines/chili/ui_slot_chili.h"
+#include "machines/frames/free_spin_window.h"
 #include "slot/ui_reel.h"
+#include "ui/fx/custom_sp_anim.h"
 #include "tests/integration/game_run.h"
 
 using namespace gamerun;
@@ -34,6 +38,14 @@ protected:
         ASSERT_TRUE(runUntil(inChili)) << "state " << state();
         ASSERT_TRUE(runUntil([] { return !isOpen(EUITAG_TRANSITION); }));
     }
+    // Launched into the lobby with the machine's package downloaded; the account that plays.
+    void launchWithChili(localserver::Account* account) {
+        launch();
+        ASSERT_TRUE(runUntil(inLobby, 90.0f)) << "stuck in state " << state();
+        *account = server->accounts().front();
+        ASSERT_TRUE(DownloadManager::getInstance()->startDownloadSlotMachine(kChili, false));
+        ASSERT_TRUE(runUntil([] { return DownloadManager::getInstance()->isMachineResourceExist(kChili); }, 90.0f));
+    }
     static bool idle() {
         UISlotChili* machine = chili();
         return machine != nullptr && !machine->isScrolling() && machine->getSlotButtonStatus() == SLOTBTN_IDLE;
@@ -49,7 +61,8 @@ protected:
     }
     // The player closes whatever result window waits for a tap.
     static void closeWaitingWindows() {
-        for (EUITAG tag : {EUITAG_JACKPOT, EUITAG_FIVE_OF_A_KIND, EUITAG_BIGWIN, EUITAG_LEVEL_UP}) {
+        for (EUITAG tag : {EUITAG_JACKPOT, EUITAG_FIVE_OF_A_KIND, EUITAG_BIGWIN, EUITAG_LEVEL_UP,
+                           EUITAG_CHILI_FREE_SPIN_RESULT}) {
             UIBasicUnit* window = UIController::getInstance()->findUnit(tag);
             if (window != nullptr && window->isOpen() && !window->IsPlayingAction()) {
                 window->closeUI();
@@ -63,12 +76,8 @@ protected:
 };
 
 TEST_F(ChiliRunTest, DownloadEnterWinFreeSpinsLeftAndResumedARefusalAndBackToTheLobby) {
-    launch();
-    ASSERT_TRUE(runUntil(inLobby, 90.0f)) << "stuck in state " << state();
-    const localserver::Account account = server->accounts().front();
-
-    ASSERT_TRUE(DownloadManager::getInstance()->startDownloadSlotMachine(kChili, false));
-    ASSERT_TRUE(runUntil([] { return DownloadManager::getInstance()->isMachineResourceExist(kChili); }, 90.0f));
+    localserver::Account account;
+    ASSERT_NO_FATAL_FAILURE(launchWithChili(&account));
     enter(account);
     UISlotChili* machine = chili();
     ASSERT_EQ(machine->getReels().size(), 5u);
@@ -150,6 +159,70 @@ TEST_F(ChiliRunTest, DownloadEnterWinFreeSpinsLeftAndResumedARefusalAndBackToThe
     engine::testing::pressBackKey();
     ASSERT_TRUE(runUntil(inLobby));
     EXPECT_EQ(calls("error/report"), 0u);
+}
+
+// The free-spin windows on the server's numbers: the start window shows the spins won, the result
+// window what the server summed up, and closing it takes the machine back to its base game.
+TEST_F(ChiliRunTest, FreeSpinWindowsShowTheServersCountsAndReturnToTheBaseGame) {
+    localserver::Account account;
+    ASSERT_NO_FATAL_FAILURE(launchWithChili(&account));
+    enter(account);
+    UISlotChili* machine = chili();
+    machine->setCurBet(0);
+    // The free spin of the last spin reply: (remain or total count, coin sum).
+    auto lastFreeSpin = [this](const char* count) {
+        std::pair<int, uint64_t> found{-1, 0};
+        for (const localserver::Exchange& exchange : server->exchanges()) {
+            rapidjson::Document reply;
+            if (exchange.path.find("slot/spin") == std::string::npos || reply.Parse(exchange.reply.c_str()).HasParseError() ||
+                !reply.HasMember("free_spin")) {
+                continue;
+            }
+            const rapidjson::Value& free = reply["free_spin"];
+            found = {free.HasMember(count) ? free[count].GetInt() : -1,
+                     free.HasMember("coin_sum") && free["coin_sum"].IsUint64() ? free["coin_sum"].GetUint64() : 0};
+        }
+        return found;
+    };
+    auto window = [](EUITAG tag) { return dynamic_cast<UIFreeSpinWindow*>(UIController::getInstance()->findUnit(tag)); };
+    auto counter = [](UIFreeSpinWindow* w) {
+        auto* label = dynamic_cast<engine::ui::TextBMFont*>(
+            engine::ui::Helper::seekWidgetByName(w->getRoot(), "bmf_freespin_counter"));
+        return label != nullptr ? label->getString() : "<none>";
+    };
+
+    server->setNextColumns(account.id, grid({{{1, 1}, 512}, {{2, 3}, 512}, {{3, 2}, 512}}));
+    engine::testing::tapNode(machine->findWidget("btn_spin"));
+    ASSERT_TRUE(runUntil([&] { return window(EUITAG_CHILI_FREE_SPIN_START) && window(EUITAG_CHILI_FREE_SPIN_START)->isOpen(); },
+                         20.0f));
+    const int won = lastFreeSpin("remain_count").first;
+    ASSERT_GT(won, 0);
+    EXPECT_EQ(counter(window(EUITAG_CHILI_FREE_SPIN_START)), std::to_string(won));
+
+    UIFreeSpinWindow* result = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        closeWaitingWindows();
+        result = window(EUITAG_CHILI_FREE_SPIN_RESULT);
+        return result != nullptr && result->isOpen();
+    }, 180.0f)) << "owed " << server->freeSpinsOwed(account.id, kChili);
+    EXPECT_EQ(machine->getFreeSpinStatus(), FREESPIN_OFF);
+    const auto [total, sum] = lastFreeSpin("total_count");
+    runFor(2.5f);
+    EXPECT_EQ(counter(result), std::to_string(total));
+    auto* money = dynamic_cast<engine::ui::TextBMFont*>(engine::ui::Helper::seekWidgetByName(result->getRoot(), "bmf_winmoney"));
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(money->getString(), std::to_string(sum));
+    // The free spins were started by hand, so the window waits for the button; its callback ends
+    // them.
+    runFor(5.0f);
+    ASSERT_TRUE(result->isOpen());
+    engine::testing::tapNode(engine::ui::Helper::seekWidgetByName(result->getRoot(), "btn_closeui"));
+    EXPECT_FALSE(result->isOpen());
+    ASSERT_TRUE(runUntil(idle, 20.0f));
+    EXPECT_EQ(machine->getStickyLayer()->getChildrenCount(), 0u);
+    EXPECT_FALSE(machine->getMan()->isPlayingAnimation("win01")) << "out of his free-spin mood";
+    EXPECT_EQ(server->freeSpinsOwed(account.id, kChili), 0);
+    EXPECT_EQ(Player::getInstance()->getCoin(), server->accountByAuth(account.guestAuth)->coin);
 }
 
 }  // namespace

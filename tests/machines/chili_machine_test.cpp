@@ -29,6 +29,16 @@ protected:
     void spinTo(const rapidjson::Document& body) {
         MachineTest::spinTo(machine, body, machine->getSlotButtonStatus() == SLOTBTN_IDLE && !machine->isAutoSpining());
     }
+    // Frames until the free-spin window opens (at most 15 s), then the player's touch that closes it.
+    static void closeWhenOpen(EUITAG tag, const char* closer) {
+        UIBasicUnit* window = ui()->getController(tag);
+        ASSERT_NE(window, nullptr);
+        for (int frame = 0; frame < 900 && !window->isOpen(); ++frame) {
+            stepFrames(1);
+        }
+        ASSERT_TRUE(window->isOpen()) << tag;
+        tapNode(engine::ui::Helper::seekWidgetByName(window->getMainNode(), closer));
+    }
     std::string manPlays() const {
         for (const char* name : {"idle", "win01", "win02_in", "win02_loop", "win02_out", "touch"}) {
             if (machine->getMan()->isPlayingAnimation(name)) {
@@ -92,9 +102,10 @@ TEST_F(ChiliMachine, TheManCelebratesBigWinsAndKeepsHisFreeSpinMood) {
     stepFrames(3);
     EXPECT_TRUE(manPlays() == "win01" || manPlays() == "win02_in") << manPlays();
 
-    // Free spins start (their window is missing, so its closing comes at once): the mood, which a
-    // win does not change and a touch only interrupts.
+    // Free spins start (their window closed at once): the mood, which a win does not change and a
+    // touch only interrupts.
     spinTo(freeSpinReply(0, 10, stickyGrid({})));
+    closeWhenOpen(EUITAG_CHILI_FREE_SPIN_START, "layout_listener_closeui");
     EXPECT_EQ(machine->getFreeSpinStatus(), FREESPIN_ON);
     EXPECT_EQ(manPlays(), "win01");
     body = freeSpinReply(1, 9, stickyGrid({}));
@@ -118,7 +129,8 @@ TEST_F(ChiliMachine, StickyWildsFollowEachFreeSpinAndBecomeWildsWhenFreeSpinsEnd
     // The last one: the sticky cells turn into wilds on the reels before the result window.
     spinTo(freeSpinReply(2, 0, stickyGrid({{2, 1}, {4, 3}, {5, 2}})));
     EXPECT_EQ(machine->getFreeSpinStatus(), FREESPIN_OFF);
-    EXPECT_EQ(stickyContent(), std::make_pair(0, 0)) << "the missing result window's closing clears them";
+    closeWhenOpen(EUITAG_CHILI_FREE_SPIN_RESULT, "btn_closeui");
+    EXPECT_EQ(stickyContent(), std::make_pair(0, 0)) << "the result window's closing clears them";
     const std::string wild = "Symbol05_11.png";
     for (const auto& [reel, row] : std::vector<std::pair<int, int>>{{2, 1}, {4, 3}, {5, 2}}) {
         const UIReel* column = machine->getReels()[static_cast<std::size_t>(reel - 1)];

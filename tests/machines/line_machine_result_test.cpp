@@ -71,9 +71,9 @@ TEST_F(LineMachineResult, TheWindowsOfAReplyAreQueuedInTheirOrder) {
          {{"/win", R"({"win_coin": 90000, "win_level": 2})"},
           {"/levelup", R"({"upgrade": 1, "award_money": 5000, "award_fbmoney": 0, "award_vip_point": 3})"}},
          {EUITAG_BIGWIN, EUITAG_LEVEL_UP}},
-        {"no big win beside free spins starting",
+        {"no big win beside free spins starting: their start window only",
          {{"/win", R"({"win_coin": 90000, "win_level": 2})"}, {"/free_spin/action", "0"}, {"/free_spin/remain_count", "10"}},
-         {}},
+         {EUITAG_CHILI_FREE_SPIN_START}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

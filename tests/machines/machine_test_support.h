@@ -93,8 +93,9 @@ class MachineTest : public slottest::SlotTest {
 protected:
     void SetUp() override {
         SlotTest::SetUp();
-        engine::FileUtils::getInstance()->setSearchPaths({"Machines/0005", "Machines/0005/GUI", "GUI", "FX/Particle",
-                                                          "FX", "i18n/en_us", "Table", ""});
+        engine::FileUtils::getInstance()->setSearchPaths({"Machines/0005", "Machines/0005/GUI",
+                                                          "Machines/0016/GUI", "GUI", "FX/Particle", "FX",
+                                                          "i18n/en_us", "Table", ""});
         ExternalTable<Initialize>::onInitialize();
         TextureManager::initDownloadSlotDicitionaryByID(UISlotChili::kMachineId);
         registerGameUnits();
