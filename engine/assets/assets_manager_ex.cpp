@@ -9,6 +9,7 @@
 
 #include "engine/assets/md5.h"
 #include "engine/assets/zip_archive.h"
+#include "engine/base/pending_work.h"
 #include "engine/base/log.h"
 #include "engine/events/event_dispatcher.h"
 #include "engine/network/http_client.h"
@@ -26,6 +27,7 @@ struct AssetsManagerEx::Worker {
     struct Task {
         std::function<void()> run;
         bool keep;  // runs even when the worker stops (bookkeeping a later start depends on)
+        PendingWork::Clock::time_point started;
     };
     std::mutex mutex;
     std::condition_variable wake;
@@ -39,7 +41,7 @@ struct AssetsManagerEx::Worker {
         if (!thread.joinable()) {
             thread = std::thread([this] { run(); });
         }
-        tasks.push_back({std::move(task), keep});
+        tasks.push_back({std::move(task), keep, PendingWork::fileWork().start()});
         wake.notify_one();
     }
 
@@ -59,6 +61,7 @@ struct AssetsManagerEx::Worker {
                             left.run();
                             lock.lock();
                         }
+                        PendingWork::fileWork().finish(left.started);
                     }
                     return;
                 }
@@ -66,6 +69,7 @@ struct AssetsManagerEx::Worker {
                 tasks.pop_front();
             }
             task.run();
+            PendingWork::fileWork().finish(task.started);
         }
     }
 

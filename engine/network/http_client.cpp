@@ -3,12 +3,12 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <set>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/base/pending_work.h"
 #include "engine/network/curl_transport.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scheduler.h"
@@ -34,9 +34,7 @@ struct Job {
 struct HttpClient::Shared {
     std::mutex mutex;
     std::condition_variable wake;
-    std::condition_variable done;  // a transfer completed
-    std::multiset<HttpClient::Clock::time_point> inFlight;  // when each transfer in flight was sent
-    std::uint64_t completions = 0;
+    PendingWork transfers;  // sent and not completed, queued ones included
     std::deque<Job> pending;
     std::deque<Job> completed;
     std::vector<std::thread> workers;
@@ -79,9 +77,7 @@ void HttpClient::workerLoop(std::shared_ptr<Shared> shared) {
         performJob(job);
         lock.lock();
         ++shared->idle;
-        shared->inFlight.erase(shared->inFlight.find(job.sent));
-        ++shared->completions;
-        shared->done.notify_all();
+        shared->transfers.finish(job.sent);
         shared->completed.push_back(std::move(job));
         // One posted dispatch drains every reply completed before it runs.
         if (!shared->stopping && !shared->dispatchPosted) {
@@ -125,20 +121,17 @@ HttpClient* HttpClient::getInstance() {
 HttpClient* HttpClient::existingInstance() { return s_instance; }
 
 HttpClient::InFlight HttpClient::inFlight() const {
-    std::lock_guard<std::mutex> lock(shared_->mutex);
+    const PendingWork::Snapshot snap = shared_->transfers.snapshot();
     InFlight flight;
-    flight.count = shared_->inFlight.size();
-    if (flight.count > 0) {
-        flight.oldestSent = *shared_->inFlight.begin();
-        flight.newestSent = *shared_->inFlight.rbegin();
-    }
-    flight.completed = shared_->completions;
+    flight.count = snap.count;
+    flight.oldestSent = snap.oldestStarted;
+    flight.newestSent = snap.newestStarted;
+    flight.completed = snap.finished;
     return flight;
 }
 
 bool HttpClient::waitForCompletion(std::uint64_t completed, Clock::time_point deadline) const {
-    std::unique_lock<std::mutex> lock(shared_->mutex);
-    return shared_->done.wait_until(lock, deadline, [&] { return shared_->completions > completed; });
+    return shared_->transfers.waitForFinish(completed, deadline);
 }
 
 void HttpClient::destroyInstance() {
@@ -167,7 +160,7 @@ HttpClient::~HttpClient() {
         worker.join();
     }
     // Workers are gone: the replies left are ours alone, and go without their callbacks.
-    shared_->inFlight.clear();
+    shared_->transfers.clear();
     std::deque<Job> left;
     left.swap(shared_->pending);
     for (Job& job : shared_->completed) {
@@ -198,10 +191,9 @@ void HttpClient::enqueue(HttpRequest* request, bool immediate) {
     job.options.connectTimeout = connectTimeout_;
     job.options.totalTimeout = readTimeout_;
     job.options.cancelled = &shared_->cancelled;
-    job.sent = Clock::now();
+    job.sent = shared_->transfers.start();
 
     std::lock_guard<std::mutex> lock(shared_->mutex);
-    shared_->inFlight.insert(job.sent);
     if (immediate) {
         shared_->pending.push_front(std::move(job));
     } else {

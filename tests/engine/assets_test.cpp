@@ -5,10 +5,12 @@
 #include <thread>
 
 #include "engine/assets/assets_manager_ex.h"
+#include "engine/base/pending_work.h"
 #include "engine/events/event_dispatcher.h"
 #include "engine/platform/file_utils.h"
 #include "engine/scene/director.h"
 #include "engine/testing/engine_test.h"
+#include "engine/testing/network_pace.h"
 #include "tests/core/download/package_server.h"
 
 namespace {
@@ -150,9 +152,14 @@ TEST_F(AssetsManagerTest, FirstDownloadInstallsFilesAndArchivesWithRisingProgres
     server.publish("/pkg", kManifest, "1.0",
                    {plain("Table/a.txt", "alpha"),
                     archive("machine.zip", {{"GUI/", ""}, {"GUI/x.txt", "ex"}, {"GUI/sub/y.txt", "why"}})});
+    const engine::PendingWork::Snapshot filesBefore = engine::PendingWork::fileWork().snapshot();
     make()->update();
     EXPECT_TRUE(heard.empty()) << "events come at a frame, never from inside update()";
     ASSERT_TRUE(settle());
+    // Staging both assets and the install ran as file work that frame drivers can wait for.
+    const engine::PendingWork::Snapshot filesAfter = engine::PendingWork::fileWork().snapshot();
+    EXPECT_EQ(filesAfter.count, 0u);
+    EXPECT_GE(filesAfter.finished - filesBefore.finished, 3u);
 
     EXPECT_TRUE(heardCode(Code::NEW_VERSION_FOUND));
     ASSERT_TRUE(heardCode(Code::UPDATE_FINISHED)) << (find(Code::UPDATE_FAILED) ? "failed" : "");
@@ -530,6 +537,30 @@ TEST(ZipArchiveTest, SafeRelativePaths) {
     for (const auto& [path, safe] : cases) {
         EXPECT_EQ(ZipArchive::isSafeRelativePath(path), safe) << path;
     }
+}
+
+
+// Frames stepped in a hurry wait for file work just begun, but not for work stuck past the budget.
+TEST(FileWorkPaceTest, FramesWaitForFileWorkOnlyWithinTheBudget) {
+    using Clock = engine::PendingWork::Clock;
+    engine::PendingWork& files = engine::PendingWork::fileWork();
+    const Clock::time_point quick = files.start();
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        files.finish(quick);
+    });
+    engine::testing::keepPaceWithNetwork(std::chrono::seconds(60));
+    EXPECT_GE(Clock::now() - quick, std::chrono::milliseconds(40));
+    worker.join();
+
+    const Clock::time_point stuck = files.start();
+    engine::testing::keepPaceWithNetwork(std::chrono::milliseconds(100));
+    EXPECT_GE(Clock::now() - stuck, std::chrono::milliseconds(100));
+    const Clock::time_point again = Clock::now();
+    engine::testing::keepPaceWithNetwork(std::chrono::milliseconds(100));
+    EXPECT_LT(Clock::now() - again, std::chrono::milliseconds(100)) << "past the budget it no longer holds";
+    files.finish(stuck);
+    EXPECT_EQ(files.snapshot().count, 0u);
 }
 
 }  // namespace
