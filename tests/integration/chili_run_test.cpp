@@ -42,6 +42,7 @@ protected:
     void launchWithChili(localserver::Account* account) {
         launch();
         ASSERT_TRUE(runUntil(inLobby, 90.0f)) << "stuck in state " << state();
+        ASSERT_TRUE(runUntil(lobbyTakesTouches));
         *account = server->accounts().front();
         ASSERT_TRUE(DownloadManager::getInstance()->startDownloadSlotMachine(kChili, false));
         ASSERT_TRUE(runUntil([] { return DownloadManager::getInstance()->isMachineResourceExist(kChili); }, 90.0f));

@@ -15,6 +15,7 @@
 #include "core/net/message_center.h"
 #include "engine/testing/network_pace.h"
 #include "engine/ui/layout.h"
+#include "lobby/ui_main_menu.h"
 #include "server/local_game_server.h"
 #include "tests/ui/framework/ui_test_support.h"
 #include "ui/game/game_app.h"
@@ -176,6 +177,12 @@ protected:
     static bool inLobby() {
         return state() == GAME_STATE_LOBBY && inMainScene() && isOpen(EUITAG_MAINMENU) &&
                isOpen(EUITAG_LOBBY) && isOpen(EUITAG_LOBBY_BUTTONS);
+    }
+    // The top bar's mask swallows every touch, over the lobby and the machines alike, until its
+    // entry sequence and the pop-ups after it are over: a player's first tap comes after that.
+    static bool lobbyTakesTouches() {
+        auto* bar = dynamic_cast<UIMainMenu*>(UIController::getInstance()->findUnit(EUITAG_MAINMENU));
+        return inLobby() && bar != nullptr && !bar->isTouchMaskActive();
     }
     static std::string stored(const char* key) {
         std::string value;
