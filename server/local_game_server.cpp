@@ -447,6 +447,11 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
     if (path == "slot/select") {
         return _slots->select(*account, std::atoi(formText(form, "slotID").c_str()));
     }
+    if (path == "slot/pokegame") {
+        const std::string reply = _slots->pokeGame(*account, formInt(form, "gameid"));
+        saveState();
+        return reply;
+    }
     if (path == "slot/assign") {
         return answerAssign(form, *account);
     }
@@ -709,6 +714,9 @@ void LocalGameServer::loadState() {
         if (auto world = entry.FindMember("world"); world != entry.MemberEnd()) {
             readWorld(world->value, account.world);
         }
+        if (auto game = entry.FindMember("bonusGame"); game != entry.MemberEnd()) {
+            readBonusGame(game->value, account.bonusGame);
+        }
         _nextId = std::max(_nextId, account.id + 1);
         _accounts.push_back(account);
     }
@@ -759,6 +767,8 @@ void LocalGameServer::saveState() const {
         }
         writer.Key("world");
         writeWorld(writer, account.world);
+        writer.Key("bonusGame");
+        writeBonusGame(writer, account.bonusGame);
         writer.EndObject();
     }
     writer.EndArray();

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/poke_game.h"
 #include "server/spin_generator.h"
 
 namespace httplib {
@@ -117,6 +118,7 @@ struct Account {
     long mailDay = -1;
     bool rankRewardTaken = false;
     DemoWorld world;
+    PendingBonusGame bonusGame;
 };
 
 // A call the server answered: the API path below "api/v1/", the decoded form and the reply.
@@ -210,6 +212,9 @@ public:
     //   purchase_notice MONEY [PAYMENT_TYPE]
     //                             every account is paid MONEY on a card page (type 1 by default)
     //                             and gets its purchase notice
+    //   refuse_pick [CODE]        the newest account's next bonus-game pick answers CODE (1402)
+    //   bonus_game MACHINE GAME_ID BET PICKS_LEFT
+    //                             the newest account has that bonus game pending, PICKS_LEFT to go
     //
     // A new key is one row of that table and a handler beside it.
     struct ControlKey {
@@ -237,6 +242,11 @@ public:
     void setNextColumns(int accountId, const SpinColumns& columns);
     // The account's next spin gets this "ERR_CODE" (a refusal the game did not foresee).
     void refuseNextSpin(int accountId, int code);
+    // The account's next "slot/pokegame" gets this "ERR_CODE", its game left as it was.
+    void refuseNextPick(int accountId, int code);
+    // Gives the account a pending bonus game of the machine with `picksLeft` picks to go; false
+    // without the PokeGame row or with more picks than the row has.
+    bool setPendingBonusGame(int accountId, int machineId, int gameId, int bet, int picksLeft);
     // What the server decided for the account's last spin.
     std::optional<SpinEvaluation> lastEvaluation(int accountId) const;
     uint64_t jackpotPool(int machineId) const;

@@ -130,6 +130,55 @@ std::string purchaseNotice(LocalGameServer* server, const std::string& value) {
     return std::string();
 }
 
+// The newest account: the one a play script has just made.
+std::string newestAccount(LocalGameServer* server, int& id) {
+    const std::vector<Account> accounts = server->accounts();
+    if (accounts.empty()) {
+        return "no account yet";
+    }
+    id = accounts.back().id;
+    return std::string();
+}
+
+std::string refusePick(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    int code = 1402;
+    if (parts.size() > 1 || (parts.size() == 1 && (!parseInt(parts[0], code, 0) || code == 1))) {
+        return "expected [CODE], not 1";
+    }
+    int id = 0;
+    if (server != nullptr) {
+        if (std::string error = newestAccount(server, id); !error.empty()) {
+            return error;
+        }
+        server->refuseNextPick(id, code);
+    }
+    return std::string();
+}
+
+std::string bonusGame(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    int numbers[4] = {};
+    if (parts.size() != 4) {
+        return "expected MACHINE GAME_ID BET PICKS_LEFT";
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!parseInt(parts[i], numbers[i], 1)) {
+            return "expected MACHINE GAME_ID BET PICKS_LEFT";
+        }
+    }
+    int id = 0;
+    if (server != nullptr) {
+        if (std::string error = newestAccount(server, id); !error.empty()) {
+            return error;
+        }
+        if (!server->setPendingBonusGame(id, numbers[0], numbers[1], numbers[2], numbers[3])) {
+            return "no such game, or more picks than it has";
+        }
+    }
+    return std::string();
+}
+
 }  // namespace
 
 const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
@@ -140,6 +189,8 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"seed", "N", seed},
         {"next_columns", "ID,ID,.. ID,ID,.. (one word per reel)", nextColumns},
         {"purchase_notice", "MONEY [PAYMENT_TYPE]", purchaseNotice},
+        {"refuse_pick", "[CODE]", refusePick},
+        {"bonus_game", "MACHINE GAME_ID BET PICKS_LEFT", bonusGame},
     };
     return keys;
 }

@@ -14,6 +14,23 @@ void LocalGameServer::refuseNextSpin(int accountId, int code) {
     _slots->refuseNextSpin(accountId, code);
 }
 
+void LocalGameServer::refuseNextPick(int accountId, int code) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _slots->refuseNextPick(accountId, code);
+}
+
+bool LocalGameServer::setPendingBonusGame(int accountId, int machineId, int gameId, int bet, int picksLeft) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (Account& account : _accounts) {
+        if (account.id == accountId) {
+            const bool set = _slots->setPendingBonusGame(account, machineId, gameId, bet, picksLeft);
+            saveState();
+            return set;
+        }
+    }
+    return false;
+}
+
 std::optional<SpinEvaluation> LocalGameServer::lastEvaluation(int accountId) const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _slots->lastEvaluation(accountId);

@@ -7,6 +7,7 @@
 #include <rapidjson/writer.h>
 
 #include "server/local_game_server.h"
+#include "server/poke_game.h"
 #include "server/sticky_wild_rules.h"
 
 namespace localserver {
@@ -101,9 +102,7 @@ std::string SlotService::select(Account& account, int machineId) {
         }
     }
     writer.EndObject();
-    writer.Key("bonus");
-    writer.StartObject();
-    writer.EndObject();
+    writeSelectBonus(writer, account, machineId);
     writer.EndObject();
     return buffer.GetString();
 }
@@ -172,6 +171,7 @@ std::string SlotService::spin(Account& account, int bet, int lines, const SpinCo
         spin.sticky = free.sticky;
     }
     rules.evaluate(_tables, *machine, spin);
+    grantBonusGame(_tables, _generator.bonusGameFor(machine->id), state.random, account, spin);
 
     uint64_t& machinePool = pool(machine->id);
     machinePool += spin.totalBet / kPoolShareDivisor;
@@ -275,6 +275,23 @@ void SlotService::setNextColumns(int accountId, const SpinColumns& columns) {
 }
 
 void SlotService::refuseNextSpin(int accountId, int code) { session(accountId).refuseCode = code; }
+
+std::string SlotService::pokeGame(Account& account, int gameId) {
+    Session& state = session(account.id);
+    if (state.refusePickCode != 0) {
+        const int code = state.refusePickCode;
+        state.refusePickCode = 0;
+        return codeOnly(code);
+    }
+    return pokeGamePick(account, gameId);
+}
+
+void SlotService::refuseNextPick(int accountId, int code) { session(accountId).refusePickCode = code; }
+
+bool SlotService::setPendingBonusGame(Account& account, int machineId, int gameId, int bet, int picksLeft) {
+    return localserver::setPendingBonusGame(_tables, _generator.bonusGameFor(machineId), session(account.id).random,
+                                            account, machineId, gameId, bet, picksLeft);
+}
 
 std::optional<SpinEvaluation> SlotService::lastEvaluation(int accountId) const {
     auto it = _sessions.find(accountId);

@@ -37,6 +37,8 @@ public:
     // ({"1":{"1":id,..},..}, one object per reel of the machine, each with the reel's row count of
     // the machine's symbol ids), or 1402 with nothing changed.
     std::string assign(Account& account, int bet, int lines, const std::string& reels);
+    // "slot/pokegame" (poke_game.cpp): a pick of the account's pending bonus game.
+    std::string pokeGame(Account& account, int gameId);
     // "sync/machine": the pools and the free spins owed to the account.
     std::string syncMachines(const Account& account, const std::vector<int>& machineIds);
 
@@ -47,6 +49,9 @@ public:
     void setNextColumns(int accountId, const SpinColumns& columns);
     // The account's next spin is refused with this code, whatever it asks.
     void refuseNextSpin(int accountId, int code);
+    // The account's next pick is refused with this code, its game left as it was.
+    void refuseNextPick(int accountId, int code);
+    bool setPendingBonusGame(Account& account, int machineId, int gameId, int bet, int picksLeft);
     std::optional<SpinEvaluation> lastEvaluation(int accountId) const;
     uint64_t jackpotPool(int machineId) const;
     int freeSpinsOwed(int accountId, int machineId) const;
@@ -58,6 +63,7 @@ private:
         std::map<int, FreeSpinState> freeSpins;  // by machine
         std::deque<SpinColumns> nextColumns;
         int refuseCode = 0;
+        int refusePickCode = 0;
         std::optional<SpinEvaluation> last;
     };
 

@@ -94,6 +94,14 @@ bool SlotTables::load(const std::string& folder) {
                            Level{u64At(row, 1), intAt(row, 2), intAt(row, 3), intAt(row, 4), intAt(row, 5)};
                    }) &&
          ok;
+    readTable(folder, "PokeGame", [this](const Row& row) {
+        PokeGame game;
+        game.pickCount = intAt(row, 1);
+        for (std::size_t k = 0; k < game.prizes.size(); ++k) {
+            game.prizes[k] = {intAt(row, 2 + 2 * k), intAt(row, 3 + 2 * k)};
+        }
+        pokeGames[intAt(row, 0)] = game;
+    });
     return ok;
 }
 

@@ -46,6 +46,11 @@ struct SlotTables {
         int maxBet = 0;
         int vipPoint = 0;
     };
+    // A pick game: its picks and its five (prize, count) pairs.
+    struct PokeGame {
+        int pickCount = 0;
+        std::array<std::pair<int, int>, 5> prizes{};
+    };
     // (reel, row) of each of the five cells, both from 1.
     using PayLine = std::array<std::pair<int, int>, 5>;
 
@@ -56,9 +61,11 @@ struct SlotTables {
     std::map<int, PayRow> payRows;  // GameSymbol rows
     std::map<int, FixedBet> fixedBets;
     std::map<int, Level> levels;
+    std::map<int, PokeGame> pokeGames;
 
     // Reads the seven tables from "<folder>/<name>.db3"; false when one is missing or unreadable
-    // (what was read stays).
+    // (what was read stays). "PokeGame" is read too when it is there: without it no bonus game is
+    // granted.
     bool load(const std::string& folder);
 
     const Machine* machine(int id) const;

@@ -1,5 +1,6 @@
 #include "server/spin_generator.h"
 
+#include <algorithm>
 #include <string>
 
 namespace localserver {
@@ -9,6 +10,7 @@ namespace {
 constexpr int kNormal = 1;
 constexpr int kWild = 2;
 constexpr int kScatter = 3;
+constexpr int kBonus = 4;
 constexpr int kJackpotSymbol = 5;
 
 void key(ReplyWriter& writer, const std::string& name) {
@@ -162,8 +164,12 @@ void MachineRules::evaluate(const SlotTables& tables, const SlotTables::Machine&
     }
     for (std::size_t reel = 0; reel < spin.columns.size(); ++reel) {
         for (std::size_t row = 0; row < spin.columns[reel].size(); ++row) {
-            if (tables.symbolType(spin.columns[reel][row]) == kScatter) {
-                spin.scatters.push_back(SpinCell{static_cast<int>(reel) + 1, static_cast<int>(row) + 1});
+            const int type = tables.symbolType(spin.columns[reel][row]);
+            const SpinCell cell{static_cast<int>(reel) + 1, static_cast<int>(row) + 1};
+            if (type == kScatter) {
+                spin.scatters.push_back(cell);
+            } else if (type == kBonus) {
+                spin.bonusSymbols.push_back(cell);
             }
         }
     }
@@ -174,13 +180,23 @@ int MachineRules::freeSpinsAwarded(const SpinEvaluation& spin) const {
 }
 
 void MachineRules::writeFeatureBlocks(const SpinEvaluation& spin, ReplyWriter& writer) const {
-    // No bonus games here: the line machines move their bet to "bonus_bet" all the same.
+    // Every spin moves its bet to "bonus_bet"; a won bonus game names its row and the cells that won it.
     writer.Key("bonus");
     writer.StartObject();
     intMember(writer, "bonus_bet", spin.bet);
-    intMember(writer, "bonus_gameType", 0);
-    intMember(writer, "bonus_gameID", 0);
-    emptyLines(writer);
+    intMember(writer, "bonus_gameType", spin.bonusGameId > 0 ? 1 : 0);
+    intMember(writer, "bonus_gameID", spin.bonusGameId);
+    if (spin.bonusGameId > 0 && !spin.bonusSymbols.empty()) {
+        writer.Key("left_line");
+        writer.StartObject();
+        const SpinCell& first = spin.bonusSymbols.front();
+        writeLine(writer, "0", symbolAt(spin.columns, first.reel, first.row), static_cast<int>(spin.bonusSymbols.size()),
+                  spin.bonusSymbols, 0);
+        writer.EndObject();
+        emptyObject(writer, "right_line");
+    } else {
+        emptyLines(writer);
+    }
     writer.EndObject();
     writer.Key("bonuswild");
     writer.StartObject();
@@ -195,6 +211,14 @@ void MachineRules::writeFeatureBlocks(const SpinEvaluation& spin, ReplyWriter& w
 
 void MachineRules::writeStickyReel(const SpinEvaluation&, ReplyWriter& writer) const { emptyObject(writer, "sticky_reel"); }
 
+int BonusGameSetting::gameIdFor(int count) const {
+    if (count < minSymbols || gameIds.empty()) {
+        return 0;
+    }
+    const std::size_t index = static_cast<std::size_t>(count - minSymbols);
+    return gameIds[std::min(index, gameIds.size() - 1)];
+}
+
 SpinGenerator::SpinGenerator() : _default(std::make_shared<MachineRules>()) {}
 
 void SpinGenerator::setRules(int machineId, std::shared_ptr<const MachineRules> rules) {
@@ -204,6 +228,15 @@ void SpinGenerator::setRules(int machineId, std::shared_ptr<const MachineRules> 
 const MachineRules& SpinGenerator::rulesFor(int machineId) const {
     auto it = _rules.find(machineId % 1000);
     return it != _rules.end() && it->second ? *it->second : *_default;
+}
+
+void SpinGenerator::setBonusGame(int machineId, BonusGameSetting setting) {
+    _bonusGames[machineId] = std::move(setting);
+}
+
+const BonusGameSetting* SpinGenerator::bonusGameFor(int machineId) const {
+    auto it = _bonusGames.find(machineId % 1000);
+    return it != _bonusGames.end() ? &it->second : nullptr;
 }
 
 std::string SpinGenerator::writeReply(const SlotTables& /*tables*/, const SpinEvaluation& spin) const {

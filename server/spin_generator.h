@@ -42,6 +42,18 @@ struct FreeSpinState {
     std::vector<SpinCell> sticky;  // wilds that stay until the free spins end
 };
 
+// A machine whose bonus symbols start a pick game (PokeGame rows): how many bonus symbols start it,
+// and the row it plays by their count (the first for `minSymbols`, the next for one more, the last
+// for any more than the list reaches).
+struct BonusGameSetting {
+    int minSymbols = 3;
+    std::vector<int> gameIds;
+    // Deals only the row's first three prizes, one of each (a race of three places), not its deck.
+    bool placesOnly = false;
+
+    int gameIdFor(int count) const;
+};
+
 // Everything the server decided for one spin: the reply is written from it, and tests read it.
 struct SpinEvaluation {
     int machineId = 0;
@@ -53,6 +65,8 @@ struct SpinEvaluation {
     SpinColumns columns;
     std::vector<SpinLineWin> lineWins;
     std::vector<SpinCell> scatters;
+    std::vector<SpinCell> bonusSymbols;  // cells of the bonus symbol
+    int bonusGameId = 0;                 // the PokeGame row of a bonus game this spin won
     bool jackpotOn = false;
     bool jackpot = false;
     int jackpotSymbol = 0;
@@ -98,7 +112,7 @@ public:
                              Random& random, SpinColumns& columns) const;
     // How often a symbol of the type comes up against the others.
     virtual int symbolWeight(int type) const;
-    // The winning left lines over the played pay lines, and the scatters.
+    // The winning left lines over the played pay lines, the scatters and the bonus symbols.
     virtual void evaluate(const SlotTables& tables, const SlotTables::Machine& machine, SpinEvaluation& spin) const;
     // How many free spins the scatters give (0 for none).
     virtual int freeSpinsAwarded(const SpinEvaluation& spin) const;
@@ -120,6 +134,9 @@ public:
     // Rules for a machine and its room variants (4000, 6000, 8000 + id).
     void setRules(int machineId, std::shared_ptr<const MachineRules> rules);
     const MachineRules& rulesFor(int machineId) const;
+    // The machine's bonus game (room variants included); null for a machine without one.
+    void setBonusGame(int machineId, BonusGameSetting setting);
+    const BonusGameSetting* bonusGameFor(int machineId) const;
 
     // The reply of an evaluated spin, "ERR_CODE" 1.
     std::string writeReply(const SlotTables& tables, const SpinEvaluation& spin) const;
@@ -127,6 +144,7 @@ public:
 private:
     std::shared_ptr<const MachineRules> _default;
     std::map<int, std::shared_ptr<const MachineRules>> _rules;
+    std::map<int, BonusGameSetting> _bonusGames;
 };
 
 // The symbol at a cell, 0 outside the columns.

@@ -8,6 +8,7 @@ namespace localserver {
 
 namespace {
 
+constexpr int kPirate = 1;
 constexpr int kChili = 5;
 constexpr int kWildType = 2;
 
@@ -61,6 +62,9 @@ void StickyWildRules::writeStickyReel(const SpinEvaluation& spin, ReplyWriter& w
 
 void installMachineRules(SpinGenerator& generator) {
     generator.setRules(kChili, std::make_shared<StickyWildRules>());
+    // Chili's race: three bonus symbols or more, a richer race for each one more.
+    generator.setBonusGame(kChili, BonusGameSetting{3, {501, 502, 503}, true});
+    generator.setBonusGame(kPirate, BonusGameSetting{3, {101}, false});
 }
 
 }  // namespace localserver

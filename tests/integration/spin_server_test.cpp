@@ -4,8 +4,11 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -542,4 +545,202 @@ TEST_F(SpinServerTest, MachinePackageFiveIsServedFromItsContentFolder) {
     EXPECT_TRUE(document["assets"].ObjectEmpty());
     manifest = client.Get("/lmr/Resources/ResourceVer.manifest");
     EXPECT_EQ(manifest->body.find("UISlot_Chili.ExportJson"), std::string::npos);
+}
+
+// ---- bonus games ----
+
+class BonusGameServerTest : public SpinServerTest {
+protected:
+    struct Pick {
+        int code = -1;
+        int action = -1;
+        int gift = -1;
+        int bet = -1;
+        uint64_t total = 0;
+        uint64_t coin = 0;
+    };
+    // A pick read with the game's own parser; only "code" is set when it does not parse.
+    static Pick pick(LocalGameServer& server, const std::string& auth, int gameId, int order = 1) {
+        const std::string reply = post(server, "slot/pokegame",
+                                       "platform=2&auth=" + auth + "&poke_order=" + std::to_string(order) +
+                                           "&gameid=" + std::to_string(gameId));
+        Pick p;
+        if (!UISlotUtils::parsePokeResultResponse(reply, p.code, p.action, p.gift, p.bet, p.total, p.coin)) {
+            p = Pick();
+            p.code = codeOf(reply);
+        }
+        return p;
+    }
+    // The select reply's pending games: (game id, bet, picks left) of each "hasBonus" 1 entry.
+    static std::vector<std::array<int, 3>> pendingOf(const std::string& selectReply) {
+        rapidjson::Document document;
+        document.Parse(selectReply.c_str());
+        std::vector<std::array<int, 3>> games;
+        for (const auto& entry : document["bonus"].GetObject()) {
+            if (entry.value["hasBonus"].GetInt() == 1) {
+                games.push_back({entry.value["game_id"].GetInt(), entry.value["bet"].GetInt(),
+                                 entry.value["remain_count"].GetInt()});
+            }
+        }
+        return games;
+    }
+    // A bonus spin: `count` bonus symbols on the top row of a grid of normal symbols that pays nothing.
+    static SpinResult bonusSpin(LocalGameServer& server, const std::string& auth, int machine, int count, int bet) {
+        const int base = machine * 100;
+        localserver::SpinColumns columns(5);
+        for (int reel = 0; reel < 5; ++reel) {
+            columns[reel] = {reel < count ? base + 13 : base + 1 + reel % 2, base + 4 + reel % 2, base + 7 + reel % 2};
+        }
+        server.setNextColumns(accountId(server, auth), columns);
+        SpinResult result;
+        EXPECT_TRUE(UISlotUtils::parseResponse(machine, spin(server, auth, bet, 20), result));
+        return result;
+    }
+};
+
+TEST_F(BonusGameServerTest, ChiliBonusSymbolsGrantOneRacePickByTheirCount) {
+    std::unique_ptr<LocalGameServer> server = startServer(11);
+    struct Case {
+        int count;
+        int gameId;  // 0: no game
+        std::vector<int> prizes;
+    };
+    const Case cases[] = {{2, 0, {}}, {3, 501, {5, 10, 20}}, {4, 502, {10, 20, 40}}, {5, 503, {20, 50, 100}}};
+    std::set<int> gifts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("bonus symbols " + std::to_string(c.count));
+        const std::string auth = newGuest(*server);
+        select(*server, auth, 5);
+        const SpinResult result = bonusSpin(*server, auth, 5, c.count, 100);
+        EXPECT_EQ(result.bonus.bonus_gameID, c.gameId);
+        EXPECT_EQ(result.bonus.bonus_bet, 100);
+        EXPECT_EQ(result.bonus.cells.size(), c.gameId != 0 ? static_cast<std::size_t>(c.count) : 0u);
+        const std::vector<std::array<int, 3>> pending = pendingOf(select(*server, auth, 5));
+        if (c.gameId == 0) {
+            EXPECT_TRUE(pending.empty());
+            EXPECT_EQ(pick(*server, auth, 501).code, 1402);
+            continue;
+        }
+        ASSERT_EQ(pending, (std::vector<std::array<int, 3>>{{c.gameId, 100, 1}}));
+        // Another machine does not report it; a pick for another game is refused and changes nothing.
+        EXPECT_TRUE(pendingOf(select(*server, auth, 1)).empty());
+        const uint64_t coins = coinsOf(*server, auth);
+        EXPECT_EQ(pick(*server, auth, c.gameId + 1).code, 1402);
+
+        const Pick p = pick(*server, auth, c.gameId);
+        ASSERT_EQ(p.code, 1);
+        EXPECT_EQ(p.action, 1);
+        EXPECT_NE(std::find(c.prizes.begin(), c.prizes.end(), p.gift), c.prizes.end()) << p.gift;
+        EXPECT_EQ(p.bet, 100);
+        EXPECT_EQ(p.total, static_cast<uint64_t>(p.gift));
+        EXPECT_EQ(p.coin, coins + 100u * static_cast<uint64_t>(p.gift));
+        EXPECT_EQ(coinsOf(*server, auth), p.coin);
+        gifts.insert(p.gift);
+        // Done: no second pick, nothing pending.
+        EXPECT_EQ(pick(*server, auth, c.gameId).code, 1402);
+        EXPECT_TRUE(pendingOf(select(*server, auth, 5)).empty());
+    }
+    // The place is drawn, not always the same prize.
+    for (int i = 0; i < 6; ++i) {
+        const std::string auth = newGuest(*server);
+        select(*server, auth, 5);
+        bonusSpin(*server, auth, 5, 3, 100);
+        gifts.insert(pick(*server, auth, 501).gift);
+    }
+    EXPECT_GE(gifts.size(), 3u);
+}
+
+TEST_F(BonusGameServerTest, PirateDealsItsShuffledDeckOverThreePicksAndPaysOnTheLast) {
+    std::unique_ptr<LocalGameServer> server = startServer(5);
+    const std::string auth = newGuest(*server);
+    select(*server, auth, kPirate);
+    const SpinResult result = bonusSpin(*server, auth, kPirate, 3, 1000);
+    ASSERT_EQ(result.bonus.bonus_gameID, 101);
+    const std::vector<int> deck = server->accountByAuth(auth)->bonusGame.deck;
+    std::vector<int> sorted = deck;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{3, 3, 5, 5, 5, 10, 10, 10, 10}));
+    // A second bonus hit while the game is pending keeps it.
+    const SpinResult again = bonusSpin(*server, auth, kPirate, 5, 100);
+    EXPECT_EQ(again.bonus.bonus_gameID, 0);
+    EXPECT_EQ(pendingOf(select(*server, auth, kPirate)), (std::vector<std::array<int, 3>>{{101, 1000, 3}}));
+
+    const uint64_t coins = coinsOf(*server, auth);
+    uint64_t total = 0;
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("pick " + std::to_string(k));
+        const Pick p = pick(*server, auth, 101, 3 - k);
+        ASSERT_EQ(p.code, 1);
+        total += static_cast<uint64_t>(deck[k]);
+        EXPECT_EQ(p.gift, deck[k]);
+        EXPECT_EQ(p.action, k == 2 ? 1 : 0);
+        EXPECT_EQ(p.bet, 1000);
+        EXPECT_EQ(p.total, total);
+        EXPECT_EQ(p.coin, k == 2 ? coins + total * 1000 : coins);
+        if (k == 0) {
+            EXPECT_EQ(pendingOf(select(*server, auth, kPirate)), (std::vector<std::array<int, 3>>{{101, 1000, 2}}));
+        }
+    }
+    EXPECT_EQ(coinsOf(*server, auth), coins + total * 1000);
+    EXPECT_EQ(pick(*server, auth, 101).code, 1402);
+}
+
+TEST_F(BonusGameServerTest, ControlKeysSetAPendingGameAndRefuseTheNextPick) {
+    std::unique_ptr<LocalGameServer> server = startServer(9);
+    EXPECT_EQ(server->control("refuse_pick", ""), "no account yet");
+    const std::string auth = newGuest(*server);
+    for (const char* bad : {"1 999 1000 2", "1 101 1000 4", "1 101 1000 0", "1 101 1000", "1 x 1000 2"}) {
+        EXPECT_NE(server->control("bonus_game", bad), "") << bad;
+    }
+    EXPECT_NE(server->control("refuse_pick", "1"), "");
+    EXPECT_FALSE(server->accountByAuth(auth)->bonusGame.active());
+
+    // Two picks left of three: the first card counts in the total already.
+    EXPECT_EQ(server->control("bonus_game", "1 101 500 2"), "");
+    EXPECT_EQ(pendingOf(select(*server, auth, kPirate)), (std::vector<std::array<int, 3>>{{101, 500, 2}}));
+    const std::vector<int> deck = server->accountByAuth(auth)->bonusGame.deck;
+    EXPECT_EQ(server->control("refuse_pick", "1615"), "");
+    EXPECT_EQ(pick(*server, auth, 101).code, 1615);
+    EXPECT_EQ(pendingOf(select(*server, auth, kPirate)), (std::vector<std::array<int, 3>>{{101, 500, 2}}));
+    const uint64_t coins = coinsOf(*server, auth);
+    Pick p = pick(*server, auth, 101);
+    EXPECT_EQ(p.action, 0);
+    EXPECT_EQ(p.gift, deck[1]);
+    EXPECT_EQ(p.total, static_cast<uint64_t>(deck[0] + deck[1]));
+    p = pick(*server, auth, 101);
+    EXPECT_EQ(p.action, 1);
+    EXPECT_EQ(p.coin, coins + static_cast<uint64_t>(deck[0] + deck[1] + deck[2]) * 500);
+
+    // Without a value the refusal is 1402.
+    EXPECT_EQ(server->control("bonus_game", "5 501 100 1"), "");
+    EXPECT_EQ(server->control("refuse_pick", ""), "");
+    EXPECT_EQ(pick(*server, auth, 501).code, 1402);
+    EXPECT_EQ(pick(*server, auth, 501).action, 1);
+}
+
+TEST_F(BonusGameServerTest, APendingGameIsKeptWithTheAccountAcrossRuns) {
+    const std::string stateFile = ::testing::TempDir() + "/bonus_game_state.json";
+    std::remove(stateFile.c_str());
+    LocalGameServer::Options options;
+    options.contentRoot = CASINO_RESOURCE_ROOT;
+    options.newGuestKey = "0123456789abcdef0123456789abcdef";
+    options.stateFile = stateFile;
+    std::string auth;
+    std::vector<int> deck;
+    {
+        LocalGameServer first(options);
+        ASSERT_TRUE(first.start());
+        auth = newGuest(first);
+        select(first, auth, kPirate);
+        ASSERT_EQ(bonusSpin(first, auth, kPirate, 4, 100).bonus.bonus_gameID, 101);
+        ASSERT_EQ(pick(first, auth, 101).code, 1);
+        deck = first.accountByAuth(auth)->bonusGame.deck;
+    }
+    LocalGameServer second(options);
+    ASSERT_TRUE(second.start());
+    EXPECT_EQ(pendingOf(select(second, auth, kPirate)), (std::vector<std::array<int, 3>>{{101, 100, 2}}));
+    const Pick p = pick(second, auth, 101);
+    EXPECT_EQ(p.gift, deck[1]);
+    EXPECT_EQ(p.total, static_cast<uint64_t>(deck[0] + deck[1]));
+    std::remove(stateFile.c_str());
 }
