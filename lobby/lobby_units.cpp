@@ -1,5 +1,6 @@
 #include "lobby/lobby_units.h"
 
+#include "lobby/ui_lobby.h"
 #include "lobby/ui_main_menu.h"
 #include "lobby/ui_pop_banner.h"
 #include "ui/framework/pop_banner_links.h"
@@ -7,6 +8,7 @@
 
 void registerLobbyUnits() {
     registerUnitMaker(EUITAG_MAINMENU, [](EUITAG) -> UIBasicUnit* { return UIMainMenu::create(); });
+    registerUnitMaker(EUITAG_LOBBY, [](EUITAG) -> UIBasicUnit* { return UILobby::create(); });
     setPopBannerOpener([](int type) {
         return UIPopBanner::openPopBannerByType(static_cast<PopBannerData::EOpenType>(type));
     });

@@ -6,6 +6,7 @@
 #include "core/platform/platform_proxy.h"
 #include "core/player/player.h"
 #include "core/tables/external_table.h"
+#include "core/util/game_utils.h"
 #include "core/util/i18n.h"
 #include "engine/base/log.h"
 #include "engine/events/event_dispatcher.h"
@@ -47,12 +48,6 @@ std::string formatId(const char* pattern, int id) {
 }
 
 engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
-
-// A plain folder name: deleting "GUI/" + it can only reach that one folder.
-bool isPlainFolderName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
 
 bool isPackageAsset(const std::string& id) {
     return id != AssetsManagerEx::VERSION_ID && id != AssetsManagerEx::MANIFEST_ID;
@@ -531,6 +526,7 @@ void DownloadManager::finishMachine() {
 
 void DownloadManager::giveUpMachine(const char* why) {
     const int id = _currentMachine;
+    const bool announce = !_queue.empty() && _queue.front().first == id && _queue.front().second;
     log("Machine %d not brought up to date: %s", id, why);
     const bool installedBefore = _machineManager && _machineManager->getLocalManifest()->isLoaded() &&
                                  !_machineManager->getLocalManifest()->getAssets().empty();
@@ -545,6 +541,10 @@ void DownloadManager::giveUpMachine(const char* why) {
     _currentMachine = 0;
     _machinePercent = 0.0f;
     _state = STATE_MACHINE_DONE;
+    // The poster the player asked with leaves its progress bar and can be tried again.
+    if (announce) {
+        refreshPoster(id);
+    }
 }
 
 bool DownloadManager::DeleteSlot(int slotMachineId) {

@@ -82,7 +82,7 @@ public:
     const std::vector<std::pair<int, bool>>& getQueue() const { return _queue; }
 
     // The lobby's poster refresh (the lobby sets it): called with the machine's id when an announced
-    // download finishes and when a machine is deleted.
+    // download finishes or is given up, and when a machine is deleted.
     static void setPosterRefresh(std::function<void(int)> refresh);
     // The atlas registry's entry of a machine whose announced download finished (the UI framework
     // sets it): the machine's atlases become known before its poster refreshes.

@@ -117,3 +117,8 @@ float getLvExpPercent() {
     const Player* player = Player::getInstance();
     return getLvExpPercent(player->getLevel(), player->getExp());
 }
+
+bool isPlainFolderName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}

@@ -27,6 +27,10 @@ RandomData GetRandomObj(const std::vector<RandomData>& list);
 // the text holds no separator.
 void splitString(const std::string& text, char separator, std::vector<std::string>& out);
 
+// A plain folder name (not empty, ".", "..", nor holding a separator or NUL): a path built as
+// parent + "/" + it can only reach that one folder. Table text names machine folders.
+bool isPlainFolderName(const std::string& name);
+
 // The node that the engine's name-path enumeration reports below `root` (the last one when several
 // match); null when none does.
 engine::Node* getChildByNodePath(engine::Node* root, const std::string& path);

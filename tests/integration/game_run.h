@@ -24,8 +24,8 @@
 
 namespace gamerun {
 
-// Stands for the lobby and the lobby buttons, whose units come with a later part of the game: a
-// free part with an empty layout, so that it really opens.
+// Stands for the lobby buttons, whose unit comes with a later part of the game: a free part with an
+// empty layout, so that it really opens.
 class LobbyPart : public UIBasicUnit {
 public:
     explicit LobbyPart(int z) : _z(z) {
@@ -81,7 +81,7 @@ protected:
         savedBase_ = MessageCenter::getApiBaseUrl();
         ASSERT_TRUE(MessageCenter::setApiBaseUrl(server->apiBaseUrl()));
         DownloadSettings::set(DownloadSettings{server->resourcesBaseUrl(), server->languageBaseUrl()});
-        for (EUITAG tag : {EUITAG_LOBBY, EUITAG_LOBBY_BUTTONS}) {
+        for (EUITAG tag : {EUITAG_LOBBY_BUTTONS}) {
             overrideUnitMaker(tag, [](EUITAG t) { return LobbyPart::make(t); });
         }
     }
