@@ -340,11 +340,10 @@ void UILobby::updateSlotCom(int rowId) {
 }
 
 void UILobby::setSlotList() {
-    for (int rowId : rowsDescending()) {
-        if (getPoster(rowId) == nullptr) {
-            break;
-        }
-        updateSlotCom(rowId);
+    // The rows the creation walk has reached; one the language leaves out does not end the walk.
+    const std::vector<int>& rows = rowsDescending();
+    for (int k = 0; k < _postersHandled && k < static_cast<int>(rows.size()); ++k) {
+        updateSlotCom(rows[static_cast<std::size_t>(k)]);
     }
 }
 
