@@ -322,8 +322,9 @@ void UILobby::updateSlotCom(int rowId) {
         poster->setComState(UILobbySlotCom::SLOTCOM_LOCKED, machine->UnlockLevel);
     } else {
         bool downloading = poster->getComState() == UILobbySlotCom::SLOTCOM_DOWNLOADING;
-        if (downloading) {
-            // A download the manager gave up on leaves the poster free to try again.
+        if (downloading && !downloads->isMachineResourceExist(row->DownloadID)) {
+            // A download the manager gave up on leaves the poster free to try again; a finished one
+            // is left to the poster's own step, which tells the player.
             const auto& queue = downloads->getQueue();
             downloading = std::any_of(queue.begin(), queue.end(),
                                       [row](const std::pair<int, bool>& entry) { return entry.first == row->DownloadID; });

@@ -6,6 +6,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -217,6 +219,15 @@ std::string LocalGameServer::languageBaseUrl() const { return rootUrl() + "lmr/i
 void LocalGameServer::setRequiredVersionCode(int code) {
     std::lock_guard<std::mutex> lock(_mutex);
     _options.requiredVersionCode = code;
+}
+
+void LocalGameServer::setMachinePackageFailing(int machineId, bool failing) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _failingPackages.erase(std::remove(_failingPackages.begin(), _failingPackages.end(), machineId),
+                           _failingPackages.end());
+    if (failing) {
+        _failingPackages.push_back(machineId);
+    }
 }
 
 void LocalGameServer::setServerClosed(bool closed, int infoStringId) {
@@ -492,6 +503,10 @@ std::string LocalGameServer::serveDownload(const std::string& path, std::string&
         char tail = 0;
         if (std::sscanf(rest.c_str(), "machine%4d.manifes%c", &machine, &tail) == 2 && tail == 't' &&
             rest.size() == std::string("machine0000.manifest").size()) {
+            if (std::find(_failingPackages.begin(), _failingPackages.end(), machine) != _failingPackages.end()) {
+                status = 404;
+                return std::string();
+            }
             contentType = "application/json";
             auto it = _machines.find(machine);
             if (it == _machines.end()) {

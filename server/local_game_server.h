@@ -196,6 +196,8 @@ public:
     void setRequiredVersionCode(int code);
     // While closed, every call but the error report answers 1100 with the "info_id" string.
     void setServerClosed(bool closed, int infoStringId = 95);
+    // A machine package whose manifest the server cannot serve (404) while set.
+    void setMachinePackageFailing(int machineId, bool failing);
 
     // ---- control keys ----
     // What a test or a play script tells the server in this process (never over HTTP: the game
@@ -322,6 +324,7 @@ private:
     std::atomic<int> _port{0};
     mutable std::mutex _mutex;
     bool _closed = false;
+    std::vector<int> _failingPackages;
     int _closedInfoId = 95;
     int _nextId = 10001;
     std::vector<Account> _accounts;

@@ -1,0 +1,146 @@
+// The lobby against the local game server over real HTTP: the machines it lists, a machine
+// download and its deletion, a package that cannot be had, and selecting a machine.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/download/download_manager.h"
+#include "core/tables/string_table.h"
+#include "engine/platform/file_utils.h"
+#include "engine/testing/engine_test.h"
+#include "engine/ui/ui_helper.h"
+#include "game_run.h"
+#include "lobby/ui_lobby.h"
+#include "lobby/ui_lobby_slot_com.h"
+#include "ui/framework/main_menu_protocol.h"
+#include "ui/framework/ui_confirm_window.h"
+#include "ui/framework/ui_typesetting.h"
+
+using namespace gamerun;
+using State = UILobbySlotCom::ESlotComState;
+
+namespace {
+
+// The top bar of these runs: the stand-in part that also keeps the notices it is given.
+class NoticeTopBar : public LobbyPart, public MainMenuProtocol {
+public:
+    NoticeTopBar() : LobbyPart(29) {}
+    void setType(eMainMenuType) override {}
+    void setMultiple(int) override {}
+    void addNotice(const std::string& text) override { notices.push_back(text); }
+    std::vector<std::string> notices;
+};
+
+class LobbyRunTest : public GameRunTest {
+protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        bar = new NoticeTopBar();
+        overrideUnitMaker(EUITAG_MAINMENU, [this](EUITAG) { return bar; });
+    }
+    void TearDown() override {
+        quit();
+        bar->release();
+        GameRunTest::TearDown();
+    }
+    static UILobby* lobby() { return dynamic_cast<UILobby*>(UIController::getInstance()->findUnit(EUITAG_LOBBY)); }
+    static UILobbySlotCom* poster(int row) { return lobby() != nullptr ? lobby()->getPoster(row) : nullptr; }
+    static State state(int row) { return poster(row) != nullptr ? poster(row)->getComState() : State(-1); }
+    // The lobby with every poster made and the row's entry played, the login-end burst answered.
+    void reachLobby() {
+        launch();
+        ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << GameRunTest::state();
+        ASSERT_TRUE(runUntil([] { return poster(1) != nullptr; }));
+        runFor(4.0f);
+        ASSERT_TRUE(runUntil([] { return MessageCenter::getInstance()->getRequests().empty(); }));
+    }
+    static engine::Vec2 bringIntoView(int row) {
+        engine::ui::Layout* inner = lobby()->getPosterView()->getInnerContainer();
+        const float x = poster(row)->convertToWorldSpace(engine::Vec2(0, 0)).x;
+        inner->setPosition(inner->getPosition() + engine::Vec2(200.0f - x, 0));
+        return engine::testing::worldCenterOf(poster(row)->getEntrance());
+    }
+    bool noticed(int stringId) const {
+        const std::string text = safeGetStringData(stringId);
+        return std::find(bar->notices.begin(), bar->notices.end(), text) != bar->notices.end();
+    }
+
+    NoticeTopBar* bar = nullptr;
+};
+
+TEST_F(LobbyRunTest, LobbyListsTheSampleMachinesWithTheServersStates) {
+    reachLobby();
+    for (int row : {1, 2, 3, 4, 5, 7}) {
+        EXPECT_NE(poster(row), nullptr) << row;
+    }
+    EXPECT_EQ(poster(6), nullptr) << "the Chinese row";
+    EXPECT_EQ(poster(1)->getJackpotTarget(), 5250000u);
+    auto shown = [](int row, const char* name) {
+        engine::ui::Widget* found = engine::ui::Helper::seekWidgetByName(poster(row), name);
+        return found != nullptr && found->isVisible();
+    };
+    EXPECT_TRUE(shown(1, "contest"));
+    EXPECT_FALSE(shown(2, "contest"));
+    EXPECT_FALSE(shown(2, "FreeSpin")) << "no free spins owed before any play";
+    EXPECT_EQ(state(3), State::SLOTCOM_NEED_DOWNLOAD);
+    EXPECT_EQ(state(4), State::SLOTCOM_LOCKED);
+}
+
+TEST_F(LobbyRunTest, OpenPosterSelectsOnTheServerAndTheLobbyStaysUsableWithoutAMachineUnit) {
+    reachLobby();
+    engine::testing::tapAt(bringIntoView(1));
+    EXPECT_TRUE(lobby()->isSlotSelectPending());
+    ASSERT_TRUE(runUntil([] { return !lobby()->isSlotSelectPending(); }));
+    EXPECT_TRUE(calledInOrder({"sync/machine", "sync/version", "slot/select"}));
+    runFor(1.0f);
+    EXPECT_EQ(GameRunTest::state(), GAME_STATE_LOBBY);
+    EXPECT_TRUE(inLobby());
+    EXPECT_EQ(UIController::getInstance()->getCurrentSlotMachine(), nullptr);
+    // Usable: the next touch selects again.
+    engine::testing::tapAt(bringIntoView(2));
+    EXPECT_TRUE(lobby()->isSlotSelectPending());
+}
+
+TEST_F(LobbyRunTest, MachineDownloadsThenIsDeleted) {
+    reachLobby();
+    engine::testing::tapAt(bringIntoView(3));
+    EXPECT_EQ(state(3), State::SLOTCOM_DOWNLOADING);
+    ASSERT_TRUE(runUntil([] { return state(3) == State::SLOTCOM_OPEN; }));
+    EXPECT_TRUE(noticed(677));
+    EXPECT_TRUE(DownloadManager::getInstance()->isMachineResourceExist(5));
+
+    // The machine's folder, as its package would leave it.
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string folder = files->getWritablePath() + "Download/GUI/UISlot_Machine0005_Chili/";
+    ASSERT_TRUE(files->createDirectory(folder + "Spine/"));
+    const engine::Vec2 at = bringIntoView(3);
+    engine::testing::touchBegin(at);
+    runFor(2.1f);
+    engine::testing::touchEnd(at);
+    auto* confirm = dynamic_cast<UIConfirmWindow*>(UIController::getInstance()->findUnit(EUITAG_CONFIRM_WINDOW));
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(confirm->isOpen()) << "a downloaded machine held 2 s offers deletion";
+    EXPECT_FALSE(lobby()->isSlotSelectPending()) << "the release does not enter";
+    runFor(0.6f);
+    engine::testing::tapNode(engine::ui::Helper::seekWidgetByName(confirm->getMainNode(), "Button_yes"));
+    ASSERT_TRUE(runUntil([this] { return noticed(17); }));
+    EXPECT_FALSE(files->isDirectoryExist(folder));
+    EXPECT_EQ(state(3), State::SLOTCOM_NEED_DOWNLOAD);
+}
+
+TEST_F(LobbyRunTest, PackageTheServerCannotServeReturnsThePosterToDownload) {
+    reachLobby();
+    server->setMachinePackageFailing(5, true);
+    engine::testing::tapAt(bringIntoView(3));
+    EXPECT_EQ(state(3), State::SLOTCOM_DOWNLOADING);
+    ASSERT_TRUE(runUntil([] { return state(3) == State::SLOTCOM_NEED_DOWNLOAD; }));
+    EXPECT_FALSE(DownloadManager::getInstance()->isMachineResourceExist(5));
+    // And the player can try again once the server serves it.
+    server->setMachinePackageFailing(5, false);
+    engine::testing::tapAt(bringIntoView(3));
+    ASSERT_TRUE(runUntil([] { return state(3) == State::SLOTCOM_OPEN; }));
+}
+
+}  // namespace
