@@ -11,6 +11,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/application.h"
 #include "engine/ui/widget.h"
+#include "lobby/ui_pop_banner.h"
 #include "ui/framework/ui_basic_unit.h"
 #include "ui/framework/ui_coin_explode.h"
 #include "ui/framework/ui_controller.h"
@@ -136,10 +137,11 @@ void BannerOwner::doAction(const BannerRow& row) {
         case BANNER_OPEN_WEB: {
             const std::string address = bannerWebAddress(row.url, row.parameter, Player::getInstance()->getAuth(),
                                                          casino::build_settings::kGameWebHost);
+            engine::Application* app = engine::Application::getInstance();
             if (address.empty()) {
                 engine::log("Banner %d: not a web address, nothing opened", row.id);
-            } else {
-                engine::Application::getInstance()->openURL(address);
+            } else if (app != nullptr) {
+                app->openURL(address);
             }
             break;
         }
@@ -165,7 +167,7 @@ void BannerOwner::enterMachine(int machineId) {
     RequestSlotSelect(Player::getInstance()->getAuth(), machineId);
 }
 
-void BannerOwner::openOffer(int offerId) { engine::log("Banner offer %d: no pop-up offers in this build", offerId); }
+void BannerOwner::openOffer(int offerId) { UIPopBanner::openPopBannerByID(offerId, false); }
 
 void BannerOwner::claim(const BannerRow& row, const engine::Vec2& worldPoint) {
     if (row.clickEvent == 0 || !Player::getInstance()->isClickEventEnable(row.clickEvent)) {

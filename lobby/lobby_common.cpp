@@ -3,16 +3,11 @@
 #include <cstdio>
 
 #include "core/tables/string_table.h"
-#include "engine/ui/ui_helper.h"
 #include "ui/framework/main_menu_protocol.h"
 #include "ui/framework/ui_controller.h"
 #include "ui/framework/ui_short_message.h"
 
 namespace lobby {
-
-engine::ui::Widget* seek(engine::Node* root, const std::string& name) {
-    return root != nullptr ? engine::ui::Helper::seekWidgetByName(root, name) : nullptr;
-}
 
 void toast(int stringId) {
     if (auto* message = dynamic_cast<UIShortMessage*>(UIController::getInstance()->getController(EUITAG_SHORT_MESSAGE))) {

@@ -21,7 +21,9 @@
 #include "engine/ui/page_view.h"
 #include "engine/ui/timeline.h"
 #include "lobby/lobby_common.h"
+#include "ui/framework/widget_helpers.h"
 #include "lobby/ui_lobby_slot_com.h"
+#include "lobby/ui_main_menu.h"
 #include "ui/framework/pop_banner_links.h"
 #include "ui/framework/ui_confirm_window.h"
 #include "ui/framework/ui_controller.h"
@@ -101,7 +103,7 @@ bool UILobby::createUI() {
         return false;
     }
     setUIZOrder(1);
-    if (Widget* bg = lobby::seek(_root, "bg")) {
+    if (Widget* bg = widgets::seek(_root, "bg")) {
         _background = ui::GUIReader::getInstance()->widgetFromJsonFile(kBackgroundFile);
         if (_background != nullptr) {
             bg->addChild(_background);
@@ -122,7 +124,7 @@ bool UILobby::createUI() {
         }
     }
 
-    if (Widget* model = lobby::seek(_root, "Slot_ScrollView")) {
+    if (Widget* model = widgets::seek(_root, "Slot_ScrollView")) {
         _slotScrollView = UITypesettingScrollView::create();
         _slotScrollView->setDirection(ui::ScrollView::Direction::HORIZONTAL);
         _slotScrollView->setContentSize(model->getContentSize());
@@ -139,10 +141,10 @@ bool UILobby::createUI() {
         _scrollViewPosition = _slotScrollView->getPosition();
     }
 
-    if (Widget* holder = lobby::seek(_root, "FixBanner")) {
+    if (Widget* holder = widgets::seek(_root, "FixBanner")) {
         if (Widget* banners = ui::GUIReader::getInstance()->widgetFromJsonFile(kBannerFile)) {
             holder->addChild(banners);
-            _bannerView = lobby::seekAs<ui::PageView>(banners, "Banner");
+            _bannerView = widgets::seek<ui::PageView>(banners, "Banner");
         }
     }
     if (_bannerView != nullptr) {
@@ -460,8 +462,8 @@ void UILobby::UpdatePerSecond(float) {
     }
 
     UIController* controller = UIController::getInstance();
-    UIBasicUnit* topBar = controller->findUnit(EUITAG_MAINMENU);
-    if (controller->isStoredQueueClearPending() || (topBar != nullptr && topBar->IsPlayingAction())) {
+    auto* topBar = dynamic_cast<UIMainMenu*>(controller->findUnit(EUITAG_MAINMENU));
+    if (controller->isStoredQueueClearPending() || (topBar != nullptr && topBar->isEnterAnimationPlaying())) {
         return;
     }
     bool queued = false;
@@ -565,8 +567,6 @@ void UILobby::enterMachine(int machineId) {
     BannerOwner::enterMachine(machineId);
     _slotSelectPending = true;
 }
-
-void UILobby::openOffer(int offerId) { BannerOwner::openOffer(offerId); }
 
 void UILobby::onDispatchResponse(const std::string& command, const std::string& body) {
     const int tag = std::atoi(command.c_str());

@@ -61,7 +61,6 @@ public:
 
 protected:
     void enterMachine(int machineId) override;
-    void openOffer(int offerId) override;
 
 private:
     void createSlotCom(int rowId);

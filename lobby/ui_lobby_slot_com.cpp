@@ -14,6 +14,7 @@
 #include "engine/ui/text_bmfont.h"
 #include "engine/ui/timeline.h"
 #include "lobby/lobby_common.h"
+#include "ui/framework/widget_helpers.h"
 #include "ui/fx/custom_actions.h"
 #include "ui/framework/ui_basic_unit.h"
 
@@ -58,7 +59,7 @@ bool UILobbySlotCom::init() {
     _component->setTouchEnabled(false);
     setTouchEnabled(false);
 
-    _entrance = lobby::seekAs<ui::Layout>(_component, "gameEntrance");
+    _entrance = widgets::seek<ui::Layout>(_component, "gameEntrance");
     if (_entrance == nullptr) {
         return false;
     }
@@ -70,20 +71,20 @@ bool UILobbySlotCom::init() {
             _touchHandler(this, type);
         }
     });
-    _jackpot = lobby::seek(_entrance, "jackpot");
-    _jackpotText = lobby::seekAs<ui::TextBMFont>(_jackpot, "Jackpot");
-    _lock = lobby::seek(_entrance, "lock");
-    _levelText = lobby::seekAs<ui::Text>(_lock, "LevelText");
-    _contest = lobby::seek(_entrance, "contest");
-    _freeSpin = lobby::seek(_entrance, "FreeSpin");
-    _freeSpinCount = lobby::seekAs<ui::Text>(_freeSpin, "FreeSpinCount");
-    _freeSpinText = lobby::seekAs<ui::Text>(_freeSpin, "FreeSpinText");
+    _jackpot = widgets::seek(_entrance, "jackpot");
+    _jackpotText = widgets::seek<ui::TextBMFont>(_jackpot, "Jackpot");
+    _lock = widgets::seek(_entrance, "lock");
+    _levelText = widgets::seek<ui::Text>(_lock, "LevelText");
+    _contest = widgets::seek(_entrance, "contest");
+    _freeSpin = widgets::seek(_entrance, "FreeSpin");
+    _freeSpinCount = widgets::seek<ui::Text>(_freeSpin, "FreeSpinCount");
+    _freeSpinText = widgets::seek<ui::Text>(_freeSpin, "FreeSpinText");
     if (_freeSpinText != nullptr) {
         _freeSpinText->setString(safeGetStringData(kTextFreeSpin));
     }
-    _download = lobby::seek(_entrance, "download");
-    _downloadBar = lobby::seekAs<ui::LoadingBar>(_download, "UIlobby_download02");
-    _downloadPercent = lobby::seekAs<ui::Text>(_download, "UIlobby_download01");
+    _download = widgets::seek(_entrance, "download");
+    _downloadBar = widgets::seek<ui::LoadingBar>(_download, "UIlobby_download02");
+    _downloadPercent = widgets::seek<ui::Text>(_download, "UIlobby_download01");
     if (_downloadBar != nullptr) {
         _downloadBar->setPercent(0.0f);
     }

@@ -72,7 +72,8 @@ LanguageType Application::getCurrentLanguage() const {
 
 bool Application::openURL(const std::string& url) {
     openedURLs_.push_back(url);
-    log("Application::openURL %s", url.c_str());
+    // A query or fragment may carry a token: the log keeps the address without them.
+    log("Application::openURL %s", url.substr(0, url.find_first_of("?#")).c_str());
     return !url.empty();
 }
 

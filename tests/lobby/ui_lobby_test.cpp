@@ -376,3 +376,181 @@ TEST(BannerWebAddress, TokenOnlyForTheGamesOwnHttpsPages) {
         EXPECT_EQ(bannerWebAddress(c.url, c.parameter, "a+b=", host), c.expected) << c.what;
     }
 }
+
+// ---- carousel and banner actions ----
+
+namespace {
+
+// The application the browser calls go through.
+class StubApplication : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+// Records what the banners ask of the platform.
+class BannerPlatform : public TestPlatform {
+public:
+    int facebookLogins = 0;
+    int stores = 0;
+    void facebookLogin(bool) override { ++facebookLogins; }
+    void openStore() override { ++stores; }
+};
+
+class BannerTest : public LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        banners.install();
+    }
+    static BannerRow banner(int action, int parameter, int clickEvent = 0, int always = 1) {
+        BannerRow row;
+        row.id = 1;
+        row.action = action;
+        row.parameter = parameter;
+        row.clickEvent = clickEvent;
+        row.always = always;
+        row.url = "https://www.casino-web.example/news";
+        return row;
+    }
+    BannerPlatform banners;
+    StubApplication app;
+};
+
+}  // namespace
+
+TEST_F(BannerTest, CarouselTurnsEveryFiveSecondsAndADragPutsTheTurnOff) {
+    start();
+    UILobby* unit = openLobby();
+    engine::ui::PageView* view = unit->getBannerView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getPageCount(), 5u) << "five of the six live rows; the ended one is left out";
+    const auto& dots = unit->getPageDots();
+    ASSERT_EQ(dots.size(), 5u);
+    for (auto* dot : dots) {
+        EXPECT_TRUE(dot->isVisible());
+    }
+    const std::size_t page = static_cast<std::size_t>(view->getCurrentPageIndex());
+    advanceSeconds(5.2f - unit->getCarouselTimer());
+    advanceSeconds(1.0f);
+    EXPECT_EQ(static_cast<std::size_t>(view->getCurrentPageIndex()), (page + 1) % 5);
+    // A drag resets the timer: no turn for five seconds after it.
+    const engine::Vec2 at = engine::testing::worldCenterOf(view);
+    engine::testing::touchBegin(at);
+    engine::testing::touchMove(at + engine::Vec2(-30, 0));
+    stepFrames(2);
+    engine::testing::touchMove(at);
+    engine::testing::touchEnd(at);
+    stepFrames(2);
+    EXPECT_LT(unit->getCarouselTimer(), 0.2f);
+}
+
+TEST_F(BannerTest, OneBannerKeepsItsPageAndNoneHidesTheDots) {
+    start("lobby_one_banner");
+    UILobby* unit = openLobby();
+    ASSERT_EQ(unit->getBannerView()->getPageCount(), 1u);
+    const float before = unit->getCarouselTimer();
+    advanceSeconds(5.5f);
+    EXPECT_LT(unit->getCarouselTimer(), before + 5.5f - 4.9f) << "the timer fired";
+    EXPECT_EQ(unit->getBannerView()->getCurrentPageIndex(), 0);
+    EXPECT_TRUE(unit->getPageDots()[0]->isVisible());
+    EXPECT_FALSE(unit->getPageDots()[1]->isVisible());
+}
+
+TEST_F(BannerTest, NoBannerHidesEveryDot) {
+    start("lobby_no_banner");
+    UILobby* unit = openLobby();
+    EXPECT_EQ(unit->getBannerView()->getPageCount(), 0u);
+    for (auto* dot : unit->getPageDots()) {
+        EXPECT_FALSE(dot->isVisible());
+    }
+    advanceSeconds(6.0f);  // turning no pages is harmless
+}
+
+TEST_F(BannerTest, ActionsByCodeAndParameter) {
+    start();
+    define(static_cast<EUITAG>(504), fullScreen());
+    UILobby* unit = openLobby();
+    struct Case {
+        int action;
+        int parameter;
+        bool handled;
+    };
+    const Case wiring[] = {{1, 0, false}, {1, 4, true}, {2, 0, false}, {2, 1, true}, {3, 0, true},
+                           {4, 0, false}, {4, 1, true}, {5, 0, true},  {6, 0, true},  {7, 1, false}};
+    for (const Case& c : wiring) {
+        EXPECT_EQ(BannerOwner::hasAction(banner(c.action, c.parameter)), c.handled) << c.action << "/" << c.parameter;
+    }
+
+    unit->onBannerTouched(banner(1, 4), {});
+    EXPECT_TRUE(ui()->getController(static_cast<EUITAG>(504))->isOpen()) << "tag 500 + parameter";
+    ui()->getController(static_cast<EUITAG>(504))->closeUI();
+
+    Player::getInstance()->saveAccountData(AccountKey::GuestAuth, std::string("g+1"));
+    unit->onBannerTouched(banner(3, 1), {});
+    unit->onBannerTouched(banner(3, 0), {});
+    const auto& urls = engine::Application::getInstance()->getOpenedURLs();
+    ASSERT_GE(urls.size(), 2u);
+    EXPECT_EQ(urls[urls.size() - 2], "https://www.casino-web.example/news?auth=g%2B1");
+    EXPECT_EQ(urls.back(), "https://www.casino-web.example/news");
+
+    unit->onBannerTouched(banner(5, 0), {});
+    EXPECT_EQ(banners.facebookLogins, 1);
+    EXPECT_TRUE(ui()->getController(EUITAG_LOADING)->isOpen());
+    unit->onBannerTouched(banner(6, 0), {});
+    EXPECT_EQ(banners.stores, 1);
+
+    // Action 2 goes through the machine's poster: open machine 1 selects once.
+    unit->onBannerTouched(banner(2, 1), {});
+    unit->onBannerTouched(banner(2, 1), {});
+    EXPECT_EQ(bodiesOf("slot/select").size(), 1u);
+    EXPECT_TRUE(unit->isSlotSelectPending());
+    unit->onDispatchResponse("8", "{\"ERR_CODE\":1}");
+    // Closed, locked and to download as their posters are.
+    unit->onBannerTouched(banner(2, 99), {});
+    EXPECT_EQ(toastsOf(35), 1);
+    unit->onBannerTouched(banner(2, 16), {});
+    EXPECT_FALSE(unit->isSlotSelectPending()) << "locked: nothing";
+    unit->onBannerTouched(banner(2, 5), {});
+    EXPECT_EQ(toastsOf(690), 1) << "to download: the download is asked for";
+    EXPECT_FALSE(unit->isSlotSelectPending());
+}
+
+TEST_F(BannerTest, ClaimBurstsOnlyForItsPaidReplyAndAClaimedBannerFollowsItsAlwaysFlag) {
+    start();
+    UILobby* unit = openLobby();
+    auto* burst = dynamic_cast<UICoinExplode*>(ui()->getController(EUITAG_COIN_EXPLODE));
+    ASSERT_NE(burst, nullptr);
+
+    unit->onBannerTouched(banner(6, 0, 1), {300, 400});
+    ASSERT_EQ(bodiesOf("event/receive").size(), 1u);
+    EXPECT_NE(bodiesOf("event/receive")[0].find("clickID=1"), std::string::npos);
+    EXPECT_TRUE(unit->isClaimPending());
+    unit->onDispatchResponse("46", "{\"ERR_CODE\":2001,\"clickID\":1}");
+    EXPECT_FALSE(unit->isClaimPending()) << "the first reply answers the claim";
+    EXPECT_FALSE(burst->isOpen()) << "a refused claim is no win";
+
+    unit->onBannerTouched(banner(6, 0, 1), {300, 400});
+    unit->onDispatchResponse("46", "{\"ERR_CODE\":1,\"clickID\":2}");
+    EXPECT_FALSE(burst->isOpen()) << "another banner's reward";
+
+    unit->onBannerTouched(banner(6, 0, 1), {300, 400});
+    unit->onDispatchResponse("46", "{\"ERR_CODE\":1,\"clickID\":1,\"money\":5000}");
+    EXPECT_TRUE(burst->isOpen());
+
+    // Claimed: always 0 hides the banner, always 1 keeps it and acts without a claim.
+    Player::getInstance()->setClickEventRewarded(1);
+    const GlobalTime now = Player::getInstance()->_gameTime;
+    BannerRow once = banner(6, 0, 1, 0);
+    once.start[0] = 2020, once.start[1] = 1, once.start[2] = 1;
+    once.end[0] = 2037, once.end[1] = 1, once.end[2] = 1;
+    BannerRow always = once;
+    always.always = 1;
+    EXPECT_FALSE(isBannerShown(once, now));
+    EXPECT_TRUE(isBannerShown(always, now));
+    const std::size_t claims = bodiesOf("event/receive").size();
+    unit->onBannerTouched(always, {});
+    EXPECT_EQ(bodiesOf("event/receive").size(), claims);
+    EXPECT_EQ(banners.stores, 4);
+}
