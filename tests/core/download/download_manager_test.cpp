@@ -238,7 +238,8 @@ TEST_F(DownloadManagerTest, MachineThatCannotBeFetchedLeavesTheQueueToTheNext) {
     EXPECT_EQ(server.requests(std::string(kRes) + "/machine16.zip"), 1 + DownloadManager::kMaxRetries);
     EXPECT_EQ(DownloadManager::getRetryCount(DownloadManager::RETRY_MACHINE),
               DownloadManager::kMaxRetries + 1);
-    EXPECT_EQ(posters, std::vector<int>{18});
+    // The posters of the two given up are refreshed too, so they can be tried again.
+    EXPECT_EQ(posters, (std::vector<int>{16, 17, 18}));
 }
 
 TEST_F(DownloadManagerTest, ManifestErrorRestartsTheChainFromTheResources) {
