@@ -554,3 +554,23 @@ TEST_F(BannerTest, ClaimBurstsOnlyForItsPaidReplyAndAClaimedBannerFollowsItsAlwa
     EXPECT_EQ(bodiesOf("event/receive").size(), claims);
     EXPECT_EQ(banners.stores, 4);
 }
+
+TEST_F(LobbyTest, EverySecondOpensWaitingWindowsOnlyOnceAndTheOffersOnTheThirdReturn) {
+    start();
+    define(EUITAG_PAYMENT_NOTICE, popup());
+    UILobby* unit = openLobby();
+    Player* player = Player::getInstance();
+    player->getPaymentNotice().push_back(PaymentNoticeData{});
+    unit->UpdatePerSecond(1.0f);
+    UIBasicUnit* notices = ui()->getController(EUITAG_PAYMENT_NOTICE);
+    EXPECT_TRUE(notices->isOpen());
+    unit->UpdatePerSecond(1.0f);
+    EXPECT_TRUE(ui()->isStoreUIEmpty()) << "an open notice window is not queued again";
+
+    player->_lobbyReturnCount = 2;
+    unit->UpdatePerSecond(1.0f);
+    EXPECT_EQ(player->_lobbyReturnCount, 2);
+    player->_lobbyReturnCount = 3;
+    unit->UpdatePerSecond(1.0f);
+    EXPECT_EQ(player->_lobbyReturnCount, 0) << "the offers opened and the count starts again";
+}
