@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(LobbyRunTest, LobbyListsTheSampleMachinesWithTheServersStates) {
-    reachLobby();
+    ASSERT_NO_FATAL_FAILURE(reachLobby());
     for (int row : {1, 2, 3, 4, 5, 7}) {
         EXPECT_NE(poster(row), nullptr) << row;
     }
@@ -89,7 +89,7 @@ TEST_F(LobbyRunTest, LobbyListsTheSampleMachinesWithTheServersStates) {
 }
 
 TEST_F(LobbyRunTest, OpenPosterSelectsOnTheServerAndTheLobbyStaysUsableWithoutAMachineUnit) {
-    reachLobby();
+    ASSERT_NO_FATAL_FAILURE(reachLobby());
     engine::testing::tapAt(bringIntoView(1));
     EXPECT_TRUE(lobby()->isSlotSelectPending());
     ASSERT_TRUE(runUntil([] { return !lobby()->isSlotSelectPending(); }));
@@ -104,7 +104,7 @@ TEST_F(LobbyRunTest, OpenPosterSelectsOnTheServerAndTheLobbyStaysUsableWithoutAM
 }
 
 TEST_F(LobbyRunTest, MachineDownloadsThenIsDeleted) {
-    reachLobby();
+    ASSERT_NO_FATAL_FAILURE(reachLobby());
     engine::testing::tapAt(bringIntoView(3));
     EXPECT_EQ(state(3), State::SLOTCOM_DOWNLOADING);
     ASSERT_TRUE(runUntil([] { return state(3) == State::SLOTCOM_OPEN; }));
@@ -131,7 +131,7 @@ TEST_F(LobbyRunTest, MachineDownloadsThenIsDeleted) {
 }
 
 TEST_F(LobbyRunTest, PackageTheServerCannotServeReturnsThePosterToDownload) {
-    reachLobby();
+    ASSERT_NO_FATAL_FAILURE(reachLobby());
     server->setMachinePackageFailing(5, true);
     engine::testing::tapAt(bringIntoView(3));
     EXPECT_EQ(state(3), State::SLOTCOM_DOWNLOADING);
