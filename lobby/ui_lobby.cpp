@@ -29,6 +29,7 @@
 #include "ui/framework/ui_controller.h"
 #include "ui/framework/ui_typesetting.h"
 #include "ui/game/game_logic.h"
+#include "ui/tutorial/ui_tutorial_controller.h"
 
 using namespace engine;
 using engine::ui::Widget;
@@ -184,6 +185,9 @@ void UILobby::updateUI() {
     }
     setSlotList();
     updateFixBanner();
+    if (UITutorialController::getInstance()->isTutorialing()) {
+        enterTutorial();
+    }
 }
 
 void UILobby::playEnterUIAction() {
@@ -589,4 +593,5 @@ void UILobby::closeTutorial() {
     if (_slotScrollView != nullptr) {
         _slotScrollView->setTouchEnabled(true);
     }
+    UITutorialController::getInstance()->closeTutorial();
 }

@@ -22,6 +22,7 @@
 #include "ui/framework/ui_confirm_window.h"
 #include "ui/framework/ui_short_message.h"
 #include "ui/framework/ui_typesetting.h"
+#include "ui/tutorial/ui_tutorial_controller.h"
 
 using namespace uitest;
 using engine::testing::advanceSeconds;
@@ -150,7 +151,7 @@ TEST_F(LobbyTest, SampleRowsGiveEachPosterItsState) {
         EXPECT_EQ(state(c.row), c.state) << c.what;
     }
     EXPECT_EQ(poster(6), nullptr) << "the Chinese row is not made for an English player";
-    EXPECT_EQ(textOf<engine::ui::Text>(poster(4), "LevelText"), "Level 8");
+    EXPECT_EQ(textOf<engine::ui::Text>(poster(4), "LevelText"), "Reach level 8 to unlock.");
     EXPECT_TRUE(shown(poster(4), "lock"));
     EXPECT_TRUE(shown(poster(3), "download"));
     EXPECT_FALSE(shown(poster(3), "UIlobby_download02")) << "no bar before the download starts";
@@ -278,6 +279,22 @@ TEST_F(LobbyTest, OpenPosterSelectsItsMachineOnceUntilTheReply) {
     EXPECT_FALSE(lobby()->isSlotSelectPending());
     tapPoster(2);
     EXPECT_TRUE(lobby()->isSlotSelectPending()) << "the next poster selects again";
+}
+
+TEST_F(LobbyTest, TutorialHoldsTheRowUntilAMachineIsChosen) {
+    start();
+    UITutorialController* tutorial = UITutorialController::getInstance();
+    tutorial->setStepForTesting(UITutorialController::STEP_LOBBY);
+    openLobby();
+    EXPECT_FALSE(lobby()->getPosterView()->isTouchEnabled()) << "the row does not scroll under the hint";
+    tapPoster(1);
+    EXPECT_TRUE(lobby()->isSlotSelectPending());
+    EXPECT_EQ(tutorial->getStep(), UITutorialController::STEP_SLOT_PIRATE) << "the lobby step is over";
+    EXPECT_TRUE(lobby()->getPosterView()->isTouchEnabled());
+    // Reopened in the machine's step: the tutorial still runs, so the row is held again.
+    lobby()->onDispatchResponse("8", "{}");
+    lobby()->updateUI();
+    EXPECT_FALSE(lobby()->getPosterView()->isTouchEnabled());
 }
 
 TEST_F(LobbyTest, TouchesByState) {
