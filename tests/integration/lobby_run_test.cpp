@@ -111,10 +111,11 @@ TEST_F(LobbyRunTest, MachineDownloadsThenIsDeleted) {
     EXPECT_TRUE(noticed(677));
     EXPECT_TRUE(DownloadManager::getInstance()->isMachineResourceExist(5));
 
-    // The machine's folder, as its package would leave it.
+    // The package brought the poster's own skeleton, and the poster now plays it.
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string folder = files->getWritablePath() + "Download/GUI/UISlot_Machine0005_Chili/";
-    ASSERT_TRUE(files->createDirectory(folder + "Spine/"));
+    const std::string folder = files->getWritablePath() + "Download/GUI/UISlot_DL_Machine0005_Chili/";
+    EXPECT_TRUE(files->isFileExist(folder + "Spine/SlotEntryButton0005.json"));
+    EXPECT_NE(poster(3)->getSkeleton(), nullptr);
     const engine::Vec2 at = bringIntoView(3);
     engine::testing::touchBegin(at);
     runFor(2.1f);
@@ -128,6 +129,7 @@ TEST_F(LobbyRunTest, MachineDownloadsThenIsDeleted) {
     ASSERT_TRUE(runUntil([this] { return noticed(17); }));
     EXPECT_FALSE(files->isDirectoryExist(folder));
     EXPECT_EQ(state(3), State::SLOTCOM_NEED_DOWNLOAD);
+    EXPECT_EQ(poster(3)->getSkeleton(), nullptr) << "back to the picture";
 }
 
 TEST_F(LobbyRunTest, PackageTheServerCannotServeReturnsThePosterToDownload) {
