@@ -10,6 +10,7 @@
 #include "core/tables/string_table.h"
 #include "engine/platform/file_utils.h"
 #include "engine/testing/engine_test.h"
+#include "engine/ui/page_view.h"
 #include "engine/ui/ui_helper.h"
 #include "game_run.h"
 #include "lobby/ui_lobby.h"
@@ -143,6 +144,36 @@ TEST_F(LobbyRunTest, PackageTheServerCannotServeReturnsThePosterToDownload) {
     server->setMachinePackageFailing(5, false);
     engine::testing::tapAt(bringIntoView(3));
     ASSERT_TRUE(runUntil([] { return state(3) == State::SLOTCOM_OPEN; }));
+}
+
+// Banner 2 (its click event claimable once, always 0) pays its reward through the click-event
+// reply, and is gone from the carousel after reopening and after a relaunch.
+TEST_F(LobbyRunTest, ClaimableBannerPaysOnceAndIsGoneAfterReopeningAndRelaunching) {
+    ASSERT_NO_FATAL_FAILURE(reachLobby());
+    engine::ui::PageView* banners = lobby()->getBannerView();
+    ASSERT_EQ(banners->getPageCount(), 5u) << "rows 1 to 5; row 6 has ended";
+    const uint64_t before = Player::getInstance()->getCoin();
+    banners->setCurrentPageIndex(1);
+    runFor(0.2f);
+    engine::testing::tapNode(banners->getPage(1));
+    EXPECT_TRUE(lobby()->isClaimPending());
+    ASSERT_TRUE(runUntil([] { return !lobby()->isClaimPending(); }));
+    EXPECT_EQ(calls("event/receive"), 1u);
+    EXPECT_EQ(Player::getInstance()->getCoin(), before + 50000);
+    auto* burst = UIController::getInstance()->findUnit(EUITAG_COIN_EXPLODE);
+    EXPECT_TRUE(burst != nullptr && burst->isOpen()) << "the paid claim bursts its coins";
+
+    lobby()->closeUI();
+    runFor(0.5f);
+    lobby()->openUI();
+    runFor(0.5f);
+    EXPECT_EQ(lobby()->getBannerView()->getPageCount(), 4u) << "claimed, the banner is not built again";
+
+    quit();
+    ASSERT_NO_FATAL_FAILURE(reachLobby());
+    EXPECT_EQ(lobby()->getBannerView()->getPageCount(), 4u) << "the server remembers the claim";
+    EXPECT_EQ(Player::getInstance()->getCoin(), before + 50000) << "paid once";
+    EXPECT_EQ(calls("event/receive"), 1u);
 }
 
 }  // namespace
