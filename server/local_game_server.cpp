@@ -412,6 +412,9 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         saveState();
         return Reply(kOk).str();
     }
+    if (path == "login/binding_fb") {
+        return answerFacebookBinding(form, *account);
+    }
     if (path == "sync/player") {
         Reply reply(kOk);
         addAccount(reply, *account, std::string());

@@ -309,6 +309,8 @@ private:
                              Account& account);
     std::string answerShop(const std::string& path, const std::map<std::string, std::string>& form,
                            Account& account);
+    // "login/binding_fb" (facebook_binding.cpp).
+    std::string answerFacebookBinding(const std::map<std::string, std::string>& form, Account& account);
     std::string serveDownload(const std::string& path, std::string& contentType, int& status);
     std::string manifestOf(const Package& package, const std::string& base, const std::string& name) const;
     void scanPackages();

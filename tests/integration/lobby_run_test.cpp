@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/download/download_manager.h"
+#include "core/platform/platform_callbacks.h"
 #include "core/tables/string_table.h"
 #include "engine/platform/file_utils.h"
 #include "engine/testing/engine_test.h"
@@ -174,6 +175,46 @@ TEST_F(LobbyRunTest, ClaimableBannerPaysOnceAndIsGoneAfterReopeningAndRelaunchin
     EXPECT_EQ(lobby()->getBannerView()->getPageCount(), 4u) << "the server remembers the claim";
     EXPECT_EQ(Player::getInstance()->getCoin(), before + 50000) << "paid once";
     EXPECT_EQ(calls("event/receive"), 1u);
+}
+
+// The Facebook activity as the banner's login meets it: the login always succeeds with one token.
+class FacebookPlatform : public uitest::TestPlatform {
+public:
+    int logins = 0;
+    void facebookLogin(bool) override { ++logins; }
+    bool isFacebookLoginFinish() override { return logins > 0; }
+    bool isFacebookLoginSuccess() override { return logins > 0; }
+    std::string getFacebookAccessToken() override { return "fb-demo-token"; }
+};
+
+class LobbyFacebookRunTest : public LobbyRunTest {
+protected:
+    void SetUp() override {
+        LobbyRunTest::SetUp();
+        facebook.install();
+    }
+    FacebookPlatform facebook;
+};
+
+// Banner 4 starts the Facebook login; its success binds the guest account on the server and the
+// game restarts into it through the Facebook login.
+TEST_F(LobbyFacebookRunTest, FacebookBannerBindsTheGuestAndRestartsIntoTheSameAccount) {
+    ASSERT_NO_FATAL_FAILURE(reachLobby());
+    engine::ui::PageView* banners = lobby()->getBannerView();
+    banners->setCurrentPageIndex(3);
+    runFor(0.2f);
+    engine::testing::tapNode(banners->getPage(3));
+    EXPECT_EQ(facebook.logins, 1);
+    EXPECT_TRUE(isOpen(EUITAG_LOADING));
+    PlatformCallbacks::getInstance()->facebookLoginOnSuccess();  // the Java side's report
+    ASSERT_TRUE(runUntil([this] { return calls("login/facebook") == 1; })) << "restarted into a Facebook login";
+    ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << GameRunTest::state();
+    EXPECT_TRUE(calledInOrder({"login/binding_fb", "login/facebook"}));
+    ASSERT_EQ(server->accounts().size(), 1u) << "bound, not a second account";
+    const localserver::Account account = server->accounts().front();
+    EXPECT_EQ(account.facebookToken, "fb-demo-token");
+    EXPECT_EQ(Player::getInstance()->getAuth(), account.facebookAuth);
+    EXPECT_EQ(stored(AccountKey::FacebookAuth), account.facebookAuth);
 }
 
 }  // namespace
