@@ -58,6 +58,25 @@ private:
     engine::ui::Layout* _layout = nullptr;
 };
 
+// A machine unit that only opens: what is under test is the road into it and back.
+class TestMachine : public UIBasicUnit {
+public:
+    TestMachine() {
+        _layerKind = UILAYER_SLOT_MACHINE;
+        _exitActionType = UIEXIT_HIDE;
+    }
+    static TestMachine* make() {
+        auto* machine = new TestMachine();
+        machine->autorelease();
+        return machine;
+    }
+    bool createUI() override {
+        _mainNode->addChild(engine::ui::Layout::create());
+        return true;
+    }
+    void destroyUI() override {}
+};
+
 // The game played as the phone would: the application launched on a fresh engine, its requests
 // over real HTTP to the local game server on loopback, which publishes the sample resources.
 // The lobby and the lobby buttons are small test units, so that their opening shows; the top bar is

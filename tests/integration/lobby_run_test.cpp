@@ -16,6 +16,8 @@
 #include "game_run.h"
 #include "lobby/ui_lobby.h"
 #include "lobby/ui_lobby_slot_com.h"
+#include "lobby/ui_main_menu.h"
+#include "engine/ui/timeline.h"
 #include "ui/framework/main_menu_protocol.h"
 #include "ui/framework/ui_confirm_window.h"
 #include "ui/framework/ui_typesetting.h"
@@ -39,12 +41,16 @@ class LobbyRunTest : public GameRunTest {
 protected:
     void SetUp() override {
         GameRunTest::SetUp();
-        bar = new NoticeTopBar();
-        overrideUnitMaker(EUITAG_MAINMENU, [this](EUITAG) { return bar; });
+        if (standInTopBar) {
+            bar = new NoticeTopBar();
+            overrideUnitMaker(EUITAG_MAINMENU, [this](EUITAG) { return bar; });
+        }
     }
     void TearDown() override {
         quit();
-        bar->release();
+        if (bar != nullptr) {
+            bar->release();
+        }
         GameRunTest::TearDown();
     }
     static UILobby* lobby() { return dynamic_cast<UILobby*>(UIController::getInstance()->findUnit(EUITAG_LOBBY)); }
@@ -69,6 +75,7 @@ protected:
         return std::find(bar->notices.begin(), bar->notices.end(), text) != bar->notices.end();
     }
 
+    bool standInTopBar = true;
     NoticeTopBar* bar = nullptr;
 };
 
@@ -215,6 +222,63 @@ TEST_F(LobbyFacebookRunTest, FacebookBannerBindsTheGuestAndRestartsIntoTheSameAc
     EXPECT_EQ(account.facebookToken, "fb-demo-token");
     EXPECT_EQ(Player::getInstance()->getAuth(), account.facebookAuth);
     EXPECT_EQ(stored(AccountKey::FacebookAuth), account.facebookAuth);
+}
+
+// The lobby's road under the game's own top bar: into a machine and back, into the VIP rooms and
+// back, both through the top bar's lobby button.
+class LobbyRoadRunTest : public LobbyRunTest {
+protected:
+    LobbyRoadRunTest() { standInTopBar = false; }
+    static UIMainMenu* topBar() {
+        return dynamic_cast<UIMainMenu*>(UIController::getInstance()->findUnit(EUITAG_MAINMENU));
+    }
+    // The player taps the top bar's lobby button once it takes touches.
+    void tapLobbyButton() {
+        ASSERT_TRUE(runUntil([] { return !isOpen(EUITAG_TRANSITION) && !topBar()->isTouchMaskActive(); }, 5.0f));
+        engine::ui::Widget* button = engine::ui::Helper::seekWidgetByName(topBar()->getRoot(), "UIMainMenu_lobby");
+        ASSERT_TRUE(button != nullptr && button->isVisibleInTree());
+        engine::testing::tapNode(button);
+    }
+    // The row of posters is back in view: faded in and at rest.
+    static bool rowShown() {
+        return lobby()->getPosterView()->getOpacity() == 255 && lobby()->getPosterView()->getNumberOfRunningActions() == 0;
+    }
+};
+
+TEST_F(LobbyRoadRunTest, OpenPosterEntersItsMachineAndTheLobbyComesBackWithItsSecondEntry) {
+    overrideUnitMaker(EUITAG_SLOT_PIRATE, [](EUITAG) { return TestMachine::make(); });
+    ASSERT_NO_FATAL_FAILURE(reachLobby());
+    const int returns = Player::getInstance()->_lobbyReturnCount;
+    engine::testing::tapAt(bringIntoView(1));
+    ASSERT_TRUE(runUntil([] { return GameRunTest::state() == GAME_STATE_SLOT_MACHINE; }));
+    EXPECT_TRUE(calledInOrder({"sync/machine", "sync/version", "slot/select"}));
+    EXPECT_EQ(topBar()->getType(), MAINMENU_SLOT_MACHINE);
+    EXPECT_NE(UIController::getInstance()->getCurrentSlotMachine(), nullptr);
+    EXPECT_FALSE(isOpen(EUITAG_LOBBY));
+
+    ASSERT_NO_FATAL_FAILURE(tapLobbyButton());
+    ASSERT_TRUE(runUntil(inLobby, 5.0f)) << "stuck in state " << GameRunTest::state();
+    EXPECT_EQ(Player::getInstance()->_lobbyReturnCount, returns + 1);
+    EXPECT_EQ(topBar()->getType(), MAINMENU_LOBBY);
+    engine::ui::ActionObject* second =
+        engine::ui::ActionManagerEx::getInstance()->getActionByName(UILobby::kLayoutFile, "EnterAnimation2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isPlaying()) << "a return plays the second entry";
+    // Its row comes in after 0.7 s, not the first entry's 2.5 s.
+    EXPECT_TRUE(runUntil(rowShown, 1.4f));
+}
+
+TEST_F(LobbyRoadRunTest, VipEntranceLeadsIntoTheRoomsAndTheLobbyButtonBack) {
+    ASSERT_NO_FATAL_FAILURE(reachLobby());
+    engine::testing::tapAt(bringIntoView(5));
+    ASSERT_TRUE(runUntil([] { return GameRunTest::state() == GAME_STATE_VIP_ROOM; }, 2.0f));
+    EXPECT_FALSE(isOpen(EUITAG_LOBBY));
+    EXPECT_EQ(topBar()->getType(), MAINMENU_VIP_ROOM);
+    EXPECT_EQ(calls("slot/select"), 0u) << "the entrance selects no machine";
+
+    ASSERT_NO_FATAL_FAILURE(tapLobbyButton());
+    ASSERT_TRUE(runUntil(inLobby, 5.0f)) << "stuck in state " << GameRunTest::state();
+    EXPECT_TRUE(runUntil(rowShown, 1.4f));
 }
 
 }  // namespace

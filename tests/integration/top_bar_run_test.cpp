@@ -13,25 +13,6 @@ using namespace gamerun;
 
 namespace {
 
-// A machine that only opens: the top bar's look is what is under test.
-class TestMachine : public UIBasicUnit {
-public:
-    TestMachine() {
-        _layerKind = UILAYER_SLOT_MACHINE;
-        _exitActionType = UIEXIT_HIDE;
-    }
-    static TestMachine* make() {
-        auto* machine = new TestMachine();
-        machine->autorelease();
-        return machine;
-    }
-    bool createUI() override {
-        _mainNode->addChild(engine::ui::Layout::create());
-        return true;
-    }
-    void destroyUI() override {}
-};
-
 class TopBarRunTest : public GameRunTest {
 protected:
     static UIMainMenu* topBar() {
