@@ -273,6 +273,7 @@ void UILobby::createSlotCom(int rowId) {
         return;
     }
     poster->setTag(rowId);
+    poster->setName(lobby::formatId("SlotCom_%d", rowId));  // so that scripts and logs can name it
     poster->setSlotComID(rowId);
     poster->setTouchHandler([this](UILobbySlotCom* touched, Widget::TouchEventType type) {
         onTouchSlotPoster(touched, static_cast<int>(type));
