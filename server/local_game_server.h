@@ -217,6 +217,7 @@ public:
     //   refuse_pick [CODE]        the newest account's next bonus-game pick answers CODE (1402)
     //   bonus_game MACHINE GAME_ID BET PICKS_LEFT
     //                             the newest account has that bonus game pending, PICKS_LEFT to go
+    //   free_spins MACHINE N      every account is owed N free spins of MACHINE at its smallest bet
     //
     // A new key is one row of that table and a handler beside it.
     struct ControlKey {
@@ -253,6 +254,8 @@ public:
     std::optional<SpinEvaluation> lastEvaluation(int accountId) const;
     uint64_t jackpotPool(int machineId) const;
     int freeSpinsOwed(int accountId, int machineId) const;
+    // Owes the account free spins of the machine at its smallest bet (SlotService::oweFreeSpins).
+    bool oweFreeSpins(int accountId, int machineId, int spins);
     void setAccountCoin(int accountId, uint64_t coin);
     // Every account's spins draw from this seed from now on, each from its start.
     void setSeed(uint64_t seed);

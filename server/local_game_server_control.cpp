@@ -179,6 +179,23 @@ std::string bonusGame(LocalGameServer* server, const std::string& value) {
     return std::string();
 }
 
+std::string freeSpins(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    int machine = 0;
+    int spins = 0;
+    if (parts.size() != 2 || !parseInt(parts[0], machine, 1) || !parseInt(parts[1], spins, 1)) {
+        return "expected MACHINE N";
+    }
+    if (server != nullptr) {
+        for (const Account& account : server->accounts()) {
+            if (!server->oweFreeSpins(account.id, machine, spins)) {
+                return "no machine " + parts[0];
+            }
+        }
+    }
+    return std::string();
+}
+
 }  // namespace
 
 const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
@@ -191,6 +208,7 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"purchase_notice", "MONEY [PAYMENT_TYPE]", purchaseNotice},
         {"refuse_pick", "[CODE]", refusePick},
         {"bonus_game", "MACHINE GAME_ID BET PICKS_LEFT", bonusGame},
+        {"free_spins", "MACHINE N", freeSpins},
     };
     return keys;
 }

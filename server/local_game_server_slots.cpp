@@ -46,6 +46,11 @@ int LocalGameServer::freeSpinsOwed(int accountId, int machineId) const {
     return _slots->freeSpinsOwed(accountId, machineId);
 }
 
+bool LocalGameServer::oweFreeSpins(int accountId, int machineId, int spins) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _slots->oweFreeSpins(accountId, machineId, spins);
+}
+
 void LocalGameServer::setSeed(uint64_t seed) {
     std::lock_guard<std::mutex> lock(_mutex);
     _options.seed = seed;

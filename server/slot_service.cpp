@@ -270,6 +270,30 @@ std::string SlotService::syncMachines(const Account& account, const std::vector<
     return buffer.GetString();
 }
 
+bool SlotService::oweFreeSpins(int accountId, int machineId, int spins) {
+    const SlotTables::Machine* machine = _tables.machine(machineId);
+    if (machine == nullptr || spins < 1) {
+        return false;
+    }
+    int bet = 0;
+    if (machine->fixedBetStart > 0) {
+        auto it = _tables.fixedBets.find(machine->fixedBetStart);
+        bet = it != _tables.fixedBets.end() ? it->second.bet : 0;
+    } else if (!_tables.levels.empty()) {
+        bet = _tables.levels.begin()->second.maxBet;
+    }
+    if (bet <= 0) {
+        return false;
+    }
+    FreeSpinState& free = session(accountId).freeSpins[machineId];
+    free = FreeSpinState{};
+    free.remaining = spins;
+    free.total = spins;
+    free.bet = bet;
+    free.lines = machine->payLineCount();
+    return true;
+}
+
 void SlotService::setNextColumns(int accountId, const SpinColumns& columns) {
     session(accountId).nextColumns.push_back(columns);
 }

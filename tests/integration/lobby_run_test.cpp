@@ -12,6 +12,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/testing/engine_test.h"
 #include "engine/ui/page_view.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_helper.h"
 #include "game_run.h"
 #include "lobby/ui_lobby.h"
@@ -95,6 +96,13 @@ TEST_F(LobbyRunTest, LobbyListsTheSampleMachinesWithTheServersStates) {
     EXPECT_FALSE(shown(2, "FreeSpin")) << "no free spins owed before any play";
     EXPECT_EQ(state(3), State::SLOTCOM_NEED_DOWNLOAD);
     EXPECT_EQ(state(4), State::SLOTCOM_LOCKED);
+
+    // Spins owed on machine 4 reach its poster through the ten-second sync.
+    ASSERT_EQ(server->control("free_spins", "4 3"), "");
+    ASSERT_TRUE(runUntil([&shown] { return shown(2, "FreeSpin"); }, 25.0f));
+    auto* count = dynamic_cast<engine::ui::Text*>(engine::ui::Helper::seekWidgetByName(poster(2), "FreeSpinCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->getString(), "3");
 }
 
 TEST_F(LobbyRunTest, OpenPosterSelectsOnTheServerAndTheLobbyStaysUsableWithoutAMachineUnit) {

@@ -225,4 +225,26 @@ TEST_F(LocalGameServerTest, TheDemoWorldIsKeptWithTheAccounts) {
     EXPECT_EQ(notice["paymentType"].GetInt(), 2);
 }
 
+TEST_F(LocalGameServerTest, AGuestBindsItsFacebookLoginOnceAndTheLoginFindsTheSameAccount) {
+    LocalGameServer server(options);
+    ASSERT_TRUE(server.start());
+    const std::string a = "platform=2&auth=" + newGuest(server);
+    const std::string b = "platform=2&auth=" + newGuest(server);
+    EXPECT_EQ(post(server, "login/binding_fb", a)["ERR_CODE"].GetInt(), 1400) << "no token";
+    rapidjson::Document bound = post(server, "login/binding_fb", a + "&token=fb-a");
+    ASSERT_EQ(bound["ERR_CODE"].GetInt(), 1);
+    const std::string auth = bound["auth"].GetString();
+    EXPECT_EQ(auth, server.accounts()[0].facebookAuth);
+    EXPECT_EQ(post(server, "login/binding_fb", a + "&token=fb-a")["auth"].GetString(), auth) << "again: the same";
+    EXPECT_EQ(post(server, "login/binding_fb", a + "&token=fb-other")["ERR_CODE"].GetInt(), 1400);
+    EXPECT_EQ(post(server, "login/binding_fb", b + "&token=fb-a")["ERR_CODE"].GetInt(), 1408)
+        << "that Facebook login has its account";
+    rapidjson::Document login = post(server, "login/facebook", "platform=2&token=fb-a");
+    ASSERT_EQ(login["ERR_CODE"].GetInt(), 1);
+    EXPECT_EQ(login["auth"].GetString(), auth);
+    EXPECT_EQ(login["ID"].GetInt(), server.accounts()[0].id);
+    EXPECT_EQ(server.accounts().size(), 2u);
+    EXPECT_TRUE(server.accounts()[1].facebookAuth.empty());
+}
+
 }  // namespace
