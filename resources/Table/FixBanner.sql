@@ -5,3 +5,4 @@ INSERT INTO FixBanner VALUES (3, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 2, 1, 3
 INSERT INTO FixBanner VALUES (4, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 5, 0, 5, '', 1, 0);
 INSERT INTO FixBanner VALUES (5, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 6, 0, 6, '', 1, 0);
 INSERT INTO FixBanner VALUES (6, 2020, 1, 1, 0, 0, 2021, 1, 1, 0, 0, 1, 1, 7, '', 1, 0);
+INSERT INTO FixBanner VALUES (7, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 4, 2, 8, '', 1, 0);

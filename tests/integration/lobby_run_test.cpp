@@ -11,6 +11,7 @@
 #include "core/tables/string_table.h"
 #include "engine/platform/file_utils.h"
 #include "engine/testing/engine_test.h"
+#include "engine/ui/image_view.h"
 #include "engine/ui/page_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_helper.h"
@@ -162,12 +163,29 @@ TEST_F(LobbyRunTest, PackageTheServerCannotServeReturnsThePosterToDownload) {
     ASSERT_TRUE(runUntil([] { return state(3) == State::SLOTCOM_OPEN; }));
 }
 
+// The carousel's banners by their pictures, page by page.
+std::vector<std::string> bannerPictures() {
+    std::vector<std::string> pictures;
+    for (engine::ui::Widget* page : dynamic_cast<UILobby*>(UIController::getInstance()->findUnit(EUITAG_LOBBY))
+                                        ->getBannerView()
+                                        ->getPages()) {
+        auto* image = dynamic_cast<engine::ui::ImageView*>(page);
+        pictures.push_back(image != nullptr ? image->getTextureFile() : "<none>");
+    }
+    return pictures;
+}
+
 // Banner 2 (its click event claimable once, always 0) pays its reward through the click-event
 // reply, and is gone from the carousel after reopening and after a relaunch.
 TEST_F(LobbyRunTest, ClaimableBannerPaysOnceAndIsGoneAfterReopeningAndRelaunching) {
     ASSERT_NO_FATAL_FAILURE(reachLobby());
+    // Rows 1 to 5 show pictures 1, 2, 3, 5 and 6; row 7 shows 8.
+    const std::vector<std::string> firstFive = {"FixBanner_0001.png", "FixBanner_0002.png", "FixBanner_0003.png",
+                                                "FixBanner_0005.png", "FixBanner_0006.png"};
+    const std::vector<std::string> afterClaim = {"FixBanner_0001.png", "FixBanner_0003.png", "FixBanner_0005.png",
+                                                 "FixBanner_0006.png", "FixBanner_0008.png"};
+    EXPECT_EQ(bannerPictures(), firstFive) << "five at most; row 6 has ended";
     engine::ui::PageView* banners = lobby()->getBannerView();
-    ASSERT_EQ(banners->getPageCount(), 5u) << "rows 1 to 5; row 6 has ended";
     const uint64_t before = Player::getInstance()->getCoin();
     banners->setCurrentPageIndex(1);
     runFor(0.2f);
@@ -178,16 +196,17 @@ TEST_F(LobbyRunTest, ClaimableBannerPaysOnceAndIsGoneAfterReopeningAndRelaunchin
     EXPECT_EQ(Player::getInstance()->getCoin(), before + 50000);
     auto* burst = UIController::getInstance()->findUnit(EUITAG_COIN_EXPLODE);
     EXPECT_TRUE(burst != nullptr && burst->isOpen()) << "the paid claim bursts its coins";
+    EXPECT_EQ(bannerPictures(), firstFive) << "shown banners stay until the next opening";
 
     lobby()->closeUI();
     runFor(0.5f);
     lobby()->openUI();
     runFor(0.5f);
-    EXPECT_EQ(lobby()->getBannerView()->getPageCount(), 4u) << "claimed, the banner is not built again";
+    EXPECT_EQ(bannerPictures(), afterClaim) << "claimed, the banner is not built again";
 
     quit();
     ASSERT_NO_FATAL_FAILURE(reachLobby());
-    EXPECT_EQ(lobby()->getBannerView()->getPageCount(), 4u) << "the server remembers the claim";
+    EXPECT_EQ(bannerPictures(), afterClaim) << "the server remembers the claim";
     EXPECT_EQ(Player::getInstance()->getCoin(), before + 50000) << "paid once";
     EXPECT_EQ(calls("event/receive"), 1u);
 }
