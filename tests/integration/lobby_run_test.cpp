@@ -1,5 +1,6 @@
 // The lobby against the local game server over real HTTP: the machines it lists, a machine
-// download and its deletion, a package that cannot be had, and selecting a machine.
+// download and its deletion, a package that cannot be had, selecting and entering a machine, the
+// VIP entrance, and the banners that claim a reward or bind a Facebook login.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/page_view.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_bmfont.h"
+#include "core/util/money.h"
 #include "engine/ui/ui_helper.h"
 #include "game_run.h"
 #include "lobby/ui_lobby.h"
@@ -163,54 +166,6 @@ TEST_F(LobbyRunTest, PackageTheServerCannotServeReturnsThePosterToDownload) {
     ASSERT_TRUE(runUntil([] { return state(3) == State::SLOTCOM_OPEN; }));
 }
 
-// The carousel's banners by their pictures, page by page.
-std::vector<std::string> bannerPictures() {
-    std::vector<std::string> pictures;
-    for (engine::ui::Widget* page : dynamic_cast<UILobby*>(UIController::getInstance()->findUnit(EUITAG_LOBBY))
-                                        ->getBannerView()
-                                        ->getPages()) {
-        auto* image = dynamic_cast<engine::ui::ImageView*>(page);
-        pictures.push_back(image != nullptr ? image->getTextureFile() : "<none>");
-    }
-    return pictures;
-}
-
-// Banner 2 (its click event claimable once, always 0) pays its reward through the click-event
-// reply, and is gone from the carousel after reopening and after a relaunch.
-TEST_F(LobbyRunTest, ClaimableBannerPaysOnceAndIsGoneAfterReopeningAndRelaunching) {
-    ASSERT_NO_FATAL_FAILURE(reachLobby());
-    // Rows 1 to 5 show pictures 1, 2, 3, 5 and 6; row 7 shows 8.
-    const std::vector<std::string> firstFive = {"FixBanner_0001.png", "FixBanner_0002.png", "FixBanner_0003.png",
-                                                "FixBanner_0005.png", "FixBanner_0006.png"};
-    const std::vector<std::string> afterClaim = {"FixBanner_0001.png", "FixBanner_0003.png", "FixBanner_0005.png",
-                                                 "FixBanner_0006.png", "FixBanner_0008.png"};
-    EXPECT_EQ(bannerPictures(), firstFive) << "five at most; row 6 has ended";
-    engine::ui::PageView* banners = lobby()->getBannerView();
-    const uint64_t before = Player::getInstance()->getCoin();
-    banners->setCurrentPageIndex(1);
-    runFor(0.2f);
-    engine::testing::tapNode(banners->getPage(1));
-    EXPECT_TRUE(lobby()->isClaimPending());
-    ASSERT_TRUE(runUntil([] { return !lobby()->isClaimPending(); }));
-    EXPECT_EQ(calls("event/receive"), 1u);
-    EXPECT_EQ(Player::getInstance()->getCoin(), before + 50000);
-    auto* burst = UIController::getInstance()->findUnit(EUITAG_COIN_EXPLODE);
-    EXPECT_TRUE(burst != nullptr && burst->isOpen()) << "the paid claim bursts its coins";
-    EXPECT_EQ(bannerPictures(), firstFive) << "shown banners stay until the next opening";
-
-    lobby()->closeUI();
-    runFor(0.5f);
-    lobby()->openUI();
-    runFor(0.5f);
-    EXPECT_EQ(bannerPictures(), afterClaim) << "claimed, the banner is not built again";
-
-    quit();
-    ASSERT_NO_FATAL_FAILURE(reachLobby());
-    EXPECT_EQ(bannerPictures(), afterClaim) << "the server remembers the claim";
-    EXPECT_EQ(Player::getInstance()->getCoin(), before + 50000) << "paid once";
-    EXPECT_EQ(calls("event/receive"), 1u);
-}
-
 // The Facebook activity as the banner's login meets it: the login always succeeds with one token.
 class FacebookPlatform : public uitest::TestPlatform {
 public:
@@ -252,7 +207,7 @@ TEST_F(LobbyFacebookRunTest, FacebookBannerBindsTheGuestAndRestartsIntoTheSameAc
 }
 
 // The lobby's road under the game's own top bar: into a machine and back, into the VIP rooms and
-// back, both through the top bar's lobby button.
+// back, both through the top bar's lobby button, and a banner's reward counted up in the top bar.
 class LobbyRoadRunTest : public LobbyRunTest {
 protected:
     LobbyRoadRunTest() { standInTopBar = false; }
@@ -306,6 +261,59 @@ TEST_F(LobbyRoadRunTest, VipEntranceLeadsIntoTheRoomsAndTheLobbyButtonBack) {
     ASSERT_NO_FATAL_FAILURE(tapLobbyButton());
     ASSERT_TRUE(runUntil(inLobby, 5.0f)) << "stuck in state " << GameRunTest::state();
     EXPECT_TRUE(runUntil(rowShown, 1.4f));
+}
+
+// The carousel's banners by their pictures, page by page.
+std::vector<std::string> bannerPictures() {
+    std::vector<std::string> pictures;
+    for (engine::ui::Widget* page : dynamic_cast<UILobby*>(UIController::getInstance()->findUnit(EUITAG_LOBBY))
+                                        ->getBannerView()
+                                        ->getPages()) {
+        auto* image = dynamic_cast<engine::ui::ImageView*>(page);
+        pictures.push_back(image != nullptr ? image->getTextureFile() : "<none>");
+    }
+    return pictures;
+}
+
+// Banner 2 (its click event claimable once, always 0) pays its reward through the click-event
+// reply, and is gone from the carousel after reopening and after a relaunch.
+TEST_F(LobbyRoadRunTest, ClaimableBannerPaysOnceAndIsGoneAfterReopeningAndRelaunching) {
+    ASSERT_NO_FATAL_FAILURE(reachLobby());
+    // Rows 1 to 5 show pictures 1, 2, 3, 5 and 6; row 7 shows 8.
+    const std::vector<std::string> firstFive = {"FixBanner_0001.png", "FixBanner_0002.png", "FixBanner_0003.png",
+                                                "FixBanner_0005.png", "FixBanner_0006.png"};
+    const std::vector<std::string> afterClaim = {"FixBanner_0001.png", "FixBanner_0003.png", "FixBanner_0005.png",
+                                                 "FixBanner_0006.png", "FixBanner_0008.png"};
+    EXPECT_EQ(bannerPictures(), firstFive) << "five at most; row 6 has ended";
+    engine::ui::PageView* banners = lobby()->getBannerView();
+    const uint64_t before = Player::getInstance()->getCoin();
+    banners->setCurrentPageIndex(1);
+    runFor(0.2f);
+    engine::testing::tapNode(banners->getPage(1));
+    EXPECT_TRUE(lobby()->isClaimPending());
+    ASSERT_TRUE(runUntil([] { return !lobby()->isClaimPending(); }));
+    EXPECT_EQ(calls("event/receive"), 1u);
+    EXPECT_EQ(Player::getInstance()->getCoin(), before + 50000);
+    auto* coins = dynamic_cast<engine::ui::TextBMFont*>(
+        engine::ui::Helper::seekWidgetByName(topBar()->getRoot(), "moneyBMFont"));
+    ASSERT_NE(coins, nullptr);
+    const std::string paid = "$" + GetMoneyFormat(before + 50000);
+    EXPECT_TRUE(runUntil([&] { return coins->getString() == paid; }, 3.0f)) << coins->getString();
+    auto* burst = UIController::getInstance()->findUnit(EUITAG_COIN_EXPLODE);
+    EXPECT_TRUE(burst != nullptr && burst->isOpen()) << "the paid claim bursts its coins";
+    EXPECT_EQ(bannerPictures(), firstFive) << "shown banners stay until the next opening";
+
+    lobby()->closeUI();
+    runFor(0.5f);
+    lobby()->openUI();
+    runFor(0.5f);
+    EXPECT_EQ(bannerPictures(), afterClaim) << "claimed, the banner is not built again";
+
+    quit();
+    ASSERT_NO_FATAL_FAILURE(reachLobby());
+    EXPECT_EQ(bannerPictures(), afterClaim) << "the server remembers the claim";
+    EXPECT_EQ(Player::getInstance()->getCoin(), before + 50000) << "paid once";
+    EXPECT_EQ(calls("event/receive"), 1u);
 }
 
 }  // namespace
