@@ -5,6 +5,7 @@
 #include "machines/chili/ui_slot_chili_pay_table.h"
 #include "machines/pirate/pirate_free_spins.h"
 #include "machines/superclassic/superclassic_free_spins.h"
+#include "machines/superclassic/ui_slot_superclassic.h"
 #include "machines/tarzan/tarzan_free_spins.h"
 #include "machines/tarzan/ui_slot_tarzan_pay_table.h"
 #include "ui/framework/ui_unit_factory.h"
@@ -28,6 +29,9 @@ void registerWindow(EUITAG tag) {
 void registerMachineUnits() {
     registerSlotMachineMaker(UISlotChili::kMachineId,
                              [](EUITAG tag) -> UIBasicUnit* { return UISlotChili::create(machineIdOfTag(tag)); });
+    registerSlotMachineMaker(UISlotSuperClassic::kMachineId, [](EUITAG tag) -> UIBasicUnit* {
+        return UISlotSuperClassic::create(machineIdOfTag(tag));
+    });
     registerWindow<UISlotChiliFreeSpinStart>(EUITAG_CHILI_FREE_SPIN_START);
     registerWindow<UISlotChiliFreeSpinResult>(EUITAG_CHILI_FREE_SPIN_RESULT);
     registerWindow<UISlotPirateFreeSpinStart>(EUITAG_PIRATE_FREE_SPIN_START);

@@ -127,7 +127,12 @@ TrackEntry* SkeletonAnimation::addAnimation(int trackIndex, const std::string& n
     }
     const TrackEntry* last = track->queue.empty() ? track->current.get() : track->queue.back().get();
     std::unique_ptr<TrackEntry> entry = makeEntry(trackIndex, animation, loop);
-    entry->delay = delay <= 0.0f ? std::max(0.0f, last->animation->duration + delay) : delay;
+    // Behind a looping entry, a delay of 0 or less counts from the end of the loop it is in.
+    float end = last->animation->duration;
+    if (last->loop && end > 0.0f) {
+        end *= 1.0f + std::floor(last->trackTime / end);
+    }
+    entry->delay = delay <= 0.0f ? std::max(0.0f, end + delay) : delay;
     entry->mixDuration = getMix(last->animation->name, name);
     track->queue.push_back(std::move(entry));
     return track->queue.back().get();

@@ -73,8 +73,8 @@ public:
     // Null, with one log line, for an unknown animation or a track outside 0 .. MAX_TRACKS - 1.
     TrackEntry* setAnimation(int trackIndex, const std::string& name, bool loop);
     // Queues behind the last entry of the track. A delay of 0 or less counts from the end of that
-    // entry's first play (its duration plus the delay). On an empty track it is setAnimation and
-    // the delay is not used.
+    // entry's play (its duration plus the delay; for a looping entry, the end of the loop it is
+    // in). On an empty track it is setAnimation and the delay is not used.
     TrackEntry* addAnimation(int trackIndex, const std::string& name, bool loop, float delay = 0.0f);
     TrackEntry* getCurrent(int trackIndex = 0) const;
     std::size_t getQueuedCount(int trackIndex = 0) const;

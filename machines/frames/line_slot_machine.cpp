@@ -223,7 +223,7 @@ bool UILineSlotMachine::createUI() {
     setFreeSpinCount(0);
     setWin(0);
     setJackpot(0);
-    if (_winParticleHolder != nullptr) {
+    if (_winParticleHolder != nullptr && _settings.coinBurst) {
         _coinParticles = CustomParticleSystemGroup::create("normalHit.plist", winshow::coinTextures(), 1);
         if (_coinParticles != nullptr) {
             _coinParticles->setSpeed(5, 2);
@@ -253,7 +253,7 @@ void UILineSlotMachine::findWidgets() {
     if (!_settings.expectHolders.empty()) {
         Widget* holders = seek(_slotArea, _settings.expectHolders.c_str());
         for (int reel = 1; reel <= _reelCount; ++reel) {
-            _expectHolders.push_back(seek(holders, lineName("particle_%d", reel).c_str()));
+            _expectHolders.push_back(seek(holders, lineName(_settings.expectHolderName.c_str(), reel).c_str()));
         }
         _rebuildExpect.assign(_expectHolders.size(), false);
     }
@@ -315,7 +315,7 @@ void UILineSlotMachine::bindControls() {
     if (_spinControl != nullptr && !_spinControl->bind(_controls, {[this] { onTouchSpin(); }})) {
         engine::log("Slot machine %d: its spin control is not in the layout", _machineId);
     }
-    onRelease(_autoButton, [this] { onTouchAuto(); });
+    bindControl(_autoButton, "layout_auto_listener", [this] { onTouchAuto(); });
     for (int i = 1; i <= 5; ++i) {
         Widget* entry = seek(_autoList, lineName("btn_autonum_%d", i).c_str());
         if (entry == nullptr) {
@@ -335,22 +335,54 @@ void UILineSlotMachine::bindControls() {
             onRelease(entry, [this] { onAutoSpinSetting(); });
         }
     }
-    if (_maxBetButton != nullptr) {
-        _maxBetButton->setClickSoundID(0);
-        onRelease(_maxBetButton, [this] { onTouchMaxBet(); });
+    if (Widget* maxBet = bindControl(_maxBetButton, "layout_maxbet_listener", [this] { onTouchMaxBet(); })) {
+        maxBet->setClickSoundID(0);
     }
-    if (_betButton != nullptr) {
+    if (_betButton != nullptr && !_settings.listenerAreas) {
         _betButton->setTouchEnabled(true);  // the opener may be a picture
     }
-    onRelease(_betButton, [this] { onTouchBet(); });
+    bindControl(_betButton, "layout_bet_listener", [this] { onTouchBet(); });
     onRelease(_linesButton, [this] { onTouchLines(); });
-    onRelease(_payTableButton, [this] { onTouchPayTable(); });
+    bindControl(_payTableButton, "layout_paytable_listener", [this] { onTouchPayTable(); });
     onRelease(_closeListener, [this] { closeDropDownList(true); });
     for (bool add : {true, false}) {
         Widget* button = seek(_linesList, add ? "btn_addline" : "btn_minusline");
         if (button != nullptr) {
             button->addTouchEventListener(
                 [this, add](engine::Ref*, Touch type) { onTouchLineButton(add, static_cast<int>(type)); });
+        }
+    }
+}
+
+Widget* UILineSlotMachine::bindControl(Widget* button, const char* areaName, std::function<void()> action) {
+    if (!_settings.listenerAreas) {
+        onRelease(button, std::move(action));
+        return button;
+    }
+    Widget* area = seek(_controls, areaName);
+    if (area == nullptr) {
+        return nullptr;
+    }
+    _controlAreas.emplace_back(button, area);
+    area->setTouchEnabled(true);
+    area->addTouchEventListener([this, area, button, action](engine::Ref*, Touch type) {
+        if (button != nullptr) {
+            // The button under the area shows the area's press.
+            button->setHighlighted(type == Touch::BEGAN || (type == Touch::MOVED && area->isHighlighted()));
+        }
+        onControlTouch(area, static_cast<int>(type));
+        if (type == Touch::ENDED) {
+            action();
+        }
+    });
+    return area;
+}
+
+void UILineSlotMachine::setControlActive(Widget* button, bool active) {
+    setActive(button, active);
+    for (const auto& [shown, area] : _controlAreas) {
+        if (shown == button) {
+            setActive(area, active);
         }
     }
 }
@@ -441,6 +473,7 @@ void UILineSlotMachine::destroyUI() {
     stopAutoSpin();
     _reels.clear();
     _spinControl.reset();
+    _controlAreas.clear();
     if (_layout != nullptr) {
         _layout->removeFromParent();
         _layout = nullptr;
@@ -533,7 +566,7 @@ void UILineSlotMachine::Update(float) {
     }
     if (_autoSpinStatus == AUTOSPIN_ON && _slotButtonStatus == SLOTBTN_IDLE && !isPerformSpinResult(PERFORM_RESULT)) {
         UIBasicUnit* transition = UIController::getInstance()->findUnit(EUITAG_TRANSITION);
-        if (transition == nullptr || !transition->isOpen()) {
+        if ((transition == nullptr || !transition->isOpen()) && !isSceneBusy()) {
             stopPerformSpinResult();
             playEffect(_row.SpinSoundID);
             requestSpin();
@@ -556,7 +589,8 @@ void UILineSlotMachine::UpdatePerSecond(float dt) {
     if (!_settings.resultCheckEveryFrame) {
         const bool saved = _settings.resultCheckEveryFrame;
         _settings.resultCheckEveryFrame = true;
-        Update(dt);
+        // The frame's own checks only: a machine's per-frame work must not run twice.
+        UILineSlotMachine::Update(dt);
         _settings.resultCheckEveryFrame = saved;
     }
     onSecond();
@@ -598,6 +632,7 @@ void UILineSlotMachine::requestSpin() {
         return;
     }
     stopPerformSpinResult();
+    onSpinRequested();
     const int bet = getCurBet();
     if (_freeSpinStatus == FREESPIN_OFF) {
         if (!UISlotUtils::checkCoinAndOpenOutOfCoin(nullptr, bet, coinCheckLines(_curLines), true) ||
@@ -635,6 +670,7 @@ void UILineSlotMachine::performSpin() {
     if (isOpen() && _row.ReelSoundID != 0) {
         _spinLoopSound = AudioManager::getInstance()->playEffectWithFileID(_row.ReelSoundID, false);
     }
+    onReelsStarted();
 }
 
 void UILineSlotMachine::onDispatchResponse(const std::string& command, const std::string& body) {
@@ -644,15 +680,10 @@ void UILineSlotMachine::onDispatchResponse(const std::string& command, const std
     const int tag = std::atoi(command.c_str());
     bool spinReply = tag == 9;
 #ifdef CASINO_DEVELOPER_TOOLS
-    // The slot debugger's grid: the reels start here, since no spin button did.
     if (tag == 20) {
         spinReply = true;
         if (!isScrolling()) {
-            setWin(0);
-            stopPerformSpinResult();
-            setSlotButtonStatus(SLOTBTN_WAIT_REPLY);
-            performSpin();
-            _mainNode->stopActionByTag(TAG_MIN_SPIN);
+            startAssignedSpin();
         }
     }
 #endif
@@ -691,6 +722,16 @@ void UILineSlotMachine::onDispatchResponse(const std::string& command, const std
     }
     performStopSpinWithResult(_last.columns);
 }
+
+#ifdef CASINO_DEVELOPER_TOOLS
+void UILineSlotMachine::startAssignedSpin() {
+    setWin(0);
+    stopPerformSpinResult();
+    setSlotButtonStatus(SLOTBTN_WAIT_REPLY);
+    performSpin();
+    _mainNode->stopActionByTag(TAG_MIN_SPIN);
+}
+#endif
 
 void UILineSlotMachine::abandonSpin(int errorCode) {
     if (errorCode != 1 && errorCode != -1) {
@@ -1471,10 +1512,10 @@ void UILineSlotMachine::setSlotButtonStatus(int status) {
     if (_spinControl != nullptr) {
         _spinControl->show(look);
     }
-    setActive(_autoButton, look.controlsEnabled);
-    setActive(_maxBetButton, look.controlsEnabled);
+    setControlActive(_autoButton, look.controlsEnabled);
+    setControlActive(_maxBetButton, look.controlsEnabled);
     if (_settings.betAndLinesFollowSpin) {
-        setActive(_betButton, look.controlsEnabled);
+        setControlActive(_betButton, look.controlsEnabled);
         setActive(_linesButton, look.controlsEnabled);
     }
 }
@@ -1486,10 +1527,10 @@ void UILineSlotMachine::setAutoSpinStatus(int status) {
         if (_spinControl != nullptr && _freeSpinStatus == FREESPIN_OFF) {
             _spinControl->show(look);
         }
-        setActive(_autoButton, false);
-        setActive(_maxBetButton, false);
+        setControlActive(_autoButton, false);
+        setControlActive(_maxBetButton, false);
         if (_settings.betAndLinesFollowSpin) {
-            setActive(_betButton, false);
+            setControlActive(_betButton, false);
             setActive(_linesButton, false);
         }
         return;

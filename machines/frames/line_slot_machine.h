@@ -106,6 +106,11 @@ struct LineMachineSettings {
     // The bet and lines buttons go off with the spin control (else only auto and max bet).
     bool betAndLinesFollowSpin = true;
     std::string betListOpener = "btn_bet";
+    // The auto, max-bet, bet and pay-table controls take their touches on an area
+    // "layout_<auto|maxbet|bet|paytable>_listener" over them; the buttons only show highlight and state.
+    bool listenerAreas = false;
+    // A win shown by the machine itself bursts coins out of "layout_dummy_winmoney_particle".
+    bool coinBurst = true;
     // "btn_auto" hides while the auto count shows.
     bool hideAutoButtonWhileCounting = false;
     // Whether the result show and the next auto spin are checked every frame (else once a second).
@@ -122,6 +127,7 @@ struct LineMachineSettings {
     // (the shorter side in `expectRunnerSeconds`), and whether they fade out on their own when the
     // reel ends its anticipation (kept, and rebuilt after a stop) or go at once.
     std::string expectHolders;
+    std::string expectHolderName = "particle_%d";
     std::vector<PlacedParticle> expectSparks;
     std::string expectRunner;
     float expectRunnerSeconds = 0.1f;
@@ -294,6 +300,7 @@ public:
     const std::vector<UIReel*>& getReels() const { return _reels; }
     const SpinResult& getLastResult() const { return _last; }
     const SpinControl* getSpinControl() const { return _spinControl.get(); }
+    int getReelCount() const { return _reelCount; }
     int getScatterId() const { return _scatterId; }
     int getBonusId() const { return _bonusId; }
     int getWildId() const { return _wildId; }
@@ -316,6 +323,21 @@ protected:
     virtual void onWinShown(uint64_t win) { (void)win; }
     // The scene after a result is taken down (stopPerformSpinResult).
     virtual void resetScene() {}
+    // A spin is asked for, once the result show has stopped (before the coin check).
+    virtual void onSpinRequested() {}
+    // The reels have started spinning.
+    virtual void onReelsStarted() {}
+    // While true, auto-spin does not move on (an enter animation still running).
+    virtual bool isSceneBusy() const { return false; }
+    // Every touch event on a control's listener area (`listenerAreas`).
+    virtual void onControlTouch(engine::ui::Widget* area, int touchType) {
+        (void)area;
+        (void)touchType;
+    }
+#ifdef CASINO_DEVELOPER_TOOLS
+    // The slot debugger's grid arrived: the reels start here, since no spin button did.
+    virtual void startAssignedSpin();
+#endif
     // The expectation particles on an anticipating reel (kinds 1 to 3) and their end; by default
     // those of the settings.
     virtual void performExpectParticles(int reel, int kind);
@@ -409,6 +431,9 @@ private:
     void onTouchLineButton(bool add, int touchType);
     void onTouchPayTable();
     void openDropDown(engine::ui::Widget* list, bool wasVisible);
+    // A control button and, with `listenerAreas`, the area that takes its touches.
+    engine::ui::Widget* bindControl(engine::ui::Widget* button, const char* area, std::function<void()> action);
+    void setControlActive(engine::ui::Widget* button, bool active);
 
     LineMachineSettings _settings;
     int _machineId = 1;
@@ -448,6 +473,7 @@ private:
     int _waitSeconds = 0;
 
     std::unique_ptr<SpinControl> _spinControl;
+    std::vector<std::pair<engine::ui::Widget*, engine::ui::Widget*>> _controlAreas;  // button, area
     engine::Node* _stickyLayer = nullptr;
     std::vector<engine::Node*> _expectHolders;
     std::vector<bool> _rebuildExpect;

@@ -147,8 +147,17 @@ bool SpinListenerArea::bind(Widget* controls, const Handlers& handlers) {
         return false;
     }
     _area->setTouchEnabled(true);
+    for (const std::string& name : _pressedNames) {
+        if (Widget* shown = Helper::seekWidgetByName(controls, name)) {
+            _pressed.push_back(shown);
+        }
+    }
     auto release = handlers.onRelease;
     _area->addTouchEventListener([this, release](engine::Ref*, Touch type) {
+        const bool down = type == Touch::BEGAN || (type == Touch::MOVED && _area->isHighlighted());
+        for (Widget* shown : _pressed) {
+            shown->setHighlighted(down);
+        }
         if (type == Touch::ENDED && _look.enabled && release) {
             release();
         }

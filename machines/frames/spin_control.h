@@ -83,13 +83,18 @@ private:
 class SpinListenerArea : public SpinControl {
 public:
     using Visual = std::function<void(const SpinControlLook&)>;
-    explicit SpinListenerArea(Visual visual, std::string areaName = "layout_spin_listener")
-        : _visual(std::move(visual)), _areaName(std::move(areaName)) {}
+    // `pressed`: widgets of the bar whose highlight follows the area's.
+    explicit SpinListenerArea(Visual visual, std::string areaName = "layout_spin_listener",
+                              std::vector<std::string> pressed = {})
+        : _visual(std::move(visual)), _areaName(std::move(areaName)), _pressedNames(std::move(pressed)) {}
     bool bind(engine::ui::Widget* controls, const Handlers& handlers) override;
     void show(const SpinControlLook& look) override;
+    engine::ui::Widget* area() const { return _area; }
 
 private:
     Visual _visual;
     std::string _areaName;
+    std::vector<std::string> _pressedNames;
+    std::vector<engine::ui::Widget*> _pressed;
     engine::ui::Widget* _area = nullptr;
 };

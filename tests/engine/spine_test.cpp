@@ -245,6 +245,20 @@ TEST_F(SkeletonAnimationTest, QueuedAnimationsTakeOverAtTheirDelay) {
     EXPECT_EQ(node->getCurrent(0), nullptr);
 }
 
+TEST_F(SkeletonAnimationTest, AnAnimationQueuedBehindALoopTakesOverWhenTheLoopItIsInEnds) {
+    SkeletonAnimation* node = skeleton();
+    node->setAnimation(0, "idle", true);  // 0.5 s
+    stepFrames(5, kEighth);               // 0.625 s: in its second loop
+    TrackEntry* in = node->addAnimation(0, "in", false, 0);
+    ASSERT_NE(in, nullptr);
+    EXPECT_FLOAT_EQ(in->delay, 1.0f);
+    stepFrames(2, kEighth);
+    EXPECT_EQ(currentName(node), "idle");
+    stepFrames(1, kEighth);
+    EXPECT_EQ(currentName(node), "in");
+    EXPECT_FLOAT_EQ(node->getCurrent(0)->trackTime, 0.0f);
+}
+
 TEST_F(SkeletonAnimationTest, EventsFireInOrderOnEveryLoop) {
     SkeletonAnimation* node = skeleton();
     node->setAnimation(0, "win", true);  // hits at 0.25 and 0.75, 1 s long
