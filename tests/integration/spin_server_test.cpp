@@ -744,3 +744,24 @@ TEST_F(BonusGameServerTest, APendingGameIsKeptWithTheAccountAcrossRuns) {
     EXPECT_EQ(p.total, static_cast<uint64_t>(deck[0] + deck[1]));
     std::remove(stateFile.c_str());
 }
+
+// SuperClassic has no bonus game: however its reels fall, no spin hands one out, and its jackpot
+// symbol (type 5) is the one a jackpot shows.
+TEST_F(SpinServerTest, SuperClassicSpinsNeverGrantABonusGame) {
+    std::unique_ptr<LocalGameServer> server = startServer(77, 40);
+    const std::string auth = newGuest(*server);
+    ASSERT_EQ(codeOf(select(*server, auth, kSuperClassic)), 1);
+    int jackpots = 0;
+    for (int i = 0; i < 400; ++i) {
+        SpinResult result;
+        ASSERT_TRUE(UISlotUtils::parseResponse(kSuperClassic, spin(*server, auth, i % 2 == 0 ? 1000 : 100, 9), result));
+        EXPECT_EQ(result.bonus.bonus_gameID, 0) << i;
+        EXPECT_EQ(result.bonusWild.bonus_gameID, 0) << i;
+        EXPECT_EQ(result.overall.bonus_gameID, 0) << i;
+        if (result.jp.jackpot == 1) {
+            ++jackpots;
+            EXPECT_EQ(server->lastEvaluation(accountId(*server, auth))->jackpotSymbol, 401);
+        }
+    }
+    EXPECT_GT(jackpots, 0);
+}

@@ -1,12 +1,9 @@
 // What the Chili machine adds to the frame: the man, sticky wilds, ribbons, its expectation
 // particles and free spins owed when it opens.
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/base/random.h"
-#include "engine/network/http_client.h"
 #include "engine/particles/particle_system.h"
 #include "tests/machines/machine_test_support.h"
 #include "ui/fx/custom_sp_anim.h"
@@ -241,35 +238,15 @@ namespace {
 // Entering, spinning and leaving again and again leaves nothing behind once the unit is released.
 // The spin requests go out and their replies come back through the request queue.
 TEST_F(ChiliMachine, EnterSpinLeaveCyclesKeepTheLiveObjectsFlat) {
-    auto transport = std::make_shared<engine::network::ScriptedTransport>();
-    transport->setDefaultReply(engine::network::ScriptedReply::answer(slottest::text(chiliReply())));
-    engine::network::HttpClient::getInstance()->setTransport(transport);
-    int spins = 0;
-    auto cycle = [this, &spins] {
-        open();
-        tapNode(widget(machine, "btn_spin"));
-        bool replied = false;
-        for (int frame = 0; frame < 1200 && !(replied && idle(machine)); ++frame) {
-            replied = replied || machine->getSlotButtonStatus() >= SLOTBTN_SPINNING;
-            stepFrames(1);
-            if (machine->getSlotButtonStatus() == SLOTBTN_WAIT_REPLY) {
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-            }
-        }
-        spins += replied && idle(machine) ? 1 : 0;
-        machine->closeUI();
-        machine = nullptr;
-        stepFrames(2);
-        ui()->ReleaseUncacheUI();
-        engine::AutoreleasePool::getInstance()->clear();
-    };
-    cycle();
-    const long baseline = engine::Ref::liveObjectCount();
-    for (int i = 0; i < 1000; ++i) {
-        cycle();
-    }
+    const auto [gained, spins] = enterSpinLeaveCycles(
+        [this] {
+            open();
+            return machine;
+        },
+        "btn_spin", slottest::text(chiliReply()), 1000);
+    machine = nullptr;
     EXPECT_EQ(spins, 1001);
-    EXPECT_EQ(engine::Ref::liveObjectCount(), baseline);
+    EXPECT_EQ(gained, 0);
 }
 
 }  // namespace

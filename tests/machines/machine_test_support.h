@@ -2,7 +2,12 @@
 
 #include <rapidjson/document.h>
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/game_units.h"
@@ -10,6 +15,7 @@
 #include "core/player/player.h"
 #include "core/tables/external_table.h"
 #include "engine/audio/simple_audio_engine.h"
+#include "engine/network/http_client.h"
 #include "engine/network/scripted_transport.h"
 #include "engine/platform/file_utils.h"
 #include "engine/ui/text.h"
@@ -167,6 +173,42 @@ protected:
         return count;
     }
     static void clearSounds() { engine::SimpleAudioEngine::getInstance()->clearRequests(); }
+
+    // Enters with `open`, taps `spinArea`, lets `body` come back through the request queue from a
+    // scripted transport, leaves and releases the unit: one warm-up round, then `cycles` more. The
+    // live objects gained over the warm-up's, and the rounds that spun to rest.
+    static std::pair<long, int> enterSpinLeaveCycles(const std::function<UILineSlotMachine*()>& open,
+                                                     const std::string& spinArea, const std::string& body,
+                                                     int cycles) {
+        auto transport = std::make_shared<engine::network::ScriptedTransport>();
+        transport->setDefaultReply(engine::network::ScriptedReply::answer(body));
+        engine::network::HttpClient::getInstance()->setTransport(transport);
+        int spins = 0;
+        auto cycle = [&] {
+            UILineSlotMachine* machine = open();
+            engine::testing::tapNode(machine->findWidget(spinArea));
+            auto idle = [machine] { return !machine->isScrolling() && machine->getSlotButtonStatus() == SLOTBTN_IDLE; };
+            bool replied = false;
+            for (int frame = 0; frame < 1200 && !(replied && idle()); ++frame) {
+                replied = replied || machine->getSlotButtonStatus() >= SLOTBTN_SPINNING;
+                engine::testing::stepFrames(1);
+                if (machine->getSlotButtonStatus() == SLOTBTN_WAIT_REPLY) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                }
+            }
+            spins += replied && idle() ? 1 : 0;
+            machine->closeUI();
+            engine::testing::stepFrames(2);
+            ui()->ReleaseUncacheUI();
+            engine::AutoreleasePool::getInstance()->clear();
+        };
+        cycle();
+        const long baseline = engine::Ref::liveObjectCount();
+        for (int i = 0; i < cycles; ++i) {
+            cycle();
+        }
+        return {engine::Ref::liveObjectCount() - baseline, spins};
+    }
 
     static engine::ui::Widget* widget(UILineSlotMachine* machine, const std::string& name) {
         return machine->findWidget(name);

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/particles/particle_system.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/timeline.h"
 #include "machines/superclassic/ui_slot_superclassic.h"
+#include "slot/ui_pay_table.h"
 #include "tests/machines/machine_test_support.h"
 #include "ui/fx/custom_sp_anim.h"
 
@@ -437,6 +439,97 @@ TEST_F(SuperClassicMachine, ClosingKeepsTheFreeSpinsOwedInTheMachineRecord) {
     stepFrames(2);
     EXPECT_EQ(Player::getInstance()->getSlotMachineInfo(UISlotSuperClassic::kMachineId).freeSpins, 10);
     EXPECT_TRUE(w("layout_arrow")->isVisible());
+}
+
+TEST_F(SuperClassicMachine, AReelThatCouldOnlyCompleteABonusDoesNotWait) {
+    // Symbol 411 made a bonus symbol of three (its pay row starts at three): two of them from the
+    // left would make a line machine wait on reel 3; this one waits for scatters only.
+    ExternalTable<SymbolInfoData>::getInstance()->_records[411].Type = SymbolInfoData::Bonus;
+    open();
+    ASSERT_EQ(machine->getBonusId(), 411);
+    // The seconds from the reply until the reels rest, and whether a reel got particles.
+    auto stopOn = [this](const Grid& grid, bool& marked) {
+        tapNode(w("layout_spin_listener"));
+        advanceSeconds(1.1f);
+        MachineTest::reply(machine, reply(grid));
+        float seconds = 0.0f;
+        for (int frame = 0; frame < 900 && machine->isScrolling(); ++frame) {
+            stepFrames(1);
+            seconds += kFrame;
+            for (int reel = 1; reel <= 5; ++reel) {
+                marked = marked || machine->getExpectHolder(reel)->getChildrenCount() > 0;
+            }
+        }
+        return seconds;
+    };
+    bool marked = false;
+    const float plain = stopOn(kPlainGrid, marked);
+    clearSounds();
+    Grid grid = kPlainGrid;
+    grid[0][0] = 411;
+    grid[1][2] = 411;
+    grid[2] = {404, 405, 406};
+    EXPECT_NEAR(stopOn(grid, marked), plain, 1.5f * kFrame) << "no reel waits";
+    EXPECT_FALSE(marked);
+    EXPECT_EQ(effectPlays(UILineSlotMachine::kAnticipationEffect), 0);
+    EXPECT_EQ(effectPlays(UILineSlotMachine::kExpectBackgroundEffect), 0);
+}
+
+TEST_F(SuperClassicMachine, ThePayTableAreaOpensTheGenericPayTableWithItsThreeSpecialSymbols) {
+    open();
+    tapNode(w("layout_paytable_listener"));
+    auto* payTable = dynamic_cast<UIPayTable*>(ui()->findUnit(EUITAG_SUPERCLASSIC_PAYTABLE));
+    ASSERT_NE(payTable, nullptr);
+    EXPECT_TRUE(payTable->isOpen());
+    EXPECT_EQ(payTable->getMachineId(), UISlotSuperClassic::kMachineId);
+    advanceSeconds(0.8f);
+    // Page 1: the jackpot, the scatter and the wild, in that order.
+    const char* const pictures[] = {"super_sym_st_jp.png", "super_sym_st_scatter.png", "super_sym_st_wild.png"};
+    for (int panel = 1; panel <= 3; ++panel) {
+        auto* shown = dynamic_cast<engine::ui::Layout*>(engine::ui::Helper::seekWidgetByPath(
+            payTable->getMainNode(), "Page_01/Panel_0" + std::to_string(panel)));
+        ASSERT_NE(shown, nullptr) << panel;
+        EXPECT_EQ(shown->getBackGroundImageFile(), pictures[panel - 1]);
+    }
+}
+
+#ifdef CASINO_DEVELOPER_TOOLS
+TEST_F(SuperClassicMachine, AnAssignedGridSpinsTheReelsButLeavesTheWinAndTheStatus) {
+    open();
+    rapidjson::Document body = reply();
+    slottest::set(body, "/left_line", middleLine(404, 3).c_str());
+    slottest::set(body, "/win/win_coin", "1500");
+    spinTo(body);
+    advanceSeconds(1.5f);
+    ASSERT_EQ(textOf(w("bmf_win_num")), "1,500");
+    tapNode(w("layout_auto_listener"));
+    stepFrames(15);
+    ASSERT_TRUE(shown(machine, "layout_dropdown_auto"));
+    machine->onDispatchResponse("20", slottest::text(reply()));
+    EXPECT_EQ(textOf(w("bmf_win_num")), "1,500");
+    EXPECT_TRUE(machine->isScrolling());
+    // The reply came with the reels' start: the first reel still runs out the minimum spin time.
+    advanceSeconds(0.9f);
+    EXPECT_EQ(machine->getReels().front()->spinState, UIReelBase::Endless);
+    EXPECT_FALSE(shown(machine, "layout_dropdown_auto")) << "the lists close";
+    for (int frame = 0; frame < 900 && machine->isScrolling(); ++frame) {
+        stepFrames(1);
+    }
+    EXPECT_FALSE(machine->isScrolling());
+}
+#endif
+
+// Entering, spinning and leaving again and again leaves nothing behind once the unit is released.
+TEST_F(SuperClassicMachine, EnterSpinLeaveCyclesKeepTheLiveObjectsFlat) {
+    const auto [gained, spins] = enterSpinLeaveCycles(
+        [this] {
+            open();
+            return static_cast<UILineSlotMachine*>(machine);
+        },
+        "layout_spin_listener", slottest::text(reply()), 300);
+    machine = nullptr;
+    EXPECT_EQ(spins, 301);
+    EXPECT_EQ(gained, 0);
 }
 
 }  // namespace
