@@ -95,6 +95,7 @@ protected:
         }
         localserver::LocalGameServer::Options options;
         options.contentRoot = CASINO_RESOURCE_ROOT;
+        configureServer(options);
         server = std::make_unique<localserver::LocalGameServer>(options);
         ASSERT_TRUE(server->start());
         savedBase_ = MessageCenter::getApiBaseUrl();
@@ -126,6 +127,9 @@ protected:
         engine::AutoreleasePool::getInstance()->clear();
         EngineTest::TearDown();
     }
+
+    // A run's own server options, before the server starts.
+    virtual void configureServer(localserver::LocalGameServer::Options& options) { (void)options; }
 
     // What the engine's start-up does: a new application, launched. The engine of the tests
     // already runs a blank scene, so the first scene is handed over as a replacement.

@@ -11,6 +11,7 @@
 #include "engine/ui/ui_helper.h"
 #include "machines/superclassic/ui_slot_superclassic.h"
 #include "slot/ui_reel.h"
+#include "server/slot_service.h"
 #include "tests/integration/game_run.h"
 
 using namespace gamerun;
@@ -56,8 +57,14 @@ protected:
         }
         return columns;
     }
+    // The player closes whatever result window waits for a tap (a level-up by its collect button,
+    // which credits the award).
     static void closeWaitingWindows() {
-        for (EUITAG tag : {EUITAG_JACKPOT, EUITAG_FIVE_OF_A_KIND, EUITAG_BIGWIN, EUITAG_LEVEL_UP,
+        UIBasicUnit* levelUp = UIController::getInstance()->findUnit(EUITAG_LEVEL_UP);
+        if (levelUp != nullptr && levelUp->isOpen() && !levelUp->IsPlayingAction()) {
+            engine::testing::tapNode(engine::ui::Helper::seekWidgetByName(levelUp->getMainNode(), "CollectButton"));
+        }
+        for (EUITAG tag : {EUITAG_JACKPOT, EUITAG_FIVE_OF_A_KIND, EUITAG_BIGWIN,
                            EUITAG_SUPERCLASSIC_FREE_SPIN_RESULT}) {
             UIBasicUnit* window = UIController::getInstance()->findUnit(tag);
             if (window != nullptr && window->isOpen() && !window->IsPlayingAction()) {
@@ -190,6 +197,45 @@ TEST_F(SuperClassicRunTest, LeverWinFixedBetsFreeSpinsLeftWithTheirCountAndResum
     engine::testing::pressBackKey();
     ASSERT_TRUE(runUntil(inLobby));
     EXPECT_EQ(Player::getInstance()->getSlotMachineInfo(kSuperClassic).freeSpins, 0);
+    EXPECT_EQ(calls("error/report"), 0u);
+}
+
+// Every spin at the jackpot bet wins the jackpot here.
+class SuperClassicJackpotRunTest : public SuperClassicRunTest {
+protected:
+    void configureServer(localserver::LocalGameServer::Options& options) override { options.jackpotOneIn = 1; }
+};
+
+TEST_F(SuperClassicJackpotRunTest, AJackpotShowsItsSymbolOpensTheJackpotWindowAndRestartsThePool) {
+    launch();
+    ASSERT_TRUE(runUntil(inLobby, 90.0f)) << "stuck in state " << state();
+    const localserver::Account account = server->accounts().front();
+    enter(account);
+    UISlotSuperClassic* m = machine();
+    ASSERT_EQ(m->getCurBet(), 1000) << "the jackpot bet";
+    EXPECT_TRUE(m->findWidget("img_check")->isVisible());
+    const uint64_t pool = server->jackpotPool(kSuperClassic);
+    server->setNextColumns(account.id, grid({}));
+    engine::testing::tapNode(m->findWidget("layout_spin_listener"));
+    ASSERT_TRUE(runUntil(rested, 20.0f));
+    const localserver::SpinEvaluation hit = *server->lastEvaluation(account.id);
+    ASSERT_TRUE(hit.jackpot);
+    EXPECT_EQ(hit.jackpotSymbol, 401);
+    EXPECT_GE(hit.jackpotPool, pool);
+    EXPECT_EQ(server->jackpotPool(kSuperClassic), localserver::jackpotBasePool(kSuperClassic)) << "restarted";
+    // The wide jackpot symbol along the middle row, then the jackpot window.
+    for (const UIReel* column : m->getReels()) {
+        EXPECT_EQ(column->symbolNodes[static_cast<std::size_t>(column->nodeIndexOfRow(2))]->currentSpec.name,
+                  "super_sym_st_jp.png");
+    }
+    ASSERT_TRUE(runUntil([] { return isOpen(EUITAG_JACKPOT); }, 10.0f));
+    ASSERT_TRUE(runUntil([] {
+        closeWaitingWindows();
+        return idle();
+    }, 30.0f));
+    EXPECT_EQ(Player::getInstance()->getCoin(), server->accountByAuth(account.guestAuth)->coin);
+    engine::testing::pressBackKey();
+    ASSERT_TRUE(runUntil(inLobby));
     EXPECT_EQ(calls("error/report"), 0u);
 }
 
