@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/net/request_builders.h"
 #include "core/util/money.h"
 #include "engine/ui/text_bmfont.h"
 #include "engine/ui/ui_helper.h"
@@ -26,18 +25,7 @@ constexpr EUITAG kChiliTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + kChi
 class ChiliRunTest : public GameRunTest {
 protected:
     static UISlotChili* chili() { return dynamic_cast<UISlotChili*>(UIController::getInstance()->findUnit(kChiliTag)); }
-    static bool inChili() {
-        UISlotChili* machine = chili();
-        return state() == GAME_STATE_SLOT_MACHINE && machine != nullptr && machine->isOpen() &&
-               UIController::getInstance()->getCurrentSlotMachine() == machine;
-    }
-    // What a poster does: the machine's state, then the selection, whose reply enters it.
-    void enter(const localserver::Account& account) {
-        RequestSyncSlotMachineState({kChili});
-        RequestSlotSelect(account.guestAuth, kChili);
-        ASSERT_TRUE(runUntil(inChili)) << "state " << state();
-        ASSERT_TRUE(runUntil([] { return !isOpen(EUITAG_TRANSITION); }));
-    }
+    void enter(const localserver::Account& account) { enterMachine(account, kChili); }
     // Launched into the lobby with the machine's package downloaded; the account that plays.
     void launchWithChili(localserver::Account* account) {
         launch();

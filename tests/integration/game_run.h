@@ -13,6 +13,7 @@
 #include "core/download/download_manager.h"
 #include "core/download/download_settings.h"
 #include "core/net/message_center.h"
+#include "core/net/request_builders.h"
 #include "engine/testing/network_pace.h"
 #include "engine/ui/layout.h"
 #include "lobby/ui_main_menu.h"
@@ -206,6 +207,19 @@ protected:
     static bool lobbyTakesTouches() {
         auto* bar = dynamic_cast<UIMainMenu*>(UIController::getInstance()->findUnit(EUITAG_MAINMENU));
         return inLobby() && bar != nullptr && !bar->isTouchMaskActive();
+    }
+    // The machine's unit, open and current.
+    static bool inMachine(int machineId) {
+        UIBasicUnit* unit = UIController::getInstance()->findUnit(static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + machineId));
+        return state() == GAME_STATE_SLOT_MACHINE && unit != nullptr && unit->isOpen() &&
+               UIController::getInstance()->getCurrentSlotMachine() == unit;
+    }
+    // What a poster does: the machine's state, then the selection, whose reply enters it.
+    void enterMachine(const localserver::Account& account, int machineId) {
+        RequestSyncSlotMachineState({machineId});
+        RequestSlotSelect(account.guestAuth, machineId);
+        ASSERT_TRUE(runUntil([machineId] { return inMachine(machineId); })) << "state " << state();
+        ASSERT_TRUE(runUntil([] { return !isOpen(EUITAG_TRANSITION); }));
     }
     static std::string stored(const char* key) {
         std::string value;

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/net/request_builders.h"
 #include "core/util/money.h"
 #include "engine/ui/text_bmfont.h"
 #include "engine/ui/timeline.h"
@@ -26,16 +25,8 @@ protected:
     static UISlotSuperClassic* machine() {
         return dynamic_cast<UISlotSuperClassic*>(UIController::getInstance()->findUnit(kSuperClassicTag));
     }
-    static bool inMachine() {
-        UISlotSuperClassic* m = machine();
-        return state() == GAME_STATE_SLOT_MACHINE && m != nullptr && m->isOpen() &&
-               UIController::getInstance()->getCurrentSlotMachine() == m;
-    }
     void enter(const localserver::Account& account) {
-        RequestSyncSlotMachineState({kSuperClassic});
-        RequestSlotSelect(account.guestAuth, kSuperClassic);
-        ASSERT_TRUE(runUntil(inMachine)) << "state " << state();
-        ASSERT_TRUE(runUntil([] { return !isOpen(EUITAG_TRANSITION); }));
+        ASSERT_NO_FATAL_FAILURE(enterMachine(account, kSuperClassic));
         runFor(1.0f);  // the enter animation
     }
     static bool idle() {
