@@ -364,6 +364,9 @@ Widget* UILineSlotMachine::bindControl(Widget* button, const char* areaName, std
         return nullptr;
     }
     _controlAreas.emplace_back(button, area);
+    if (button != nullptr) {
+        button->setTouchEnabled(false);  // the area over it takes the touches
+    }
     area->setTouchEnabled(true);
     area->addTouchEventListener([this, area, button, action](engine::Ref*, Touch type) {
         if (button != nullptr) {

@@ -149,6 +149,7 @@ bool SpinListenerArea::bind(Widget* controls, const Handlers& handlers) {
     _area->setTouchEnabled(true);
     for (const std::string& name : _pressedNames) {
         if (Widget* shown = Helper::seekWidgetByName(controls, name)) {
+            shown->setTouchEnabled(false);  // only a visual: the area takes the touches
             _pressed.push_back(shown);
         }
     }

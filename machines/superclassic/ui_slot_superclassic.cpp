@@ -142,10 +142,6 @@ std::unique_ptr<SpinControl> UISlotSuperClassic::makeSpinControl() {
 }
 
 void UISlotSuperClassic::showSpinVisuals(const SpinControlLook& look) {
-    if (_spinVisual == nullptr) {
-        _spinVisual = layoutWidget("btn_spin");
-        _stopVisual = layoutWidget("btn_stop");
-    }
     const bool stopShows = look.caption == ESpinCaption::Stop || look.caption == ESpinCaption::StopGray;
     if (_spinVisual != nullptr) {
         _spinVisual->setVisible(!stopShows);
@@ -155,10 +151,13 @@ void UISlotSuperClassic::showSpinVisuals(const SpinControlLook& look) {
     }
     setActive(_spinVisual, look.enabled);
     setActive(_stopVisual, look.enabled);
-    setActive(layoutWidget("layout_spin_listener"), look.enabled);
+    setActive(_spinArea, look.enabled);
 }
 
 void UISlotSuperClassic::buildScene() {
+    _spinArea = layoutWidget("layout_spin_listener");
+    _spinVisual = layoutWidget("btn_spin");
+    _stopVisual = layoutWidget("btn_stop");
     _grip = layoutWidget("layout_spinbar_begin");
     _gripEnd = layoutWidget("layout_spinbar_end");
     if (_grip != nullptr) {
@@ -200,9 +199,11 @@ void UISlotSuperClassic::buildScene() {
         performSceneAnim(SUPERCLASSIC_IDLE);
     }
 
+    _timelines.clear();
     for (const char* name : {"enter_animation", "spin_bar", "spin_arrow", "winning_light", "spining_light", "normal_light"}) {
-        if (engine::ui::ActionObject* line = timeline(name)) {
+        if (engine::ui::ActionObject* line = engine::ui::ActionManagerEx::getInstance()->getActionByName(kMainLayout, name)) {
             line->updateToFrameByTime(0.0f);
+            _timelines[name] = line;
         }
     }
     if (engine::ui::ActionObject* arrow = timeline("spin_arrow")) {
@@ -210,8 +211,20 @@ void UISlotSuperClassic::buildScene() {
     }
 }
 
-engine::ui::ActionObject* UISlotSuperClassic::timeline(const char* name) const {
-    return engine::ui::ActionManagerEx::getInstance()->getActionByName(kMainLayout, name);
+engine::ui::ActionObject* UISlotSuperClassic::timeline(const std::string& name) const {
+    auto found = _timelines.find(name);
+    return found != _timelines.end() ? found->second.get() : nullptr;
+}
+
+void UISlotSuperClassic::destroyUI() {
+    for (auto& [name, line] : _timelines) {
+        line->stop();
+    }
+    _timelines.clear();
+    _grip = _gripEnd = _arrow = _betLabel = _spinArea = _spinVisual = _stopVisual = nullptr;
+    _coverLights.clear();
+    _dealer = nullptr;
+    UILineSlotMachine::destroyUI();
 }
 
 void UISlotSuperClassic::performEnterSceneAnim(bool enter) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/base/ref.h"
 #include "engine/ui/widget.h"
 #include "machines/frames/line_slot_machine.h"
 
@@ -65,7 +67,8 @@ public:
     void setReelLight(int reel, bool on);
     void stopAllLight();
     bool isReelLightOn(int reel) const;
-    engine::ui::ActionObject* timeline(const char* name) const;
+    // One of the six timelines of the main layout, as fetched when the machine was built.
+    engine::ui::ActionObject* timeline(const std::string& name) const;
 
     void setPayLineBG(bool dark) override { (void)dark; }
 
@@ -73,6 +76,7 @@ protected:
     std::vector<SymbolSpec> buildSymbolSpecs() override;
     std::unique_ptr<SpinControl> makeSpinControl() override;
     void buildScene() override;
+    void destroyUI() override;
     void performEnterSceneAnim(bool enter) override;
     void onWinShown(uint64_t win) override;
     void resetScene() override;
@@ -107,6 +111,9 @@ private:
 
     engine::ui::Widget* _betLabel = nullptr;
     engine::Vec2 _betLabelHome;
+    engine::ui::Widget* _spinArea = nullptr;
     engine::ui::Widget* _spinVisual = nullptr;
     engine::ui::Widget* _stopVisual = nullptr;
+    // Kept from creation: a later read of the same layout file binds the registry's copies anew.
+    std::map<std::string, engine::RefPtr<engine::ui::ActionObject>> _timelines;
 };
