@@ -221,7 +221,9 @@ TEST_F(SuperClassicMachine, CoverLightsComeOnReelByReelAndGoOffWithTheNextSpin) 
         }
     }
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5}));
-    EXPECT_TRUE(machine->timeline("normal_light")->isPlaying() || !machine->timeline("spining_light")->isPlaying());
+    // No win: the result show ends at once, back to the normal light.
+    EXPECT_FALSE(machine->timeline("spining_light")->isPlaying());
+    EXPECT_TRUE(machine->timeline("normal_light")->isPlaying());
     tapNode(w("layout_spin_listener"));
     EXPECT_EQ(lightsOn(), 0);
     // Out-of-range reels are ignored.

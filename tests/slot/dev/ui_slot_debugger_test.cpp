@@ -19,7 +19,7 @@ using namespace engine;
 namespace {
 
 constexpr int kPirate = 1;        // symbols 101..113 (111 wild, 112 scatter, 113 bonus), no fixed bets
-constexpr int kSuperClassic = 4;  // symbols 401..413, fixed bets 41..45
+constexpr int kSuperClassic = 4;  // symbols 401..411 (401 jackpot, 402 wild, 403 scatter), fixed bets 41..45
 
 class SlotDebuggerTest : public slottest::SlotTest {
 protected:
