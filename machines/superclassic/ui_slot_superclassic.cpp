@@ -167,7 +167,7 @@ void UISlotSuperClassic::buildScene() {
     _arrow = layoutWidget("layout_arrow");
 
     _coverLights.clear();
-    for (int reel = 1; reel <= static_cast<int>(getReelCount()); ++reel) {
+    for (int reel = 1; reel <= getReelCount(); ++reel) {
         std::array<Widget*, kCoverLightsPerReel> lights{};
         for (int k = 0; k < kCoverLightsPerReel; ++k) {
             lights[static_cast<std::size_t>(k)] = seek(_foreground, numbered("CoverLight_%d_%d", reel, k + 1));
@@ -190,11 +190,10 @@ void UISlotSuperClassic::buildScene() {
         area->setTouchEnabled(true);
         area->addTouchEventListener([this](engine::Ref* sender, Touch type) { onTouchSceneListener(sender, type); });
     }
-    _dealer = CustomSpAnim::createWithFile(kDealerSkeleton, "");
+    Widget* holder = layoutWidget("layout_dummy_sceneobj");
+    _dealer = holder != nullptr ? CustomSpAnim::createWithFile(kDealerSkeleton, "") : nullptr;
     if (_dealer != nullptr) {
-        if (Widget* holder = layoutWidget("layout_dummy_sceneobj")) {
-            holder->addChild(_dealer);
-        }
+        holder->addChild(_dealer);
         _dealer->setCompleteListener([this](int track, int loops) { sceneObjAnimCompleteCB(track, loops); });
         performSceneAnim(SUPERCLASSIC_IDLE);
     }
