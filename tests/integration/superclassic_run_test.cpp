@@ -85,6 +85,7 @@ protected:
 TEST_F(SuperClassicRunTest, LeverWinFixedBetsFreeSpinsLeftWithTheirCountAndResumed) {
     launch();
     ASSERT_TRUE(runUntil(inLobby, 90.0f)) << "stuck in state " << state();
+    ASSERT_TRUE(runUntil(lobbyTakesTouches));
     const localserver::Account account = server->accounts().front();
     enter(account);
     UISlotSuperClassic* m = machine();
@@ -200,6 +201,7 @@ protected:
 TEST_F(SuperClassicJackpotRunTest, AJackpotShowsItsSymbolOpensTheJackpotWindowAndRestartsThePool) {
     launch();
     ASSERT_TRUE(runUntil(inLobby, 90.0f)) << "stuck in state " << state();
+    ASSERT_TRUE(runUntil(lobbyTakesTouches));
     const localserver::Account account = server->accounts().front();
     enter(account);
     UISlotSuperClassic* m = machine();
