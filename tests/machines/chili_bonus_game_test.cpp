@@ -66,20 +66,21 @@ protected:
         tapNode(find(boards[character]));
         advanceSeconds(2.05f);
     }
-    // The pick calls, queued or already on the wire: their bodies.
+    // The pick calls, queued or already on the wire (a call on the wire stays queued until it is
+    // answered): their bodies.
     std::vector<std::string> pickRequests() const {
-        std::vector<std::string> bodies;
+        std::vector<std::string> queued, sent;
         for (const auto* request : MessageCenter::getInstance()->getRequests()) {
             if (std::string(request->getUrl()).find("slot/pokegame") != std::string::npos) {
-                bodies.emplace_back(request->getRequestData(), request->getRequestDataSize());
+                queued.emplace_back(request->getRequestData(), request->getRequestDataSize());
             }
         }
         for (const auto& record : transport->requests()) {
             if (record.url.find("slot/pokegame") != std::string::npos) {
-                bodies.push_back(record.body);
+                sent.push_back(record.body);
             }
         }
-        return bodies;
+        return queued.size() >= sent.size() ? queued : sent;
     }
     // Frames until the state is reached (at most `limit` seconds); the seconds it took.
     float until(int state, float limit = 60.0f) {
