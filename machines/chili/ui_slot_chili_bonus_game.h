@@ -54,7 +54,7 @@ public:
     static constexpr float kHotStepTime = 7.0f;
     static constexpr float kAutoDelay = 2.0f;
     static constexpr int kMachineRow = 5;
-    static constexpr const char* kLayout = "UISlot_DL_Machine0005_Chili/UISlot_ChiliBonusGame_Game.ExportJson";
+    static constexpr const char* kLayout = "GUI/UISlot_DL_Machine0005_Chili/UISlot_ChiliBonusGame_Game.ExportJson";
     // Root and race-animation action tags of the timed steps (the layout's timelines run on the
     // root too, so nothing stops them all).
     static constexpr int kStepActionTag = 4801;
