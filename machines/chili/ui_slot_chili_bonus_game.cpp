@@ -60,7 +60,7 @@ const char* const kStepTimelines[][UISlotChiliBonusGame::kSteps] = {
 };
 // Which chili pictures show at each step; the last row is the reset.
 constexpr bool kChiliRounds[5][UISlotChiliBonusGame::kSteps] = {
-    {true, true, true, false}, {false, true, true, false}, {false, false, true, false},
+    {true, true, true, false},    {false, true, true, false}, {false, false, true, false},
     {false, false, false, false}, {true, true, true, true},
 };
 
@@ -148,7 +148,8 @@ bool UISlotChiliBonusGame::createUI() {
             _boards[c]->addTouchEventListener(
                 [this, c](Ref*, Widget::TouchEventType type) { onTouchBoard(c, static_cast<int>(type)); });
             const std::string file = kChoosingSkeletons[c];
-            _choosing[c] = spine::SkeletonAnimation::createWithJsonFile(file + ".json", file + ".atlas", 1.0f);
+            _choosing[c] =
+                spine::SkeletonAnimation::createWithJsonFile(file + ".json", file + ".atlas", 1.0f);
             if (_choosing[c] != nullptr) {
                 _boards[c]->addChild(_choosing[c]);
             }
@@ -162,8 +163,8 @@ bool UISlotChiliBonusGame::createUI() {
         }
         _prizes[c] = dynamic_cast<ui::TextBMFont*>(winshow::seek(board, kPrizeLabels[c]));
     }
-    for (const char* name : {"ChangeToGame", "ArrowAnimation", "GodChili", "LizardChili", "DonckeyChili",
-                             "AwardAnimation"}) {
+    for (const char* name :
+         {"ChangeToGame", "ArrowAnimation", "GodChili", "LizardChili", "DonckeyChili", "AwardAnimation"}) {
         if (ActionObject* action = timeline(name)) {
             action->updateToFrameByTime(0.0f);
         }
@@ -325,7 +326,8 @@ void UISlotChiliBonusGame::setState(int state) {
             showOnly(_page01);
             gameState = state;
             if (autoPlay) {
-                const int character = engine::random::randomInt(0, std::numeric_limits<int>::max() - 1) % kCharacters;
+                const int character =
+                    engine::random::randomInt(0, std::numeric_limits<int>::max() - 1) % kCharacters;
                 highlightCharacter(character);
                 pickCharacter(character);
             }
@@ -355,7 +357,8 @@ void UISlotChiliBonusGame::setState(int state) {
                 for (CustomSpAnim* anim : {_raceBack[c], _raceFront[c]}) {
                     if (anim != nullptr) {
                         anim->setOpacity(0);
-                        Action* fade = Sequence::create(DelayTime::create(kRaceFadeDelay), FadeIn::create(kRaceFadeTime));
+                        Action* fade = Sequence::create(DelayTime::create(kRaceFadeDelay),
+                                                        FadeIn::create(kRaceFadeTime));
                         fade->setTag(kRaceActionTag);
                         anim->runAction(fade);
                     }
@@ -422,7 +425,8 @@ void UISlotChiliBonusGame::setState(int state) {
 
 void UISlotChiliBonusGame::highlightCharacter(int character) {
     for (int c = 0; c < kCharacters; ++c) {
-        const Color3B color = character == CHARACTER_NONE || c == character ? Color3B::white() : Color3B::gray();
+        const Color3B color =
+            character == CHARACTER_NONE || c == character ? Color3B::white() : Color3B::gray();
         if (_boards[c] != nullptr) {
             _boards[c]->setColor(color);
         }
@@ -497,7 +501,8 @@ int UISlotChiliBonusGame::placeOfGift(const std::array<int, kCharacters>& prizes
     return place;
 }
 
-std::array<int, UISlotChiliBonusGame::kCharacters> UISlotChiliBonusGame::arrangePlaces(int picked, int pickedPlace) {
+std::array<int, UISlotChiliBonusGame::kCharacters> UISlotChiliBonusGame::arrangePlaces(int picked,
+                                                                                       int pickedPlace) {
     std::array<int, kCharacters> places{};
     places[picked] = pickedPlace;
     int next = 0;
@@ -529,7 +534,8 @@ void UISlotChiliBonusGame::onDispatchResponse(const std::string& /*command*/, co
         const std::array<int, kCharacters> prizes{{row->Prize1, row->Prize2, row->Prize3}};
         for (int p = 0; p < kCharacters; ++p) {
             if (_prizes[p] != nullptr) {
-                _prizes[p]->setString(GetMoneyFormat(static_cast<unsigned long long>(std::max(prizes[p], 0))));
+                _prizes[p]->setString(
+                    GetMoneyFormat(static_cast<unsigned long long>(std::max(prizes[p], 0))));
             }
         }
         pickedPlace = placeOfGift(prizes, gift);
@@ -595,12 +601,14 @@ void UISlotChiliBonusGame::raceStep(int character, int step) {
     eat->setTag(kRaceActionTag);
     clock->runAction(eat);
     if (hot) {
-        Action* sound = Sequence::create(DelayTime::create(kHotSoundDelay), CallFunc::create([] { effect(kHotEffect); }));
+        Action* sound =
+            Sequence::create(DelayTime::create(kHotSoundDelay), CallFunc::create([] { effect(kHotEffect); }));
         sound->setTag(kRaceActionTag);
         clock->runAction(sound);
     }
-    Action* done = Sequence::create(DelayTime::create(hot ? kHotStepTime : kNormalStepTime),
-                                    CallFunc::create([this, character, step] { spineAnimCompleteCB(character, step); }));
+    Action* done =
+        Sequence::create(DelayTime::create(hot ? kHotStepTime : kNormalStepTime),
+                         CallFunc::create([this, character, step] { spineAnimCompleteCB(character, step); }));
     done->setTag(kRaceActionTag);
     clock->runAction(done);
 }

@@ -26,7 +26,12 @@ class TextBMFont;
 // page shows bet x prize; closing it sets the coins the server gave.
 class UISlotChiliBonusGame : public UIBasicUnit, public BonusGameProtocol {
 public:
-    enum ECharacterIndex { CHARACTER_DOG = 0, CHARACTER_LIZARD = 1, CHARACTER_DONKEY = 2, CHARACTER_NONE = 3 };
+    enum ECharacterIndex {
+        CHARACTER_DOG = 0,
+        CHARACTER_LIZARD = 1,
+        CHARACTER_DONKEY = 2,
+        CHARACTER_NONE = 3
+    };
     enum chiliGameStatus {
         CHILI_STATE_NONE = 0,
         CHILI_STATE_FILLED = 1,
@@ -54,7 +59,8 @@ public:
     static constexpr float kHotStepTime = 7.0f;
     static constexpr float kAutoDelay = 2.0f;
     static constexpr int kMachineRow = 5;
-    static constexpr const char* kLayout = "GUI/UISlot_DL_Machine0005_Chili/UISlot_ChiliBonusGame_Game.ExportJson";
+    static constexpr const char* kLayout =
+        "GUI/UISlot_DL_Machine0005_Chili/UISlot_ChiliBonusGame_Game.ExportJson";
     // Root and race-animation action tags of the timed steps (the layout's timelines run on the
     // root too, so nothing stops them all).
     static constexpr int kStepActionTag = 4801;

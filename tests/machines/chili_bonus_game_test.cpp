@@ -1,6 +1,4 @@
 // The Chili eating race: choosing, the pick's reply, the staged race, the result and auto play.
-#include "machines/chili/ui_slot_chili_bonus_game.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,6 +12,7 @@
 #include "engine/network/http_request.h"
 #include "engine/spine/skeleton_animation.h"
 #include "engine/ui/image_view.h"
+#include "machines/chili/ui_slot_chili_bonus_game.h"
 #include "slot/win_show.h"
 #include "tests/machines/machine_test_support.h"
 #include "ui/fx/custom_sp_anim.h"
@@ -31,8 +30,9 @@ namespace {
 constexpr int kGameId = 501;  // prizes 5, 10, 20
 
 std::string pickReply(int gift, int bet, uint64_t total, uint64_t coin) {
-    return "{\"ERR_CODE\":1,\"action\":1,\"gift\":" + std::to_string(gift) + ",\"bet\":" + std::to_string(bet) +
-           ",\"total_gift\":" + std::to_string(total) + ",\"playerCoin\":" + std::to_string(coin) + "}";
+    return "{\"ERR_CODE\":1,\"action\":1,\"gift\":" + std::to_string(gift) +
+           ",\"bet\":" + std::to_string(bet) + ",\"total_gift\":" + std::to_string(total) +
+           ",\"playerCoin\":" + std::to_string(coin) + "}";
 }
 
 class ChiliBonusGame : public MachineTest {
@@ -57,7 +57,9 @@ protected:
         engine::ui::Widget* w = find(name);
         return w != nullptr && w->isVisible();
     }
-    engine::ui::Widget* page(const char* name, const char* child) const { return winshow::seek(find(name), child); }
+    engine::ui::Widget* page(const char* name, const char* child) const {
+        return winshow::seek(find(name), child);
+    }
     // Start, then a touch on the character's board; the pick's request goes 2 s later.
     void pick(int character) {
         tapNode(page("Page_Start", "Button"));
@@ -179,7 +181,8 @@ TEST_F(ChiliBonusGame, PickedLizardWithTheFirstPrizeWinsTheRaceAndTheResultPays)
     // The lizard holds place 0: its steps decide the end of the race.
     float expected = 0.0f;
     for (int step = 0; step < Game::kSteps; ++step) {
-        expected += Game::kRaceScripts[game->getRaceScript()][0][step] ? Game::kHotStepTime : Game::kNormalStepTime;
+        expected +=
+            Game::kRaceScripts[game->getRaceScript()][0][step] ? Game::kHotStepTime : Game::kNormalStepTime;
     }
     const float raced = 0.3f + until(Game::CHILI_STATE_FIRST_FINISHED);
     // Each step starts on the frame after the one before it ended.
@@ -221,7 +224,8 @@ TEST_F(ChiliBonusGame, InEveryScriptThePlaceZeroRacerFinishesFirst) {
         ASSERT_EQ(game->getCharacterPlaces(), (std::array<int, 3>{0, 2, 1}));
         float first = 0.0f;
         for (int step = 0; step < Game::kSteps; ++step) {
-            first += Game::kRaceScripts[game->getRaceScript()][0][step] ? Game::kHotStepTime : Game::kNormalStepTime;
+            first += Game::kRaceScripts[game->getRaceScript()][0][step] ? Game::kHotStepTime
+                                                                        : Game::kNormalStepTime;
         }
         until(Game::CHILI_STATE_RACE);
         EXPECT_NEAR(until(Game::CHILI_STATE_FIRST_FINISHED), first, (Game::kSteps + 1) * kFrame);
