@@ -300,6 +300,13 @@ TEST_F(ChiliRunTest, BonusRacePaysTheServersPrizeAndAnUnfinishedOneComesBack) {
     ASSERT_TRUE(runUntil([] { return state() == GAME_STATE_SLOT_MACHINE; }));
     EXPECT_FALSE(server->accountByAuth(account.guestAuth)->bonusGame.active());
     EXPECT_EQ(Player::getInstance()->getCoin(), server->accountByAuth(account.guestAuth)->coin);
+    // Finished: the next visit opens the machine alone.
+    engine::testing::pressBackKey();
+    ASSERT_TRUE(runUntil(inLobby));
+    enter(account);
+    runFor(2.0f);
+    EXPECT_FALSE(game() != nullptr && game()->isOpen());
+    EXPECT_EQ(state(), GAME_STATE_SLOT_MACHINE);
     EXPECT_EQ(calls("error/report"), 0u);
 }
 
