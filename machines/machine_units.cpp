@@ -2,6 +2,7 @@
 
 #include "machines/chili/chili_free_spins.h"
 #include "machines/chili/ui_slot_chili.h"
+#include "machines/chili/ui_slot_chili_bonus_game.h"
 #include "machines/chili/ui_slot_chili_pay_table.h"
 #include "machines/pirate/pirate_free_spins.h"
 #include "machines/superclassic/superclassic_free_spins.h"
@@ -42,4 +43,5 @@ void registerMachineUnits() {
     registerWindow<UISlotTarzanFreeSpinResult>(EUITAG_TARZAN_FREE_SPIN_RESULT);
     registerWindow<UISlotChiliPayTable>(EUITAG_CHILI_PAYTABLE);
     registerWindow<UISlotTarzanPayTable>(EUITAG_TARZAN_PAYTABLE);
+    registerWindow<UISlotChiliBonusGame>(EUITAG_CHILI_BONUS_GAME);
 }

@@ -36,8 +36,8 @@ std::vector<int> shuffledDeck(const SlotTables::PokeGame& row, bool placesOnly, 
     return deck;
 }
 
-PendingBonusGame newGame(const SlotTables::PokeGame& row, bool placesOnly, std::mt19937_64& random, int machineId,
-                         int gameId, int bet) {
+PendingBonusGame newGame(const SlotTables::PokeGame& row, bool placesOnly, std::mt19937_64& random,
+                         int machineId, int gameId, int bet) {
     PendingBonusGame game;
     game.machineId = machineId;
     game.gameId = gameId;
@@ -110,8 +110,9 @@ void writeSelectBonus(Writer& writer, const Account& account, int machineId) {
     if (game.active() && game.machineId == machineId) {
         writer.Key("0");
         writer.StartObject();
-        intMembers(writer, {{"hasBonus", 1}, {"game_id", game.gameId}, {"bet", game.bet},
-                            {"remain_count", game.picksLeft}});
+        intMembers(
+            writer,
+            {{"hasBonus", 1}, {"game_id", game.gameId}, {"bet", game.bet}, {"remain_count", game.picksLeft}});
         writer.EndObject();
     }
     writer.EndObject();
@@ -119,8 +120,11 @@ void writeSelectBonus(Writer& writer, const Account& account, int machineId) {
 
 void writeBonusGame(Writer& writer, const PendingBonusGame& game) {
     writer.StartObject();
-    intMembers(writer, {{"machineId", game.machineId}, {"gameId", game.gameId}, {"bet", game.bet},
-                        {"picksLeft", game.picksLeft}, {"dealt", static_cast<int>(game.dealt)}});
+    intMembers(writer, {{"machineId", game.machineId},
+                        {"gameId", game.gameId},
+                        {"bet", game.bet},
+                        {"picksLeft", game.picksLeft},
+                        {"dealt", static_cast<int>(game.dealt)}});
     writer.Key("total");
     writer.Uint64(game.total);
     writer.Key("deck");

@@ -1,14 +1,14 @@
 #pragma once
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 namespace localserver {
 
@@ -49,7 +49,8 @@ bool setPendingBonusGame(const SlotTables& tables, const BonusGameSetting* setti
 std::string pokeGamePick(Account& account, int gameId);
 
 // "bonus" of "slot/select": the pending game when it is the machine's.
-void writeSelectBonus(rapidjson::Writer<rapidjson::StringBuffer>& writer, const Account& account, int machineId);
+void writeSelectBonus(rapidjson::Writer<rapidjson::StringBuffer>& writer, const Account& account,
+                      int machineId);
 
 // The pending game in the state file.
 void writeBonusGame(rapidjson::Writer<rapidjson::StringBuffer>& writer, const PendingBonusGame& game);

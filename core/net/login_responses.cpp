@@ -323,7 +323,15 @@ void ResponseMaTsaiSpin(HttpClient*, HttpResponse* response) {
     dispatchToBonusGame(response);
 }
 
-void ResponsePokeResult(HttpClient* client, HttpResponse* response) { ResponseMaTsaiSpin(client, response); }
+// A refused or unreadable pick reaches the bonus game too, after the error table: the game waits
+// for this reply and would otherwise never end.
+void ResponsePokeResult(HttpClient*, HttpResponse* response) {
+    Reply reply(response);
+    if (reply.ok()) {
+        handleERR_CODE(reply.code());
+    }
+    dispatchToBonusGame(response);
+}
 
 #ifdef CASINO_DEVELOPER_TOOLS
 void ResponseCheatCodes(HttpClient*, HttpResponse* response) { dispatchToMachine(response); }

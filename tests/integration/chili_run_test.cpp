@@ -10,6 +10,7 @@
 #include "engine/ui/text_bmfont.h"
 #include "engine/ui/ui_helper.h"
 #include "machines/chili/ui_slot_chili.h"
+#include "machines/chili/ui_slot_chili_bonus_game.h"
 #include "machines/frames/free_spin_window.h"
 #include "slot/ui_reel.h"
 #include "ui/fx/custom_sp_anim.h"
@@ -212,6 +213,89 @@ TEST_F(ChiliRunTest, FreeSpinWindowsShowTheServersCountsAndReturnToTheBaseGame) 
     EXPECT_FALSE(machine->getMan()->isPlayingAnimation("win01")) << "out of his free-spin mood";
     EXPECT_EQ(server->freeSpinsOwed(account.id, kChili), 0);
     EXPECT_EQ(Player::getInstance()->getCoin(), server->accountByAuth(account.guestAuth)->coin);
+}
+
+// The eating race on the server's prize: a bonus hit queues it after the line show, the pick's
+// reply decides the win and closing it sets the server's coins. An unfinished race comes back on
+// entering; a refused pick closes it without coins and the server keeps it for the next visit.
+TEST_F(ChiliRunTest, BonusRacePaysTheServersPrizeAndAnUnfinishedOneComesBack) {
+    using Game = UISlotChiliBonusGame;
+    localserver::Account account;
+    ASSERT_NO_FATAL_FAILURE(launchWithChili(&account));
+    enter(account);
+    UISlotChili* machine = chili();
+    machine->setCurBet(0);
+    machine->setCurLines(3);
+    auto game = [] { return dynamic_cast<Game*>(UIController::getInstance()->findUnit(EUITAG_CHILI_BONUS_GAME)); };
+    auto seek = [&game](const char* page, const char* name) {
+        return engine::ui::Helper::seekWidgetByName(engine::ui::Helper::seekWidgetByName(game()->getRoot(), page), name);
+    };
+    auto text = [](engine::Node* node) {
+        auto* label = dynamic_cast<engine::ui::TextBMFont*>(node);
+        return label != nullptr ? label->getString() : "<none>";
+    };
+    // Entering with an unfinished race: it opens over the machine at once.
+    auto reenter = [&] {
+        engine::testing::pressBackKey();
+        ASSERT_TRUE(runUntil(inLobby));
+        RequestSyncSlotMachineState({kChili});
+        RequestSlotSelect(account.guestAuth, kChili);
+        ASSERT_TRUE(runUntil([&] { return chili() != nullptr && chili()->isOpen() && game()->isOpen(); }));
+        ASSERT_TRUE(runUntil([] { return !isOpen(EUITAG_TRANSITION); }));
+    };
+    // Start, then a racer.
+    auto race = [&](int character) {
+        ASSERT_TRUE(runUntil([&] { return game() != nullptr && game()->isOpen() &&
+                                          game()->getState() == Game::CHILI_STATE_START_PAGE; }, 20.0f));
+        EXPECT_EQ(state(), GAME_STATE_BONUS_GAME);
+        engine::testing::tapNode(seek("Page_Start", "Button"));
+        const char* boards[] = {"Panel_dog", "Panel_lizard", "Panel_donckey"};
+        engine::testing::tapNode(seek("Page_01", boards[character]));
+    };
+
+    server->setNextColumns(account.id, grid({{{1, 1}, 513}, {{2, 1}, 513}, {{3, 1}, 513}}));
+    engine::testing::tapNode(machine->findWidget("btn_spin"));
+    ASSERT_NO_FATAL_FAILURE(race(Game::CHARACTER_LIZARD));
+    const int bet = server->lastEvaluation(account.id)->bet;
+    ASSERT_TRUE(runUntil([&] { return game()->getState() == Game::CHILI_STATE_RESULT; }, 60.0f));
+    const localserver::Account paid = *server->accountByAuth(account.guestAuth);
+    EXPECT_FALSE(paid.bonusGame.active());
+    const uint64_t gift = game()->getTotalGift();
+    EXPECT_TRUE(gift == 5 || gift == 10 || gift == 20) << gift;
+    EXPECT_EQ(game()->getCharacterPlaces()[Game::CHARACTER_LIZARD], gift == 5 ? 0 : gift == 10 ? 1 : 2);
+    EXPECT_EQ(text(seek("Page_result", "type_01")), GetMoneyFormat(static_cast<uint64_t>(bet) * gift));
+    engine::testing::tapNode(seek("Page_result", "Button"));
+    ASSERT_TRUE(runUntil([] { return state() == GAME_STATE_SLOT_MACHINE; }));
+    EXPECT_EQ(Player::getInstance()->getCoin(), paid.coin);
+    ASSERT_TRUE(runUntil(idle, 20.0f));
+
+    // An unfinished race of the last visit opens as the machine does.
+    ASSERT_TRUE(server->setPendingBonusGame(account.id, kChili, 502, bet, 1));
+    ASSERT_NO_FATAL_FAILURE(reenter());
+    ASSERT_NO_FATAL_FAILURE(race(Game::CHARACTER_DOG));
+    // Refused: the game closes at once, the coins stay and the server keeps the race.
+    const uint64_t before = Player::getInstance()->getCoin();
+    server->refuseNextPick(account.id, 1615);
+    ASSERT_TRUE(runUntil([&] { return !game()->isOpen(); }, 10.0f));
+    EXPECT_EQ(state(), GAME_STATE_SLOT_MACHINE);
+    EXPECT_EQ(Player::getInstance()->getCoin(), before);
+    EXPECT_TRUE(server->accountByAuth(account.guestAuth)->bonusGame.active());
+
+    ASSERT_NO_FATAL_FAILURE(reenter());
+    ASSERT_NO_FATAL_FAILURE(race(Game::CHARACTER_DONKEY));
+    ASSERT_TRUE(runUntil([&] { return game()->getState() == Game::CHILI_STATE_RESULT; }, 60.0f));
+    engine::testing::tapNode(seek("Page_result", "Button"));
+    ASSERT_TRUE(runUntil([] { return state() == GAME_STATE_SLOT_MACHINE; }));
+    EXPECT_FALSE(server->accountByAuth(account.guestAuth)->bonusGame.active());
+    EXPECT_EQ(Player::getInstance()->getCoin(), server->accountByAuth(account.guestAuth)->coin);
+    // Finished: the next visit opens the machine alone.
+    engine::testing::pressBackKey();
+    ASSERT_TRUE(runUntil(inLobby));
+    enter(account);
+    runFor(2.0f);
+    EXPECT_FALSE(game() != nullptr && game()->isOpen());
+    EXPECT_EQ(state(), GAME_STATE_SLOT_MACHINE);
+    EXPECT_EQ(calls("error/report"), 0u);
 }
 
 }  // namespace

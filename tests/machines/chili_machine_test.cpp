@@ -1,11 +1,17 @@
 // What the Chili machine adds to the frame: the man, sticky wilds, ribbons, its expectation
 // particles and free spins owed when it opens.
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/net/message_center.h"
 #include "engine/base/random.h"
+#include "engine/network/http_client.h"
 #include "engine/particles/particle_system.h"
 #include "tests/machines/machine_test_support.h"
+#include "machines/chili/ui_slot_chili_bonus_game.h"
 #include "ui/fx/custom_sp_anim.h"
 
 using namespace machinetest;
@@ -79,6 +85,23 @@ protected:
     }
 
     static bool idle(UILineSlotMachine* m) { return !m->isScrolling() && m->getSlotButtonStatus() == SLOTBTN_IDLE; }
+    // Leaves the machine and lets the controller release what it does not keep.
+    void leave() {
+        machine->closeUI();
+        machine = nullptr;
+        stepFrames(2);
+        ui()->ReleaseUncacheUI();
+        engine::AutoreleasePool::getInstance()->clear();
+    }
+    // How many more live objects there are after `count` cycles than after a first one.
+    static long growthOver(int count, const std::function<void()>& cycle) {
+        cycle();
+        const long baseline = engine::Ref::liveObjectCount();
+        for (int i = 0; i < count; ++i) {
+            cycle();
+        }
+        return engine::Ref::liveObjectCount() - baseline;
+    }
 
     UISlotChili* machine = nullptr;
 };
@@ -247,6 +270,62 @@ TEST_F(ChiliMachine, EnterSpinLeaveCyclesKeepTheLiveObjectsFlat) {
     machine = nullptr;
     EXPECT_EQ(spins, 1001);
     EXPECT_EQ(gained, 0);
+}
+
+// Each cycle wins a race and one free spin on the same spin, plays both through and leaves: the
+// race's racers, timelines and timed steps leave nothing behind.
+TEST_F(ChiliMachine, BonusRaceAndFreeSpinCyclesKeepTheLiveObjectsFlat) {
+    auto transport = std::make_shared<engine::network::ScriptedTransport>();
+    transport->setDefaultReply(engine::network::ScriptedReply::answer(slottest::text(chiliReply())));
+    engine::network::HttpClient::getInstance()->setTransport(transport);
+    const std::string spinUrl = MessageCenter::getApiBaseUrl() + "slot/spin";
+    rapidjson::Document won = freeSpinReply(0, 1, "{}");
+    slottest::set(won, "/free_spin/total_count", "1");
+    slottest::set(won, "/bonus", R"({"bonus_bet": 100, "bonus_gameType": 1, "bonus_gameID": 501,
+                                     "left_line": {}, "right_line": {}})");
+    rapidjson::Document ended = freeSpinReply(2, 0, "{}");
+    slottest::set(ended, "/free_spin/total_count", "1");
+    slottest::set(ended, "/free_spin/coin_sum", "300");
+    int races = 0, freeRounds = 0;
+    // Frames (the network answers on its own threads) until `done`, at most `seconds` of game time.
+    auto run = [](const std::function<bool()>& done, float seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds / kFrame) && !done(); ++frame) {
+            stepFrames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+        return done();
+    };
+    UISlotChiliBonusGame* game = nullptr;
+    auto tap = [&game](const char* page, const char* name) {
+        tapNode(engine::ui::Helper::seekWidgetByName(engine::ui::Helper::seekWidgetByName(game->getRoot(), page), name));
+    };
+    auto cycle = [&] {
+        transport->replyTo(spinUrl, engine::network::ScriptedReply::answer(slottest::text(won)));
+        transport->replyTo(MessageCenter::getApiBaseUrl() + "slot/pokegame",
+                           engine::network::ScriptedReply::answer(
+                               R"({"ERR_CODE":1,"action":1,"gift":10,"bet":100,"total_gift":10,"playerCoin":1001000})"));
+        transport->replyTo(spinUrl, engine::network::ScriptedReply::answer(slottest::text(ended)));
+        open();
+        // Made anew after each release.
+        game = dynamic_cast<UISlotChiliBonusGame*>(ui()->getController(EUITAG_CHILI_BONUS_GAME));
+        tapNode(widget(machine, "btn_spin"));
+        if (game != nullptr && run([game] { return game->isOpen() && game->getState() == UISlotChiliBonusGame::CHILI_STATE_START_PAGE; },
+                20.0f)) {
+            tap("Page_Start", "Button");
+            tap("Page_01", "Panel_donckey");
+            races += run([&game] { return game->getState() == UISlotChiliBonusGame::CHILI_STATE_RESULT; }, 60.0f) ? 1 : 0;
+            tap("Page_result", "Button");
+        }
+        UIBasicUnit* result = ui()->getController(EUITAG_CHILI_FREE_SPIN_RESULT);
+        if (run([result] { return result->isOpen() && !result->IsPlayingAction(); }, 30.0f)) {
+            tapNode(engine::ui::Helper::seekWidgetByName(result->getMainNode(), "btn_closeui"));
+            freeRounds += run([this] { return idle(machine); }, 20.0f) ? 1 : 0;
+        }
+        leave();
+    };
+    EXPECT_EQ(growthOver(10, cycle), 0);
+    EXPECT_EQ(races, 11);
+    EXPECT_EQ(freeRounds, 11);
 }
 
 }  // namespace
