@@ -7,6 +7,7 @@
 #include "machines/superclassic/superclassic_free_spins.h"
 #include "machines/superclassic/ui_slot_superclassic.h"
 #include "machines/tarzan/tarzan_free_spins.h"
+#include "machines/tarzan/ui_slot_tarzan.h"
 #include "machines/tarzan/ui_slot_tarzan_pay_table.h"
 #include "ui/framework/ui_unit_factory.h"
 
@@ -42,4 +43,6 @@ void registerMachineUnits() {
     registerWindow<UISlotTarzanFreeSpinResult>(EUITAG_TARZAN_FREE_SPIN_RESULT);
     registerWindow<UISlotChiliPayTable>(EUITAG_CHILI_PAYTABLE);
     registerWindow<UISlotTarzanPayTable>(EUITAG_TARZAN_PAYTABLE);
+    registerSlotMachineMaker(UISlotTarzan::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotTarzan::create(machineIdOfTag(tag)); });
 }
