@@ -30,26 +30,8 @@ rapidjson::Document tarzanReply() {
     return chiliReply({{1601, 1602, 1603}, {1604, 1605, 1606}, {1607, 1608, 1609}, {1610, 1601, 1602}, {1603, 1604, 1605}});
 }
 
-// A free-spin reply whose sticky grid holds the wild at the cells (reel, row), 0 elsewhere.
 rapidjson::Document freeSpinReply(int action, int remain, const std::vector<std::pair<int, int>>& wilds) {
-    rapidjson::Document body = tarzanReply();
-    std::string grid = "{";
-    for (int reel = 1; reel <= 5; ++reel) {
-        grid += (reel > 1 ? ",\"" : "\"") + std::to_string(reel) + "\":{";
-        for (int row = 1; row <= 3; ++row) {
-            bool wild = false;
-            for (const auto& cell : wilds) {
-                wild = wild || cell == std::make_pair(reel, row);
-            }
-            grid += (row > 1 ? ",\"" : "\"") + std::to_string(row) + "\":" + (wild ? std::to_string(kTarzanWild) : "0");
-        }
-        grid += "}";
-    }
-    slottest::set(body, "/free_spin/action", std::to_string(action).c_str());
-    slottest::set(body, "/free_spin/remain_count", std::to_string(remain).c_str());
-    slottest::set(body, "/free_spin/total_count", "10");
-    slottest::set(body, "/sticky_reel", (grid + "}").c_str());
-    return body;
+    return withFreeSpin(tarzanReply(), action, remain, stickyGrid(kTarzanWild, wilds));
 }
 
 class TarzanMachine : public MachineTest {
@@ -101,15 +83,6 @@ protected:
         engine::ui::ActionObject* timeline =
             engine::ui::ActionManagerEx::getInstance()->getActionByName(UISlotTarzan::kMainLayout, name);
         return timeline != nullptr && timeline->isPlaying();
-    }
-    static void closeWhenOpen(EUITAG tag, const char* closer) {
-        UIBasicUnit* window = ui()->getController(tag);
-        ASSERT_NE(window, nullptr);
-        for (int frame = 0; frame < 900 && !window->isOpen(); ++frame) {
-            stepFrames(1);
-        }
-        ASSERT_TRUE(window->isOpen()) << tag;
-        tapNode(engine::ui::Helper::seekWidgetByName(window->getMainNode(), closer));
     }
     // The cell's corner on the sticky layer: the reel's place plus its node's.
     Vec2 corner(int reel, int row) const {
