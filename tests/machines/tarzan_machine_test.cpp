@@ -169,7 +169,8 @@ TEST_F(TarzanMachine, ACancelledTouchSpinsNothingAndTheStopStopsReelsThenTheResu
     ASSERT_FALSE(machine->isScrolling());
     stepFrames(2);
 
-    // The stop while the result shows takes it down and closes the lists.
+    // The stop's handler while the result shows takes it down and closes the lists (outside
+    // auto-spin its button is off by then, so the handler is called as a touch would).
     ASSERT_TRUE(machine->isPerformSpinResult(UILineSlotMachine::PERFORM_ANY));
     EXPECT_FALSE(machine->getSymbolAnimLayer()->getChildren().empty());
     machine->onTouchStop();
