@@ -137,6 +137,11 @@ TEST_F(TarzanMachine, SpinAndStopFollowTheirTableAndThePayTableButtonNever) {
     machine->setFreeSpinStatus(FREESPIN_ON);
     EXPECT_TRUE(shown(machine, "btn_spin"));
     EXPECT_FALSE(enabled("btn_spin"));
+    // The pay table opens on Tarzan's own layout.
+    tapNode(widget(machine, "btn_paytable"));
+    UIBasicUnit* payTable = ui()->findUnit(EUITAG_TARZAN_PAYTABLE);
+    ASSERT_NE(payTable, nullptr);
+    EXPECT_TRUE(payTable->isOpen());
 }
 
 TEST_F(TarzanMachine, ACancelledTouchSpinsNothingAndTheStopStopsReelsThenTheResultShow) {
