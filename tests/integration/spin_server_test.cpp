@@ -447,8 +447,8 @@ TEST_F(SpinServerTest, AssignPlaysExactlyTheGridOnlyWithTheDeveloperOption) {
 }
 
 }  // namespace
-// Machine 5 keeps the wilds of its free spins: each free spin's reply carries them, a player who
-// leaves gets them back with "slot/select", and they go when the free spins end.
+// Machines 5 and 16 keep the wilds of their free spins: each free spin's reply carries them, a
+// player who leaves gets them back with "slot/select", and they go when the free spins end.
 TEST_F(SpinServerTest, WildsSeenInFreeSpinsStickUntilTheEndOnChiliAndTarzan) {
     // Both number their symbols from the machine's hundred: wild 11, scatter 12.
     for (const int machine : {5, kTarzan}) {
@@ -471,12 +471,14 @@ TEST_F(SpinServerTest, WildsSeenInFreeSpinsStickUntilTheEndOnChiliAndTarzan) {
         server->setNextColumns(id, columns({{{1, 1}, scatter}, {{2, 2}, scatter}, {{3, 3}, scatter}, {{4, 1}, wild}}));
         server->setNextColumns(id, columns({{{2, 1}, wild}}));
         server->setNextColumns(id, columns({{{5, 3}, wild}}));
-        // Each reply into fresh records; neither machine has a bonus game to grant.
+        // Each reply into fresh records; Tarzan has no bonus game to grant.
         auto play = [&](SpinResult& result) {
             result = SpinResult();
             const bool parsed = UISlotUtils::parseResponse(machine, spin(*server, auth, 100, 20), result);
-            EXPECT_LE(result.bonus.bonus_gameID, 0);
-            EXPECT_LE(result.bonusWild.bonus_gameID, 0);
+            if (machine == kTarzan) {
+                EXPECT_LE(result.bonus.bonus_gameID, 0);
+                EXPECT_LE(result.bonusWild.bonus_gameID, 0);
+            }
             return parsed;
         };
         SpinResult result;

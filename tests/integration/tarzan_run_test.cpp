@@ -78,6 +78,7 @@ protected:
 TEST_F(TarzanRunTest, FreeSpinsKeepTheirGrowingStickyWildsAcrossALeaveAndEndWithWildsOnTheReels) {
     launch();
     ASSERT_TRUE(runUntil(inLobby, 90.0f)) << "stuck in state " << state();
+    ASSERT_TRUE(runUntil(lobbyTakesTouches));
     const localserver::Account account = server->accounts().front();
     ASSERT_TRUE(DownloadManager::getInstance()->startDownloadSlotMachine(kTarzan, false));
     ASSERT_TRUE(runUntil([] { return DownloadManager::getInstance()->isMachineResourceExist(kTarzan); }, 90.0f));
