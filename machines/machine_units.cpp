@@ -8,6 +8,7 @@
 #include "machines/superclassic/superclassic_free_spins.h"
 #include "machines/superclassic/ui_slot_superclassic.h"
 #include "machines/tarzan/tarzan_free_spins.h"
+#include "machines/tarzan/ui_slot_tarzan.h"
 #include "machines/tarzan/ui_slot_tarzan_pay_table.h"
 #include "ui/framework/ui_unit_factory.h"
 
@@ -44,4 +45,6 @@ void registerMachineUnits() {
     registerWindow<UISlotChiliPayTable>(EUITAG_CHILI_PAYTABLE);
     registerWindow<UISlotTarzanPayTable>(EUITAG_TARZAN_PAYTABLE);
     registerWindow<UISlotChiliBonusGame>(EUITAG_CHILI_BONUS_GAME);
+    registerSlotMachineMaker(UISlotTarzan::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotTarzan::create(machineIdOfTag(tag)); });
 }

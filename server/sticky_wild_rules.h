@@ -4,7 +4,7 @@
 
 namespace localserver {
 
-// A machine whose wilds stick through free spins (Chili): a wild seen in a free spin stays on its
+// A machine whose wilds stick through free spins (Chili, Tarzan): a wild seen in a free spin stays on its
 // cell until the free spins end, and every free spin's reply carries them as "sticky_reel".
 class StickyWildRules : public MachineRules {
 public:

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/audio/audio_manager.h"
-#include "core/player/player.h"
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/director.h"
@@ -177,37 +176,20 @@ void UISlotChili::onWinShown(uint64_t win) {
     }
 }
 
-// ---------------------------------------------------------------- sticky wilds
-
-void UISlotChili::afterSpinResult() {
-    if (getFreeSpinCount() > 0) {
-        playStickyWild(stickyCells());
-    }
-}
+// ---------------------------------------------------------------- free spins (the frame keeps the sticky wilds)
 
 void UISlotChili::resetScene() {
     if (getFreeSpinCount() <= 0) {
-        clearStickySymbol();
         performSceneAnim(SCENE_IDLE);
     }
 }
 
-void UISlotChili::onFreeSpinsEnded() { stickyWildEndFreeSpin(); }
-
 void UISlotChili::onFreeSpinResultClosed() {
     performSceneAnim(SCENE_IDLE);
-    clearStickySymbol();
     stopPerformRibbon();
 }
 
-void UISlotChili::resumeOwedFreeSpins() {
-    std::vector<Vec2> cells;
-    for (const SlotSelectData& sticky : Player::getInstance()->getSlotSelectData()) {
-        cells.push_back(sticky.position);
-    }
-    playStickyWild(cells);
-    performSceneAnim(SCENE_FREE_SPIN);
-}
+void UISlotChili::resumeOwedFreeSpins() { performSceneAnim(SCENE_FREE_SPIN); }
 
 // ---------------------------------------------------------------- ribbons and particles
 
@@ -240,7 +222,4 @@ void UISlotChili::stopPerformRibbon() {
     }
 }
 
-void UISlotChili::onClosed() {
-    stopPerformRibbon();
-    clearStickySymbol();
-}
+void UISlotChili::onClosed() { stopPerformRibbon(); }

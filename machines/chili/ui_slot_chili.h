@@ -37,8 +37,6 @@ protected:
     void buildScene() override;
     void onWinShown(uint64_t win) override;
     void resetScene() override;
-    void afterSpinResult() override;
-    void onFreeSpinsEnded() override;
     void resumeOwedFreeSpins() override;
     void onSecond() override;
     void onClosed() override;

@@ -216,6 +216,10 @@ bool UILineSlotMachine::createUI() {
     setAutoSpinStatus(AUTOSPIN_OFF);
     setFreeSpinStatus(FREESPIN_OFF);
     _symbolSpecs = buildSymbolSpecs();
+    _stickySpec = _wildSpec;
+    if (!_settings.stickySkeleton.empty() && _wildId > 0) {
+        _stickySpec.skeletonFile = _row.Folder + _settings.stickySkeleton;
+    }
     buildReels();
     buildBetList();
     setMaxLineAndBet();
@@ -312,7 +316,7 @@ std::unique_ptr<SpinControl> UILineSlotMachine::makeSpinControl() { return std::
 
 void UILineSlotMachine::bindControls() {
     _spinControl = makeSpinControl();
-    if (_spinControl != nullptr && !_spinControl->bind(_controls, {[this] { onTouchSpin(); }})) {
+    if (_spinControl != nullptr && !_spinControl->bind(_controls, {[this] { onTouchSpin(); }, [this] { onTouchStop(); }})) {
         engine::log("Slot machine %d: its spin control is not in the layout", _machineId);
     }
     bindControl(_autoButton, "layout_auto_listener", [this] { onTouchAuto(); });
@@ -512,6 +516,13 @@ void UILineSlotMachine::updateUI() {
         setAutoCount(info.freeSpins);
         setAutoSpinStatus(AUTOSPIN_ON);
         setFreeSpinStatus(FREESPIN_ON);
+        if (hasStickyWilds()) {
+            std::vector<engine::Vec2> cells;
+            for (const SlotSelectData& sticky : player->getSlotSelectData()) {
+                cells.push_back(sticky.position);
+            }
+            playStickyWild(cells);
+        }
         resumeOwedFreeSpins();
         if (_row.FeatureMusicID != 0) {
             AudioManager::getInstance()->playBGMusic(_row.FeatureMusicID, true);
@@ -552,6 +563,7 @@ void UILineSlotMachine::notifyCloseUI() {
     closeDropDownList(true);
     AudioManager::getInstance()->stopEff(_spinLoopSound);
     _spinLoopSound = 0;
+    clearStickySymbol();
     onClosed();
 }
 
@@ -915,7 +927,8 @@ bool UILineSlotMachine::queueResultWindows() {
         queueJackpot(_last.jp.winnings);
     }
     if (!isHitJackpot() && !isHitBonus() && !isHitScatter() && isHitFiveOfAKind()) {
-        queueFiveOfAKind(_settings.resourceFolder, _last.win.fiveOfAKindSymbol, _settings.cellSize, autoSpin);
+        const engine::Size size = _settings.fiveOfAKindSize.width > 0 ? _settings.fiveOfAKindSize : _settings.cellSize;
+        queueFiveOfAKind(_settings.resourceFolder, _last.win.fiveOfAKindSymbol, size, autoSpin);
     }
     if (isShowBigWin()) {
         queueBigWin(winCoin(), _last.win.win_level, _winLabel, autoSpin);
@@ -975,10 +988,16 @@ bool UILineSlotMachine::queueOwnWindows() {
         const int total = free.total_count;
         freeSpinWindow(
             _settings.freeSpinResultTag, [sum, total](FreeSpinWindowProtocol& w) { w.setFreeSpinResult(sum, total); },
-            autoSpin && !player->_stopWinBonusGame ? 5.0f : 0.0f, [this] { onFreeSpinResultClosed(); });
+            autoSpin && !player->_stopWinBonusGame ? 5.0f : 0.0f, [this] {
+                clearStickySymbol();
+                onFreeSpinResultClosed();
+            });
         showFreeSpinCount(false);
         setFreeSpinCount(std::max(0, free.remain_count));
         setFreeSpinStatus(FREESPIN_OFF);
+        if (hasStickyWilds()) {
+            stickyWildEndFreeSpin();
+        }
         onFreeSpinsEnded();
     }
     if (isAddFreeSpin()) {
@@ -1016,6 +1035,10 @@ void UILineSlotMachine::performSpinResult() {
         stopAutoSpin();
     }
     setSlotButtonStatus(queued ? SLOTBTN_RESULT : SLOTBTN_IDLE);
+    // The spin that starts free spins draws its sticky wilds too.
+    if (hasStickyWilds() && _freeSpinCount > 0) {
+        playStickyWild(stickyCells());
+    }
     afterSpinResult();
     if (isHit()) {
         std::vector<SpinResponse_PayLine> lines = _last.payLines;
@@ -1046,6 +1069,9 @@ void UILineSlotMachine::stopPerformSpinResult() {
     stopPlayAllPayLine();
     clearPayLineSymbol();
     stopPerformExpectBG();
+    if (_freeSpinCount <= 0) {
+        clearStickySymbol();
+    }
     resetScene();
 }
 
@@ -1432,7 +1458,7 @@ void UILineSlotMachine::playStickyWild(const std::vector<engine::Vec2>& cells) {
         if (!getSymbolOnPayLine(static_cast<int>(cell.x), static_cast<int>(cell.y), corner, node)) {
             return;
         }
-        if (engine::Node* copy = makeSymbolCopy(_wildSpec, 0.0f)) {
+        if (engine::Node* copy = makeSymbolCopy(_stickySpec, 0.0f)) {
             copy->setPosition(corner);
             _stickyLayer->addChild(copy);
         }
@@ -1440,7 +1466,7 @@ void UILineSlotMachine::playStickyWild(const std::vector<engine::Vec2>& cells) {
             addPlacedParticle(_stickyLayer, fire, corner, false);
         }
     }
-    playEffect(_wildSpec.soundId);
+    playEffect(_stickySpec.soundId);
 }
 
 void UILineSlotMachine::stickyWildEndFreeSpin() {
@@ -1454,7 +1480,7 @@ void UILineSlotMachine::stickyWildEndFreeSpin() {
         if (index <= 0 || index >= static_cast<int>(column->symbolNodes.size()) - 1) {
             return;
         }
-        column->symbolNodes[static_cast<std::size_t>(index)]->changeSymbol(_wildSpec, column->motionBlur);
+        column->symbolNodes[static_cast<std::size_t>(index)]->changeSymbol(_stickySpec, column->motionBlur);
     }
 }
 
@@ -1656,6 +1682,11 @@ void UILineSlotMachine::setJPEnable(bool enabled) {
         reel->allowSpecialFill = enabled;
     }
     _jackpotMinBet = enabled ? _row.JackpotMinBet : 0;
+    if (_settings.jackpotRedrawsReels) {
+        for (UIReel* reel : _reels) {
+            reel->setRandomSymbol();
+        }
+    }
 }
 
 void UILineSlotMachine::updateJackpotHint() {
@@ -1719,6 +1750,17 @@ void UILineSlotMachine::onTouchSpin() {
         closeDropDownList(true);
         playEffect(_row.SpinSoundID);
         requestSpin();
+    }
+}
+
+void UILineSlotMachine::onTouchStop() {
+    if (_freeSpinStatus == FREESPIN_OFF && _autoSpinStatus == AUTOSPIN_ON) {
+        stopAutoSpin();
+    } else if (_slotButtonStatus == SLOTBTN_SPINNING) {
+        performStopSuddendly();
+    } else {
+        stopPerformSpinResult();
+        closeDropDownList(true);
     }
 }
 

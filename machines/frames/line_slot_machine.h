@@ -98,6 +98,10 @@ struct LineMachineSettings {
     float symbolWinAllLines = 3.0f;
     float symbolWinSingleLine = 2.5f;
     float jackpotCountTime = 10.0f;
+    // The five-of-a-kind picture's size; zero: the cell size.
+    engine::Size fiveOfAKindSize;
+    // Switching the jackpot redraws the idle reels, so that its symbol shows up or leaves at once.
+    bool jackpotRedrawsReels = false;
 
     // Bet and total-bet labels with "," every three digits, else plain digits.
     bool groupedBetTexts = false;
@@ -122,6 +126,9 @@ struct LineMachineSettings {
     // holds the wild copies, and the particles round each copy from its cell's corner.
     std::string stickyLayer;
     std::vector<PlacedParticle> stickyFire;
+    // The skeleton the sticky copies play, after the machine's folder ("/Spine/..."); empty: the
+    // wild's own.
+    std::string stickySkeleton;
     // Expectation particles round an anticipating reel: the holders' layout in "layout_slot" (one
     // "particle_%d" per reel), the particles placed in each, the one that runs round the holder
     // (the shorter side in `expectRunnerSeconds`), and whether they fade out on their own when the
@@ -229,6 +236,9 @@ public:
     uint64_t winCoin() const;
 
     // ---- controls ----
+    // The stop control of machines that have one: ends auto-spin, else stops the reels at once,
+    // else takes the result down.
+    void onTouchStop();
     void setSlotButtonStatus(int status);
     void setAutoSpinStatus(int status);
     void setFreeSpinStatus(int status);
@@ -262,7 +272,10 @@ public:
     bool getSymbolOnPayLine(int reel, int row, engine::Vec2& position, UISymbolBase*& symbol) const;
     void performWinMoney(uint64_t amount);
 
-    // ---- sticky wilds ----
+    // ---- sticky wilds (machines with a sticky layer) ----
+    // They are drawn after every result while free spins remain, kept while the reels spin and
+    // removed when a result is taken down outside free spins, when the result window closes and
+    // when the machine closes.
     // The wilds at the cells (reel, row from the top), each with its particles; the first cell that
     // is not on the reels ends the drawing there. The wild's sound plays after a whole drawing.
     void playStickyWild(const std::vector<engine::Vec2>& cells);
@@ -272,6 +285,7 @@ public:
     // The sticky cells of the last reply.
     std::vector<engine::Vec2> stickyCells() const;
     engine::Node* getStickyLayer() const { return _stickyLayer; }
+    const SymbolSpec& getStickySpec() const { return _stickySpec; }
     engine::Node* getExpectHolder(int reel) const;
 
     // ---- expectation backgrounds ----
@@ -385,6 +399,7 @@ protected:
     const SlotMachineData* machineRow() const;
     std::vector<SymbolSpec> _symbolSpecs;
     SymbolSpec _wildSpec;
+    SymbolSpec _stickySpec;
     SpinResult _last;
     engine::ui::Widget* _layout = nullptr;
     engine::ui::Widget* _slotArea = nullptr;
@@ -409,6 +424,7 @@ private:
     void iniPayLineComponent();
     void readMachineRow();
     bool chanceOnReel(int reel, bool scatter, int& count) const;
+    bool hasStickyWilds() const { return !_settings.stickyLayer.empty(); }
     bool queueResultWindows();
     void performAddFreeSpinCount(int from, int to);
     void playSinglePayLineSymbol(const SpinResponse_PayLine& line);

@@ -120,25 +120,46 @@ bool SpinAndStopButtons::bind(Widget* controls, const Handlers& handlers) {
     if (_spin == nullptr || _stop == nullptr) {
         return false;
     }
-    for (Widget* button : {_spin, _stop}) {
-        button->setClickSoundID(0);
-        auto release = handlers.onRelease;
-        button->addTouchEventListener([release](engine::Ref*, Touch type) {
-            if (type == Touch::ENDED && release) {
-                release();
-            }
-        });
-    }
+    _spin->setClickSoundID(0);
+    _stop->setClickSoundID(0);
+    auto spin = handlers.onRelease;
+    _spin->addTouchEventListener([spin](engine::Ref*, Touch type) {
+        if (type == Touch::ENDED && spin) {
+            spin();
+        }
+    });
+    auto stop = handlers.onStop ? handlers.onStop : handlers.onRelease;
+    _stop->addTouchEventListener([stop](engine::Ref*, Touch type) {
+        if ((type == Touch::ENDED || type == Touch::CANCELED) && stop) {
+            stop();
+        }
+    });
     return true;
 }
 
 void SpinAndStopButtons::show(const SpinControlLook& look) {
     _look = look;
-    const bool stopShows = look.caption == ESpinCaption::Stop || look.caption == ESpinCaption::StopGray;
-    setShown(_spin, !stopShows);
-    setShown(_stop, stopShows);
-    setActive(stopShows ? _stop : _spin, look.enabled);
-    setActive(stopShows ? _spin : _stop, false);
+    switch (look.caption) {
+        case ESpinCaption::Spin:
+            setShown(_spin, true);
+            setActive(_spin, look.enabled);
+            setActive(_stop, false);
+            break;
+        case ESpinCaption::Stop:
+            setShown(_spin, false);
+            setActive(_spin, false);
+            setActive(_stop, look.enabled);
+            break;
+        case ESpinCaption::SpinHeld:
+            setActive(_spin, false);
+            setActive(_stop, false);
+            break;
+        default:
+            setShown(_spin, false);
+            setActive(_spin, false);
+            setActive(_stop, false);
+            break;
+    }
 }
 
 bool SpinListenerArea::bind(Widget* controls, const Handlers& handlers) {

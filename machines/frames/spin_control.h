@@ -12,7 +12,8 @@ class Widget;
 
 // What the spin control shows: the frame works one look out of the free-spin, auto-spin and
 // button status; a control kind draws it.
-enum class ESpinCaption { Spin = 0, Stop = 1, SpinGray = 2, StopGray = 3 };
+// `SpinHeld`: an inactive spin that keeps its place (the spin-and-stop pair between free spins).
+enum class ESpinCaption { Spin = 0, Stop = 1, SpinGray = 2, StopGray = 3, SpinHeld = 4 };
 
 struct SpinControlLook {
     ESpinCaption caption = ESpinCaption::Spin;
@@ -37,6 +38,8 @@ public:
     struct Handlers {
         // The touch that spins, stops a spin or ends auto-spin (the frame decides which).
         std::function<void()> onRelease;
+        // A stop button of its own (end or cancel of its touch: stopping costs nothing).
+        std::function<void()> onStop;
     };
 
     virtual ~SpinControl() = default;
@@ -67,7 +70,8 @@ private:
     engine::ui::Widget* _captions[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
-// A spin button and a stop button in one place: one of them shows at a time.
+// A spin button over a stop button: the spin hides to uncover the stop, which never hides. The
+// spin acts on the end of a touch only (a cancelled touch places no bet).
 class SpinAndStopButtons : public SpinControl {
 public:
     bool bind(engine::ui::Widget* controls, const Handlers& handlers) override;

@@ -42,3 +42,5 @@ INSERT INTO GameSymbol VALUES (1610, 0, 1610, 0, 0, 0, 1, 0, 0, 50, 200, 500, 0,
 INSERT INTO GameSymbol VALUES (510, 0, 511, 0, 0, 0, 1, 0, 0, 50, 200, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (511, 0, 512, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (512, 0, 513, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (1611, 0, 1611, 0, 0, 0, 1, 0, 0, 50, 200, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (1612, 0, 1612, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);

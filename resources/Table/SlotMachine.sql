@@ -2,6 +2,6 @@ CREATE TABLE SlotMachine (ID INTEGER, ReelIDStart INTEGER, ReelIDEnd INTEGER, Fo
 INSERT INTO SlotMachine VALUES (1, 11, 15, 'UISlot_Machine0001_Pirate', 101, 113, 0, 0, 0, 0, 0, 1, 20, 1, 0, 101, 110, 0, 0, 0, 0, 0, 1000, 0, 1, 0, 1001, 1001, 1002, 1101, 1102, 1103, 1104, 1, 0, 0);
 INSERT INTO SlotMachine VALUES (4, 41, 45, 'UISlot_SuperClassic', 401, 411, 41, 45, 0, 0, 0, 1, 9, 1, 0, 401, 410, 0, 0, 0, 0, 0, 1000, 1, 3, 0, 1004, 4001, 4002, 4101, 4102, 4103, 4104, 1, 0, 0);
 INSERT INTO SlotMachine VALUES (5, 51, 55, 'UISlot_DL_Machine0005_Chili', 501, 513, 0, 0, 0, 0, 0, 1, 20, 1, 0, 501, 512, 0, 0, 0, 0, 0, 1000, 1, 5, 0, 1005, 5001, 5002, 5101, 5102, 5103, 5104, 1, 0, 0);
-INSERT INTO SlotMachine VALUES (16, 161, 165, 'UISlot_Machine0016_Tarzan', 1601, 1613, 0, 0, 0, 0, 0, 1, 20, 1, 0, 1601, 1610, 0, 0, 0, 0, 0, 1000, 1, 8, 0, 1016, 16001, 16002, 16101, 16102, 16103, 16104, 2, 0, 0);
+INSERT INTO SlotMachine VALUES (16, 161, 165, 'UISlot_DL_Machine0016_Tarzan', 1601, 1613, 0, 0, 0, 0, 0, 1, 20, 1, 0, 1601, 1612, 0, 0, 0, 0, 0, 1000, 1, 8, 0, 1016, 16001, 16002, 16101, 16102, 16103, 16104, 2, 0, 0);
 INSERT INTO SlotMachine VALUES (4005, 51, 55, 'UISlot_Machine0005_Chili', 501, 513, 0, 0, 0, 1, 0, 1, 20, 1, 0, 501, 510, 0, 0, 0, 0, 0, 1000, 1, 3, 0, 1005, 5001, 5002, 5101, 5102, 5103, 5104, 1, 0, 0);
-INSERT INTO SlotMachine VALUES (4016, 161, 165, 'UISlot_Machine0016_Tarzan', 1601, 1613, 0, 0, 0, 0, 0, 1, 20, 1, 0, 1601, 1610, 0, 0, 0, 0, 0, 1000, 1, 5, 0, 1016, 16001, 16002, 16101, 16102, 16103, 16104, 2, 0, 0);
+INSERT INTO SlotMachine VALUES (4016, 161, 165, 'UISlot_DL_Machine0016_Tarzan', 1601, 1613, 0, 0, 0, 0, 0, 1, 20, 1, 0, 1601, 1612, 0, 0, 0, 0, 0, 1000, 1, 5, 0, 1016, 16001, 16002, 16101, 16102, 16103, 16104, 2, 0, 0);

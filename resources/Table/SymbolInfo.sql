@@ -48,4 +48,4 @@ INSERT INTO SymbolInfo VALUES (1609, 1, 0, 0, 180, 150, 1, 'Symbol16_09', '', ''
 INSERT INTO SymbolInfo VALUES (1610, 1, 0, 0, 180, 150, 1, 'Symbol16_10', '', '', 16210);
 INSERT INTO SymbolInfo VALUES (1611, 2, 0, 0, 180, 150, 0, 'Symbol16_11', 'Symbol16_11_win', '', 16211);
 INSERT INTO SymbolInfo VALUES (1612, 3, 0, 0, 180, 150, 0, 'Symbol16_12', 'Symbol16_12_win', '', 16212);
-INSERT INTO SymbolInfo VALUES (1613, 4, 0, 0, 180, 150, 0, 'Symbol16_13', 'Symbol16_13_win', '', 16213);
+INSERT INTO SymbolInfo VALUES (1613, 5, 0, 0, 180, 150, 0, 'Symbol16_13', 'Symbol16_13_win', '', 16213);

@@ -447,71 +447,82 @@ TEST_F(SpinServerTest, AssignPlaysExactlyTheGridOnlyWithTheDeveloperOption) {
 }
 
 }  // namespace
-// Machine 5 keeps the wilds of its free spins: each free spin's reply carries them, a player who
-// leaves gets them back with "slot/select", and they go when the free spins end.
-TEST_F(SpinServerTest, ChiliWildsSeenInFreeSpinsStickUntilTheEnd) {
-    constexpr int kChili = 5;
-    std::unique_ptr<LocalGameServer> server = startServer(5);
-    const std::string auth = newGuest(*server);
-    const int id = accountId(*server, auth);
-    select(*server, auth, kChili);
-    auto columns = [](const std::map<std::pair<int, int>, int>& cells) {
-        localserver::SpinColumns grid(5, std::vector<int>{501, 502, 503});
-        for (const auto& [cell, symbol] : cells) {
-            grid[cell.first - 1][cell.second - 1] = symbol;
-        }
-        return grid;
-    };
-    // Three scatters start ten free spins; the wild beside them does not stick yet.
-    server->setNextColumns(id, columns({{{1, 1}, 512}, {{2, 2}, 512}, {{3, 3}, 512}, {{4, 1}, 511}}));
-    server->setNextColumns(id, columns({{{2, 1}, 511}}));
-    server->setNextColumns(id, columns({{{5, 3}, 511}}));
-    // Each reply into fresh records.
-    auto play = [&](SpinResult& result) {
-        result = SpinResult();
-        return UISlotUtils::parseResponse(kChili, spin(*server, auth, 100, 20), result);
-    };
-    SpinResult result;
-    ASSERT_TRUE(play(result));
-    ASSERT_EQ(result.freeSpin.action, 0);
-    EXPECT_TRUE(result.stickyColumns.empty());
-
-    auto stickyCells = [](const SpinResult& r) {
-        std::vector<engine::Vec2> cells;
-        UISlotUtils::getStickyCoordByStickyID(511, r.stickyColumns, cells);
-        return cells;
-    };
-    ASSERT_TRUE(play(result));
-    EXPECT_EQ(stickyCells(result), (std::vector<engine::Vec2>{{2, 1}}));
-    ASSERT_TRUE(play(result));
-    EXPECT_EQ(stickyCells(result), (std::vector<engine::Vec2>{{2, 1}, {5, 3}}));
-    EXPECT_EQ(server->lastEvaluation(id)->columns[1][0], 511) << "the stuck wild is on the reels and pays";
-
-    // Leaving and coming back: the owed spins and their wilds.
-    rapidjson::Document selected;
-    selected.Parse(select(*server, auth, kChili).c_str());
-    ASSERT_TRUE(selected.HasMember("sticky_position"));
-    EXPECT_EQ(selected["sticky_position"]["2"]["1"].GetInt(), 511);
-    EXPECT_EQ(selected["sticky_position"]["5"]["3"].GetInt(), 511);
-    rapidjson::Document machines;
-    machines.Parse(post(*server, "sync/machine", "platform=2&auth=" + auth + "&sync_slotID=[5]").c_str());
-    EXPECT_EQ(machines["machine_info"]["0"]["free_spin"].GetInt(), 8);
-
-    for (int i = 3; i <= 10; ++i) {
+// Machines 5 and 16 keep the wilds of their free spins: each free spin's reply carries them, a
+// player who leaves gets them back with "slot/select", and they go when the free spins end.
+TEST_F(SpinServerTest, WildsSeenInFreeSpinsStickUntilTheEndOnChiliAndTarzan) {
+    // Both number their symbols from the machine's hundred: wild 11, scatter 12.
+    for (const int machine : {5, kTarzan}) {
+        SCOPED_TRACE("machine " + std::to_string(machine));
+        const int base = machine * 100;
+        const int wild = base + 11;
+        const int scatter = base + 12;
+        std::unique_ptr<LocalGameServer> server = startServer(5);
+        const std::string auth = newGuest(*server);
+        const int id = accountId(*server, auth);
+        select(*server, auth, machine);
+        auto columns = [base](const std::map<std::pair<int, int>, int>& cells) {
+            localserver::SpinColumns grid(5, std::vector<int>{base + 1, base + 2, base + 3});
+            for (const auto& [cell, symbol] : cells) {
+                grid[cell.first - 1][cell.second - 1] = symbol;
+            }
+            return grid;
+        };
+        // Three scatters start ten free spins; the wild beside them does not stick yet.
+        server->setNextColumns(id, columns({{{1, 1}, scatter}, {{2, 2}, scatter}, {{3, 3}, scatter}, {{4, 1}, wild}}));
+        server->setNextColumns(id, columns({{{2, 1}, wild}}));
+        server->setNextColumns(id, columns({{{5, 3}, wild}}));
+        // Each reply into fresh records; Tarzan has no bonus game to grant.
+        auto play = [&](SpinResult& result) {
+            result = SpinResult();
+            const bool parsed = UISlotUtils::parseResponse(machine, spin(*server, auth, 100, 20), result);
+            if (machine == kTarzan) {
+                EXPECT_LE(result.bonus.bonus_gameID, 0);
+                EXPECT_LE(result.bonusWild.bonus_gameID, 0);
+            }
+            return parsed;
+        };
+        SpinResult result;
         ASSERT_TRUE(play(result));
+        ASSERT_EQ(result.freeSpin.action, 0);
+        EXPECT_TRUE(result.stickyColumns.empty());
+
+        auto stickyCells = [wild](const SpinResult& r) {
+            std::vector<engine::Vec2> cells;
+            UISlotUtils::getStickyCoordByStickyID(wild, r.stickyColumns, cells);
+            return cells;
+        };
+        ASSERT_TRUE(play(result));
+        EXPECT_EQ(stickyCells(result), (std::vector<engine::Vec2>{{2, 1}}));
+        ASSERT_TRUE(play(result));
+        EXPECT_EQ(stickyCells(result), (std::vector<engine::Vec2>{{2, 1}, {5, 3}}));
+        EXPECT_EQ(server->lastEvaluation(id)->columns[1][0], wild) << "the stuck wild is on the reels and pays";
+
+        // Leaving and coming back: the owed spins and their wilds.
+        rapidjson::Document selected;
+        selected.Parse(select(*server, auth, machine).c_str());
+        ASSERT_TRUE(selected.HasMember("sticky_position"));
+        EXPECT_EQ(selected["sticky_position"]["2"]["1"].GetInt(), wild);
+        EXPECT_EQ(selected["sticky_position"]["5"]["3"].GetInt(), wild);
+        rapidjson::Document machines;
+        machines.Parse(post(*server, "sync/machine", "platform=2&auth=" + auth + "&sync_slotID=[" + std::to_string(machine) + "]").c_str());
+        EXPECT_EQ(machines["machine_info"]["0"]["free_spin"].GetInt(), 8);
+
+        for (int i = 3; i <= 10; ++i) {
+            ASSERT_TRUE(play(result));
+        }
+        EXPECT_EQ(result.freeSpin.action, 2);
+        // The last reply still shows them, with any wild the drawn spins added.
+        const std::vector<engine::Vec2> last = stickyCells(result);
+        EXPECT_GE(last.size(), 2u);
+        EXPECT_EQ(last, server->lastEvaluation(id)->sticky.size() == last.size() ? last : std::vector<engine::Vec2>());
+        for (const engine::Vec2& cell : {engine::Vec2(2, 1), engine::Vec2(5, 3)}) {
+            EXPECT_NE(std::find(last.begin(), last.end(), cell), last.end());
+        }
+        selected.Parse(select(*server, auth, machine).c_str());
+        EXPECT_TRUE(selected["sticky_position"].ObjectEmpty());
+        ASSERT_TRUE(play(result));
+        EXPECT_TRUE(result.stickyColumns.empty());
     }
-    EXPECT_EQ(result.freeSpin.action, 2);
-    // The last reply still shows them, with any wild the drawn spins added.
-    const std::vector<engine::Vec2> last = stickyCells(result);
-    EXPECT_GE(last.size(), 2u);
-    EXPECT_EQ(last, server->lastEvaluation(id)->sticky.size() == last.size() ? last : std::vector<engine::Vec2>());
-    for (const engine::Vec2& cell : {engine::Vec2(2, 1), engine::Vec2(5, 3)}) {
-        EXPECT_NE(std::find(last.begin(), last.end(), cell), last.end());
-    }
-    selected.Parse(select(*server, auth, kChili).c_str());
-    EXPECT_TRUE(selected["sticky_position"].ObjectEmpty());
-    ASSERT_TRUE(play(result));
-    EXPECT_TRUE(result.stickyColumns.empty());
 }
 
 TEST_F(SpinServerTest, ARefusedSpinHookAnswersOnceWithItsCodeAndChargesNothing) {
@@ -525,7 +536,7 @@ TEST_F(SpinServerTest, ARefusedSpinHookAnswersOnceWithItsCodeAndChargesNothing) 
     EXPECT_EQ(codeOf(spin(*server, auth, 100, 20)), 1);
 }
 
-TEST_F(SpinServerTest, MachinePackageFiveIsServedFromItsContentFolder) {
+TEST_F(SpinServerTest, MachinePackagesAreServedFromTheirContentFolders) {
     std::unique_ptr<LocalGameServer> server = startServer(1);
     httplib::Client client("127.0.0.1", server->port());
     auto manifest = client.Get("/lmr/Resources/machine0005.manifest");
@@ -545,6 +556,11 @@ TEST_F(SpinServerTest, MachinePackageFiveIsServedFromItsContentFolder) {
     EXPECT_TRUE(document["assets"].ObjectEmpty());
     manifest = client.Get("/lmr/Resources/ResourceVer.manifest");
     EXPECT_EQ(manifest->body.find("UISlot_Chili.ExportJson"), std::string::npos);
+    // Tarzan's package is the second one served.
+    manifest = client.Get("/lmr/Resources/machine0016.manifest");
+    document.Parse(manifest->body.c_str());
+    EXPECT_TRUE(document["assets"].HasMember("GUI/UISlot_DL_Machine0016_Tarzan/UISlot_DL_Machine0016_Tarzan.ExportJson"));
+    EXPECT_TRUE(document["assets"].HasMember("GUI/DownloadTexture/UISlot_DL_Machine0016/UISlot_DL_Machine00160.plist"));
 }
 
 // ---- bonus games ----

@@ -32,16 +32,6 @@ protected:
     void spinTo(const rapidjson::Document& body) {
         MachineTest::spinTo(machine, body, machine->getSlotButtonStatus() == SLOTBTN_IDLE && !machine->isAutoSpining());
     }
-    // Frames until the free-spin window opens (at most 15 s), then the player's touch that closes it.
-    static void closeWhenOpen(EUITAG tag, const char* closer) {
-        UIBasicUnit* window = ui()->getController(tag);
-        ASSERT_NE(window, nullptr);
-        for (int frame = 0; frame < 900 && !window->isOpen(); ++frame) {
-            stepFrames(1);
-        }
-        ASSERT_TRUE(window->isOpen()) << tag;
-        tapNode(engine::ui::Helper::seekWidgetByName(window->getMainNode(), closer));
-    }
     std::string manPlays() const {
         for (const char* name : {"idle", "win01", "win02_in", "win02_loop", "win02_out", "touch"}) {
             if (machine->getMan()->isPlayingAnimation(name)) {
@@ -60,28 +50,10 @@ protected:
         return {wilds, fires};
     }
     static rapidjson::Document freeSpinReply(int action, int remain, const std::string& sticky) {
-        rapidjson::Document body = chiliReply();
-        slottest::set(body, "/free_spin/action", std::to_string(action).c_str());
-        slottest::set(body, "/free_spin/remain_count", std::to_string(remain).c_str());
-        slottest::set(body, "/free_spin/total_count", "10");
-        slottest::set(body, "/sticky_reel", sticky.c_str());
-        return body;
+        return withFreeSpin(chiliReply(), action, remain, sticky);
     }
-    // A sticky grid with wilds at the cells (reel, row), other cells 0.
     static std::string stickyGrid(const std::vector<std::pair<int, int>>& wilds) {
-        std::string grid = "{";
-        for (int reel = 1; reel <= 5; ++reel) {
-            grid += (reel > 1 ? ",\"" : "\"") + std::to_string(reel) + "\":{";
-            for (int row = 1; row <= 3; ++row) {
-                bool wild = false;
-                for (const auto& cell : wilds) {
-                    wild = wild || (cell.first == reel && cell.second == row);
-                }
-                grid += (row > 1 ? ",\"" : "\"") + std::to_string(row) + "\":" + (wild ? std::to_string(kWild) : "0");
-            }
-            grid += "}";
-        }
-        return grid + "}";
+        return machinetest::stickyGrid(kWild, wilds);
     }
 
     static bool idle(UILineSlotMachine* m) { return !m->isScrolling() && m->getSlotButtonStatus() == SLOTBTN_IDLE; }

@@ -49,7 +49,7 @@ TEST(SpinControlLook, FollowsFreeSpinAutoAndButtonStatus) {
 
 class SpinControlKinds : public uitest::UITest {};
 
-TEST_F(SpinControlKinds, SpinAndStopButtonsShowOneAtATime) {
+TEST_F(SpinControlKinds, TheSpinHidesOverAStopThatNeverHides) {
     engine::ui::Layout* bar = engine::ui::Layout::create();
     engine::ui::Button* spin = engine::ui::Button::create();
     engine::ui::Button* stop = engine::ui::Button::create();
@@ -58,25 +58,26 @@ TEST_F(SpinControlKinds, SpinAndStopButtonsShowOneAtATime) {
     bar->addChild(spin);
     bar->addChild(stop);
     SpinAndStopButtons control;
-    int releases = 0;
-    ASSERT_TRUE(control.bind(bar, {[&releases] { ++releases; }}));
+    ASSERT_TRUE(control.bind(bar, {[] {}, [] {}}));
     struct Case {
         ESpinCaption caption;
         bool enabled;
-        bool spinShown, spinActive, stopShown, stopActive;
+        bool spinShown, spinActive, stopActive;
     };
     const Case cases[] = {
-        {ESpinCaption::Spin, true, true, true, false, false},
-        {ESpinCaption::SpinGray, false, true, false, false, false},
-        {ESpinCaption::Stop, true, false, false, true, true},
-        {ESpinCaption::StopGray, false, false, false, true, false},
+        {ESpinCaption::Spin, true, true, true, false},
+        {ESpinCaption::SpinHeld, false, true, false, false},  // keeps showing where it was shown
+        {ESpinCaption::SpinGray, false, false, false, false},
+        {ESpinCaption::SpinHeld, false, false, false, false},  // and stays hidden where it was not
+        {ESpinCaption::Stop, true, false, false, true},
+        {ESpinCaption::StopGray, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.caption));
         control.show({c.caption, c.enabled, false});
         EXPECT_EQ(spin->isVisible(), c.spinShown);
         EXPECT_EQ(spin->isEnabled(), c.spinActive);
-        EXPECT_EQ(stop->isVisible(), c.stopShown);
+        EXPECT_TRUE(stop->isVisible());
         EXPECT_EQ(stop->isEnabled(), c.stopActive);
     }
     EXPECT_FALSE(control.bind(engine::ui::Layout::create(), {}));

@@ -57,6 +57,32 @@ inline rapidjson::Document chiliReply(const Grid& grid = {{501, 502, 503}, {504,
     return reply;
 }
 
+// A sticky grid of five reels of three rows with the wild at the cells (reel, row), 0 elsewhere.
+inline std::string stickyGrid(int wild, const std::vector<std::pair<int, int>>& wilds) {
+    std::string grid = "{";
+    for (int reel = 1; reel <= 5; ++reel) {
+        grid += (reel > 1 ? ",\"" : "\"") + std::to_string(reel) + "\":{";
+        for (int row = 1; row <= 3; ++row) {
+            bool here = false;
+            for (const auto& cell : wilds) {
+                here = here || cell == std::make_pair(reel, row);
+            }
+            grid += (row > 1 ? ",\"" : "\"") + std::to_string(row) + "\":" + (here ? std::to_string(wild) : "0");
+        }
+        grid += "}";
+    }
+    return grid + "}";
+}
+
+// The reply made a free spin of ten: its action, the spins left and its sticky grid.
+inline rapidjson::Document withFreeSpin(rapidjson::Document body, int action, int remain, const std::string& sticky) {
+    slottest::set(body, "/free_spin/action", std::to_string(action).c_str());
+    slottest::set(body, "/free_spin/remain_count", std::to_string(remain).c_str());
+    slottest::set(body, "/free_spin/total_count", "10");
+    slottest::set(body, "/sticky_reel", sticky.c_str());
+    return body;
+}
+
 // A left line of `same` cells along the middle row.
 inline std::string middleLine(int symbol, int same) {
     std::string cells;
@@ -208,6 +234,17 @@ protected:
             cycle();
         }
         return {engine::Ref::liveObjectCount() - baseline, spins};
+    }
+
+    // Frames until the window opens (at most 15 s), then the player's touch on its closer.
+    static void closeWhenOpen(EUITAG tag, const char* closer) {
+        UIBasicUnit* window = ui()->getController(tag);
+        ASSERT_NE(window, nullptr);
+        for (int frame = 0; frame < 900 && !window->isOpen(); ++frame) {
+            engine::testing::stepFrames(1);
+        }
+        ASSERT_TRUE(window->isOpen()) << tag;
+        engine::testing::tapNode(engine::ui::Helper::seekWidgetByName(window->getMainNode(), closer));
     }
 
     static engine::ui::Widget* widget(UILineSlotMachine* machine, const std::string& name) {
