@@ -1,6 +1,7 @@
 #include "lobby/lobby_units.h"
 
 #include "lobby/ui_lobby.h"
+#include "lobby/ui_lobby_buttons.h"
 #include "lobby/ui_main_menu.h"
 #include "lobby/ui_pop_banner.h"
 #include "ui/framework/pop_banner_links.h"
@@ -9,6 +10,7 @@
 void registerLobbyUnits() {
     registerUnitMaker(EUITAG_MAINMENU, [](EUITAG) -> UIBasicUnit* { return UIMainMenu::create(); });
     registerUnitMaker(EUITAG_LOBBY, [](EUITAG) -> UIBasicUnit* { return UILobby::create(); });
+    registerUnitMaker(EUITAG_LOBBY_BUTTONS, [](EUITAG) -> UIBasicUnit* { return UILobbyButtons::create(); });
     setPopBannerOpener([](int type) {
         return UIPopBanner::openPopBannerByType(static_cast<PopBannerData::EOpenType>(type));
     });

@@ -435,6 +435,9 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         reply.writer().EndObject();
         return reply.str();
     }
+    if (std::string answered = answerLobbyBonus(path, *account); !answered.empty()) {
+        return answered;
+    }
     if (std::string answered = answerLeadersAndMail(path, form, *account); !answered.empty()) {
         return answered;
     }
@@ -451,7 +454,10 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         writer.StartObject();
         writer.Key("200");
         writer.StartObject();
-        dateMembers(writer, utcNow());
+        std::tm collected{};
+        const std::time_t collectedAt = static_cast<std::time_t>(account->lobbyBonusTime);
+        gmtime_r(&collectedAt, &collected);
+        dateMembers(writer, collected);
         writer.EndObject();
         writer.Key("201");
         writer.Int(0);
@@ -716,6 +722,9 @@ void LocalGameServer::loadState() {
         account.facebookAuth = text_of(entry, "facebookAuth");
         account.facebookToken = text_of(entry, "facebookToken");
         account.googleMail = text_of(entry, "googleMail");
+        if (auto stored = entry.FindMember("lobbyBonusTime"); stored != entry.MemberEnd() && stored->value.IsInt64()) {
+            account.lobbyBonusTime = stored->value.GetInt64();
+        }
         for (const auto& [name, values] : {std::pair<const char*, std::map<int, int>*>{"counters", &account.counters},
                                            {"flags", &account.flags}}) {
             auto stored = entry.FindMember(name);
@@ -773,6 +782,8 @@ void LocalGameServer::saveState() const {
         writer.Uint64(account.coin);
         writer.Key("exp");
         writer.Uint64(account.exp);
+        writer.Key("lobbyBonusTime");
+        writer.Int64(account.lobbyBonusTime);
         for (const auto& [name, values] : {std::pair<const char*, const std::map<int, int>*>{"counters", &account.counters},
                                            {"flags", &account.flags}}) {
             writer.Key(name);

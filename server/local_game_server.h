@@ -119,6 +119,8 @@ struct Account {
     bool rankRewardTaken = false;
     DemoWorld world;
     PendingBonusGame bonusGame;
+    // Timer 200: the last lobby-bonus collection (UTC seconds); a new account has just collected.
+    int64_t lobbyBonusTime = static_cast<int64_t>(std::time(nullptr));
 };
 
 // A call the server answered: the API path below "api/v1/", the decoded form and the reply.
@@ -218,6 +220,7 @@ public:
     //   bonus_game MACHINE GAME_ID BET PICKS_LEFT
     //                             the newest account has that bonus game pending, PICKS_LEFT to go
     //   free_spins MACHINE N      every account is owed N free spins of MACHINE at its smallest bet
+    //   lobby_bonus_due           the newest account's lobby bonus is due now
     //
     // A new key is one row of that table and a handler beside it.
     struct ControlKey {
@@ -257,6 +260,8 @@ public:
     // Owes the account free spins of the machine at its smallest bet (SlotService::oweFreeSpins).
     bool oweFreeSpins(int accountId, int machineId, int spins);
     void setAccountCoin(int accountId, uint64_t coin);
+    // The account's lobby bonus becomes due now.
+    void makeLobbyBonusDue(int accountId);
     // Every account's spins draw from this seed from now on, each from its start.
     void setSeed(uint64_t seed);
     // Whether "slot/assign" is answered (Options::developerTools).
@@ -314,6 +319,8 @@ private:
                            Account& account);
     // "login/binding_fb" (facebook_binding.cpp).
     std::string answerFacebookBinding(const std::map<std::string, std::string>& form, Account& account);
+    // "lobby/bonus" (lobby_bonus.cpp); empty for any other path.
+    std::string answerLobbyBonus(const std::string& path, Account& account);
     std::string serveDownload(const std::string& path, std::string& contentType, int& status);
     std::string manifestOf(const Package& package, const std::string& base, const std::string& name) const;
     void scanPackages();

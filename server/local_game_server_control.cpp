@@ -196,6 +196,20 @@ std::string freeSpins(LocalGameServer* server, const std::string& value) {
     return std::string();
 }
 
+std::string lobbyBonusDue(LocalGameServer* server, const std::string& value) {
+    if (!words(value).empty()) {
+        return "expected no value";
+    }
+    int id = 0;
+    if (server != nullptr) {
+        if (std::string error = newestAccount(server, id); !error.empty()) {
+            return error;
+        }
+        server->makeLobbyBonusDue(id);
+    }
+    return std::string();
+}
+
 }  // namespace
 
 const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
@@ -209,6 +223,7 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"refuse_pick", "[CODE]", refusePick},
         {"bonus_game", "MACHINE GAME_ID BET PICKS_LEFT", bonusGame},
         {"free_spins", "MACHINE N", freeSpins},
+        {"lobby_bonus_due", "(no value)", lobbyBonusDue},
     };
     return keys;
 }

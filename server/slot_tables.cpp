@@ -88,10 +88,12 @@ bool SlotTables::load(const std::string& folder) {
                        fixedBets[intAt(row, 0)] = FixedBet{intAt(row, 1), intAt(row, 2)};
                    }) &&
          ok;
+    ok = readTable(folder, "VIP", [this](const Row& row) { vipBonusHours[intAt(row, 0)] = intAt(row, 8); }) && ok;
     ok = readTable(folder, "LevelUp",
                    [this](const Row& row) {
                        levels[intAt(row, 0)] =
-                           Level{u64At(row, 1), intAt(row, 2), intAt(row, 3), intAt(row, 4), intAt(row, 5)};
+                           Level{u64At(row, 1), intAt(row, 2), intAt(row, 3), intAt(row, 4), intAt(row, 5),
+                                 intAt(row, 6), intAt(row, 7)};
                    }) &&
          ok;
     readTable(folder, "PokeGame", [this](const Row& row) {

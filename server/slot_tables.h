@@ -45,6 +45,8 @@ struct SlotTables {
         int facebookBonus = 0;
         int maxBet = 0;
         int vipPoint = 0;
+        int lobbyBonus = 0;
+        int lobbyMegaBonus = 0;
     };
     // A pick game: its picks and its five (prize, count) pairs.
     struct PokeGame {
@@ -62,8 +64,9 @@ struct SlotTables {
     std::map<int, FixedBet> fixedBets;
     std::map<int, Level> levels;
     std::map<int, PokeGame> pokeGames;
+    std::map<int, int> vipBonusHours;  // VIP level -> lobby-bonus interval
 
-    // Reads the seven tables from "<folder>/<name>.db3"; false when one is missing or unreadable
+    // Reads the eight tables from "<folder>/<name>.db3"; false when one is missing or unreadable
     // (what was read stays). "PokeGame" is read too when it is there: without it no bonus game is
     // granted.
     bool load(const std::string& folder);

@@ -9,8 +9,10 @@ bool isUnreserved(unsigned char c) {
            c == '.' || c == '_' || c == '~';
 }
 
+// Tokens, and a store purchase's data and signature, which would let anyone replay it.
 bool isCredentialField(const std::string& name) {
-    return name == "auth" || name == "check_auth" || name == "token";
+    return name == "auth" || name == "check_auth" || name == "token" || name == "original_json" ||
+           name == "signature";
 }
 
 }  // namespace

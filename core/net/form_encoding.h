@@ -34,6 +34,6 @@ private:
     std::string _text;
 };
 
-// The body without the fields that carry a login or access token ("auth", "check_auth", "token"),
-// for reports that leave the device.
+// The body without the fields that carry a login or access token ("auth", "check_auth", "token")
+// or a store purchase ("original_json", "signature"), for reports that leave the device.
 std::string withoutCredentialFields(const std::string& body);

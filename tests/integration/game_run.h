@@ -25,8 +25,7 @@
 
 namespace gamerun {
 
-// Stands for the lobby buttons, whose unit comes with a later part of the game: a free part with an
-// empty layout, so that it really opens.
+// A free part with an empty layout, so that it really opens: the base of the runs' own test units.
 class LobbyPart : public UIBasicUnit {
 public:
     explicit LobbyPart(int z) : _z(z) {
@@ -80,8 +79,7 @@ public:
 
 // The game played as the phone would: the application launched on a fresh engine, its requests
 // over real HTTP to the local game server on loopback, which publishes the sample resources.
-// The lobby and the lobby buttons are small test units, so that their opening shows; the top bar is
-// the game's own.
+// The lobby, its button bar and the top bar are the game's own.
 class GameRunTest : public engine::testing::EngineTest {
 protected:
     // With `testPlatform` false the platform bridge in place is kept (the Java bridge's tests).
@@ -102,9 +100,6 @@ protected:
         savedBase_ = MessageCenter::getApiBaseUrl();
         ASSERT_TRUE(MessageCenter::setApiBaseUrl(server->apiBaseUrl()));
         DownloadSettings::set(DownloadSettings{server->resourcesBaseUrl(), server->languageBaseUrl()});
-        for (EUITAG tag : {EUITAG_LOBBY_BUTTONS}) {
-            overrideUnitMaker(tag, [](EUITAG t) { return LobbyPart::make(t); });
-        }
     }
 
     void TearDown() override {

@@ -151,3 +151,6 @@ INSERT INTO StringData VALUES (677, 'Download complete!');
 INSERT INTO StringData VALUES (690, 'This download is already waiting.');
 INSERT INTO StringData VALUES (691, 'You are in the VIP room already.');
 INSERT INTO StringData VALUES (692, 'Download started.');
+INSERT INTO StringData VALUES (661, 'VIP lobby bonus');
+INSERT INTO StringData VALUES (662, 'Your VIP level brings the lobby bonus sooner.');
+INSERT INTO StringData VALUES (31801, 'Your lobby bonus is not ready yet.');

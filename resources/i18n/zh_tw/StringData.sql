@@ -151,3 +151,6 @@ INSERT INTO StringData VALUES (677, '下載完成！');
 INSERT INTO StringData VALUES (690, '此下載已在等候中。');
 INSERT INTO StringData VALUES (691, '您已在貴賓室中。');
 INSERT INTO StringData VALUES (692, '開始下載。');
+INSERT INTO StringData VALUES (661, 'VIP 大廳獎勵');
+INSERT INTO StringData VALUES (662, '您的 VIP 等級讓大廳獎勵更快到來。');
+INSERT INTO StringData VALUES (31801, '大廳獎勵尚未準備好。');

@@ -256,6 +256,7 @@ TEST(FormEncodingTest, ValuesAndListsAndReports) {
         {"token=t&platform=2", "platform=2"},
         {"platform=2&googleMail=a&check_auth=g", "platform=2&googleMail=a"},
         {"platform=2&token=f&auth=g", "platform=2"},
+        {"platform=2&auth=a&payment=1&product_id=p&original_json=%7B%7D&signature=s%2B", "platform=2&payment=1&product_id=p"},
         {"platform=2", "platform=2"},
         {"authority=1&x=2", "authority=1&x=2"},
         {"", ""},
