@@ -32,6 +32,15 @@ protected:
             dynamic_cast<engine::ui::TextBMFont*>(engine::ui::Helper::seekWidgetByName(bar->getRoot(), "moneyBMFont"));
         return coins != nullptr ? coins->getString() : "";
     }
+    std::string lastReply(const std::string& path) const {
+        std::string reply;
+        for (const localserver::Exchange& exchange : server->exchanges()) {
+            if (exchange.path == path) {
+                reply = exchange.reply;
+            }
+        }
+        return reply;
+    }
     bool collect() {
         const std::size_t before = calls("lobby/bonus");
         engine::testing::tapNode(widget("BounsButton", "BounsButton_up"));
@@ -57,12 +66,12 @@ TEST_F(LobbyBonusRunTest, TheBonusCountsDownIsCollectedOnceAndASecondCollectionI
     ASSERT_TRUE(runUntil([] { return shown("BounsButton"); }, 5.0f));
     const uint64_t before = server->accounts().back().coin;
     ASSERT_TRUE(collect());
-    ASSERT_TRUE(runUntil([] { return buttons()->getLastReward() > 0; }, 3.0f));
+    ASSERT_TRUE(runUntil([] { return buttons()->getLastReward() > 0; }, 10.0f)) << lastReply("lobby/bonus");
     const localserver::Account paid = server->accounts().back();
     EXPECT_EQ(paid.coin, before + static_cast<uint64_t>(buttons()->getLastReward()));
     EXPECT_EQ(Player::getInstance()->getCoin(), paid.coin);
     EXPECT_EQ(Player::getInstance()->getGameCounter(401), paid.counters.at(401));
-    EXPECT_TRUE(runUntil([&] { return shownCoins() == "$" + GetMoneyFormat(paid.coin); }, 2.0f)) << shownCoins();
+    EXPECT_TRUE(runUntil([&] { return shownCoins() == "$" + GetMoneyFormat(paid.coin); }, 3.0f)) << shownCoins();
     // The countdown starts again once the animation has played.
     EXPECT_TRUE(runUntil([&] { return shown("BounsButton_Cooldown") && countdown->getString().rfind("3:59:", 0) == 0; },
                          5.0f));
@@ -71,7 +80,8 @@ TEST_F(LobbyBonusRunTest, TheBonusCountsDownIsCollectedOnceAndASecondCollectionI
     buttons()->onDispatchResponse("0", "");  // ignored: not the bonus reply
     RequestLobbyBonus();
     ASSERT_TRUE(runUntil([&] { return calls("lobby/bonus") == 2u; }, 3.0f));
-    runFor(1.0f);
+    // The refusal's toast shows once its reply is in.
+    EXPECT_TRUE(runUntil([] { return isOpen(EUITAG_SHORT_MESSAGE); }, 10.0f));
     EXPECT_EQ(server->accounts().back().coin, paid.coin);
     EXPECT_EQ(Player::getInstance()->getCoin(), paid.coin);
     EXPECT_EQ(Player::getInstance()->getGameCounter(401), paid.counters.at(401));

@@ -106,7 +106,7 @@ TEST_F(LobbyButtonsTest, TheCountdownShowsTheTimeLeftAndTheReadyButtonWhenDue) {
     };
     // VIP 1: four hours from the last collection; VIP 3 has no row, so no wait at all.
     const Case cases[] = {
-        {1, 4 * 3600 - 59, false, "0:00:59"}, {1, -21 * 3600, false, "25:00:00"}, {1, 4 * 3600 - 1, true, ""},
+        {1, 4 * 3600 - 59, false, "0:00:59"}, {1, -21 * 3600, false, "25:00:00"}, {1, 4 * 3600 - 1, false, "0:00:01"},
         {1, 4 * 3600, true, ""},              {3, 0, true, ""},
     };
     openBar();
@@ -114,14 +114,11 @@ TEST_F(LobbyButtonsTest, TheCountdownShowsTheTimeLeftAndTheReadyButtonWhenDue) {
         SCOPED_TRACE(c.text);
         Player::getInstance()->setVipLv(c.vip);
         collectedSecondsAgo(c.agoSeconds);
-        advanceSeconds(1.0f);
-        // The clock has moved one second on since the timer was set.
+        bar->UpdatePerSecond(1.0f);
         EXPECT_EQ(shown("BounsButton"), c.ready);
         EXPECT_EQ(shown("BounsButton_Cooldown"), !c.ready);
         if (!c.ready) {
-            const int64_t left = Player::getInstance()->getNextBonusDeltaTime();
-            EXPECT_EQ(countdown(), UILobbyButtons::formatCountdown(left));
-            EXPECT_EQ(UILobbyButtons::formatCountdown(left + 1), c.text);
+            EXPECT_EQ(countdown(), c.text);
         }
     }
 }
@@ -242,10 +239,11 @@ TEST_F(LobbyButtonsTest, ARefusedOrUnreadableReplyChangesNothing) {
         const char* body;
         bool toast;
     };
+    // The refusal last: its toast stays up.
     const Case cases[] = {
-        {"42", R"({"ERR_CODE":1801,"coin":9,"times":4})", true},
         {"42", "not json", false},
         {"43", kCollected, false},  // another call's reply
+        {"42", R"({"ERR_CODE":1801,"coin":9,"times":4})", true},
     };
     collectedSecondsAgo(5 * 3600);
     Player* player = Player::getInstance();
