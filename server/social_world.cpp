@@ -109,7 +109,7 @@ std::string LocalGameServer::answerSocial(const std::string& path, const std::ma
         saveState();
     }
     // Only screens read these; each screen adds its members.
-    if (path == "member/profile" || path == "member/express" || path == "lobby/bonus") {
+    if (path == "member/profile" || path == "member/express") {
         return Reply(kOk).str();
     }
     if (path == "friends") {
