@@ -116,6 +116,7 @@ void writeWorld(Writer& w, const DemoWorld& world) {
     writePlayers(w, "recommendations", world.recommendations);
     writeTexts(w, "invitedNames", world.invitedNames);
     writeTexts(w, "deliveredTokens", world.deliveredTokens);
+    writeTexts(w, "usedCodes", world.usedCodes);
     w.Key("gifts");
     w.StartArray();
     for (const DemoGift& gift : world.gifts) {
@@ -185,6 +186,7 @@ void readWorld(const rapidjson::Value& value, DemoWorld& world) {
     world.recommendations = readPlayers(value, "recommendations");
     world.invitedNames = readTexts(value, "invitedNames");
     world.deliveredTokens = readTexts(value, "deliveredTokens");
+    world.usedCodes = readTexts(value, "usedCodes");
     eachOf(value, "gifts", [&world](const rapidjson::Value& e) {
         if (e.IsObject()) {
             world.gifts.push_back(DemoGift{intOf(e, "uniqueID"), intOf(e, "giftType"), intOf(e, "awardType"),

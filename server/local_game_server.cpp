@@ -291,7 +291,10 @@ void LocalGameServer::setUpRoutes() {
             response.set_content(std::move(*replaced), "application/json");
             return;
         }
-        response.set_content(answer(request.matches[1], parseForm(request.body)), "application/json");
+        int status = 200;
+        std::string body = answer(request.matches[1], parseForm(request.body), status);
+        response.status = status;
+        response.set_content(std::move(body), "application/json");
     });
     _server->Get(R"(/lmr/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
         if (std::optional<std::string> replaced = replacedContent(request.path)) {
@@ -317,8 +320,13 @@ void LocalGameServer::setUpRoutes() {
     });
 }
 
-std::string LocalGameServer::answer(const std::string& path, const Form& form) {
+std::string LocalGameServer::answer(const std::string& path, const Form& form, int& status) {
     std::lock_guard<std::mutex> lock(_mutex);
+    if (takeFailingCall(path)) {
+        status = 500;
+        _exchanges.push_back(Exchange{path, form, std::string()});
+        return std::string();
+    }
     const std::optional<int> forced = takeForcedCode(path);
     std::string reply = forced ? Reply(*forced).str() : answerUnlocked(path, form);
     _exchanges.push_back(Exchange{path, form, reply});

@@ -90,6 +90,7 @@ struct DemoWorld {
     std::vector<DemoBagItem> bag;
     std::vector<ServerOrder> orders;
     std::vector<std::string> deliveredTokens;  // purchase tokens credited already
+    std::vector<std::string> usedCodes;        // promo codes this account has redeemed
     std::vector<ServerNotice> notices;
     std::string enteredCode;  // the other account's invite code this one entered
     int nextId = 1;           // for gifts, notices and bag entries
@@ -221,6 +222,8 @@ public:
     //                             the newest account has that bonus game pending, PICKS_LEFT to go
     //   free_spins MACHINE N      every account is owed N free spins of MACHINE at its smallest bet
     //   lobby_bonus_due           the newest account's lobby bonus is due now
+    //   shop_event MINUTES | off  the coin shop's bonus event runs from now for MINUTES, or is over
+    //   status_500 PATH           the next call of PATH is answered with HTTP status 500, unserved
     //
     // A new key is one row of that table and a handler beside it.
     struct ControlKey {
@@ -262,6 +265,10 @@ public:
     void setAccountCoin(int accountId, uint64_t coin);
     // The account's lobby bonus becomes due now.
     void makeLobbyBonusDue(int accountId);
+    // The coin shop's bonus event window, UTC seconds; over when end is in the past.
+    void setShopEvent(int64_t begin, int64_t end);
+    // The next call of the path is answered with HTTP status 500 and not served.
+    void failNextCall(const std::string& path);
     // Every account's spins draw from this seed from now on, each from its start.
     void setSeed(uint64_t seed);
     // Whether "slot/assign" is answered (Options::developerTools).
@@ -303,8 +310,11 @@ private:
     void setUpRoutes();
     // The forced code of the path, one call counted; unset when none is forced. Under the lock.
     std::optional<int> takeForcedCode(const std::string& path);
+    // Whether the path's next call fails with status 500, that call counted. Under the lock.
+    bool takeFailingCall(const std::string& path);
     std::optional<std::string> replacedContent(const std::string& path) const;
-    std::string answer(const std::string& path, const std::map<std::string, std::string>& form);
+    // Status 200 unless the call is made to fail.
+    std::string answer(const std::string& path, const std::map<std::string, std::string>& form, int& status);
     std::string answerUnlocked(const std::string& path, const std::map<std::string, std::string>& form);
     // The leader-board and support-mail calls (leaders_mail.cpp); empty for any other path.
     std::string answerLeadersAndMail(const std::string& path, const std::map<std::string, std::string>& form,
@@ -348,6 +358,9 @@ private:
     std::map<int, Package> _machines;           // by machine id, from the content's "Machines/%04d/"
     uint64_t _tokenCounter = 0;
     std::map<std::string, ForcedCode> _forcedCodes;  // by call path
+    std::vector<std::string> _failingPaths;           // answered once with status 500
+    int64_t _shopEventBegin = 0;                      // UTC seconds; no event by default
+    int64_t _shopEventEnd = 0;
     std::unique_ptr<SlotService> _slots;
     std::unique_ptr<StoreStandIn> _store;
 };

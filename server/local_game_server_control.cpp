@@ -1,5 +1,7 @@
 // The server's control keys: what tests and play scripts tell it in this process.
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 
 #include "server/local_game_server.h"
@@ -210,6 +212,31 @@ std::string lobbyBonusDue(LocalGameServer* server, const std::string& value) {
     return std::string();
 }
 
+std::string shopEvent(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    int minutes = 0;
+    const bool off = parts.size() == 1 && parts[0] == "off";
+    if (parts.size() != 1 || (!off && !parseInt(parts[0], minutes, 1))) {
+        return "expected MINUTES or off";
+    }
+    if (server != nullptr) {
+        const int64_t now = static_cast<int64_t>(std::time(nullptr));
+        server->setShopEvent(off ? 0 : now, off ? 0 : now + 60 * static_cast<int64_t>(minutes));
+    }
+    return std::string();
+}
+
+std::string status500(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    if (parts.size() != 1) {
+        return "expected PATH";
+    }
+    if (server != nullptr) {
+        server->failNextCall(parts[0]);
+    }
+    return std::string();
+}
+
 }  // namespace
 
 const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
@@ -224,6 +251,8 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"bonus_game", "MACHINE GAME_ID BET PICKS_LEFT", bonusGame},
         {"free_spins", "MACHINE N", freeSpins},
         {"lobby_bonus_due", "(no value)", lobbyBonusDue},
+        {"shop_event", "MINUTES | off", shopEvent},
+        {"status_500", "PATH", status500},
     };
     return keys;
 }
@@ -252,6 +281,26 @@ void LocalGameServer::forceErrorCode(const std::string& path, int code, int time
     } else {
         _forcedCodes[path] = ForcedCode{code, times};
     }
+}
+
+void LocalGameServer::setShopEvent(int64_t begin, int64_t end) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _shopEventBegin = begin;
+    _shopEventEnd = end;
+}
+
+void LocalGameServer::failNextCall(const std::string& path) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _failingPaths.push_back(path);
+}
+
+bool LocalGameServer::takeFailingCall(const std::string& path) {
+    auto it = std::find(_failingPaths.begin(), _failingPaths.end(), path);
+    if (it == _failingPaths.end()) {
+        return false;
+    }
+    _failingPaths.erase(it);
+    return true;
 }
 
 std::optional<int> LocalGameServer::takeForcedCode(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,31 @@ struct ShopProduct {
     const char* storeId;
     uint64_t coins;
     int bonusPer;
-    uint64_t bonusCoins;
+    int eventPer;
     int vipPoints;
     int hot;
+
+    // The coins paid: the base, its bonus, and the event's bonus while the event runs.
+    uint64_t paid(bool event) const {
+        return coins + coins * static_cast<uint64_t>(bonusPer + (event ? eventPer : 0)) / 100;
+    }
 };
 
-const ShopProduct kShopProducts[] = {{1, "demo.coins.100k", 100000, 0, 0, 200, 0},
-                                     {2, "demo.coins.600k", 500000, 20, 100000, 1000, 1},
-                                     {3, "demo.coins.3m", 2000000, 50, 1000000, 5000, 2}};
+// The coin-shop list, priced by the server alone: what a purchase pays is read here, never from
+// the order or the store.
+const ShopProduct kShopProducts[] = {{1, "demo.coins.100k", 100000, 0, 10, 200, 0},
+                                     {2, "demo.coins.600k", 500000, 20, 10, 1000, 1},
+                                     {3, "demo.coins.3m", 2000000, 50, 20, 5000, 2},
+                                     {4, "demo.coins.7m", 4000000, 75, 20, 10000, 0},
+                                     {5, "demo.coins.20m", 10000000, 100, 30, 25000, 0},
+                                     {6, "demo.coins.60m", 25000000, 140, 40, 60000, 0}};
+
+// The promo code that adds a gift, once per account.
+constexpr const char* kPromoCode = "DEMO-GIFT-2026";
+constexpr uint64_t kPromoGift = 50000;
+constexpr int kPromoGiftInfo = 528;  // the text of the game's own gifts
+constexpr int kPromoUnknown = 2101;
+constexpr int kPromoUsed = 2102;
 
 // A pop-up offer product: the coins grow with the id.
 uint64_t offerCoins(int id) { return 300000ULL * static_cast<uint64_t>(id); }
@@ -67,10 +85,13 @@ int vipLevelOf(int points, const std::string& contentRoot, int current) {
     return std::max(level, current);
 }
 
-void saleMembers(Writer& w, const char* prefix, int year) {
+// "Begin…"/"End…" members of a UTC time.
+void saleMembers(Writer& w, const char* prefix, int64_t at) {
+    const std::time_t time = static_cast<std::time_t>(at);
+    std::tm utc{};
+    gmtime_r(&time, &utc);
     const char* parts[] = {"Year", "Month", "Day", "Hour", "Minute"};
-    const int values[] = {year, year == 2020 ? 1 : 12, year == 2020 ? 1 : 31, year == 2020 ? 0 : 23,
-                          year == 2020 ? 0 : 59};
+    const int values[] = {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min};
     for (int i = 0; i < 5; ++i) {
         w.Key((std::string(prefix) + parts[i]).c_str());
         w.Int(values[i]);
@@ -87,7 +108,19 @@ std::string textMember(const rapidjson::Value& object, const char* name) {
 std::string LocalGameServer::answerShop(const std::string& path, const std::map<std::string, std::string>& form,
                                         Account& account) {
     DemoWorld& world = account.world;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const bool event = now >= _shopEventBegin && now <= _shopEventEnd;
     if (path == "iapshop/serial") {
+        const std::string code = formText(form, "serialNumber");
+        if (code != kPromoCode) {
+            return Reply(kPromoUnknown).str();
+        }
+        if (std::find(world.usedCodes.begin(), world.usedCodes.end(), code) != world.usedCodes.end()) {
+            return Reply(kPromoUsed).str();
+        }
+        world.usedCodes.push_back(code);
+        world.gifts.push_back(DemoGift{world.nextId++, 1, 1, static_cast<int64_t>(kPromoGift), 0, "", kPromoGiftInfo});
+        saveState();
         return Reply(kOk).str();
     }
     if (path == "iapshop/products") {
@@ -102,19 +135,19 @@ std::string LocalGameServer::answerShop(const std::string& path, const std::map<
             w.Key("Coins");
             w.Uint64(p.coins);
             w.Key("BoCoins");
-            w.Uint64(p.bonusCoins);
+            w.Uint64(p.paid(false));
             w.Key("EventPer");
-            w.Int(0);
+            w.Int(p.eventPer);
             w.Key("EveCoins");
-            w.Uint64(0);
+            w.Uint64(p.paid(true));
             w.Key("VIPPoints");
             w.Int(p.vipPoints);
             w.Key("Hot");
             w.Int(p.hot);
             w.Key("GoodsID");
             w.String(p.storeId);
-            saleMembers(w, "Begin", 2020);
-            saleMembers(w, "End", 2037);
+            saleMembers(w, "Begin", _shopEventBegin);
+            saleMembers(w, "End", _shopEventEnd);
             w.EndObject();
         }
         w.EndObject();
@@ -199,7 +232,7 @@ std::string LocalGameServer::answerShop(const std::string& path, const std::map<
         if (order->productType == kShop) {
             for (const ShopProduct& p : kShopProducts) {
                 if (p.id == order->tableId) {
-                    coins = p.coins + p.bonusCoins;
+                    coins = p.paid(event);
                     vipPoints = p.vipPoints;
                 }
             }

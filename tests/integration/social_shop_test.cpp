@@ -82,7 +82,7 @@ TEST_F(SocialShopRunTest, LoginEndFillsTheSocialListsAndTheShop) {
     EXPECT_EQ(player()->getInvitedFBFriends(), (std::vector<std::string>{"Ann Lee", "Bo Chen"}));
 
     // Both product lists, the pop-up ones those the sample PopBanner rows name; the store set up once.
-    EXPECT_EQ(player()->getIAPProduct().size(), 3u);
+    EXPECT_EQ(player()->getIAPProduct().size(), 6u);
     std::vector<int> offers;
     for (const PopBannerProduct& p : player()->getPopBannerProduct()) {
         offers.push_back(p.ID);
@@ -100,7 +100,7 @@ TEST_F(SocialShopRunTest, LoginEndFillsTheSocialListsAndTheShop) {
     std::sort(named.begin(), named.end());
     ASSERT_FALSE(named.empty());
     EXPECT_EQ(offers, named);
-    EXPECT_EQ(platform.productIDs.size(), 3 + named.size());
+    EXPECT_EQ(platform.productIDs.size(), 6 + named.size());
     EXPECT_EQ(platform.storeInits, 1);
 
     // A notice added on the server reaches the model with the next notice request.

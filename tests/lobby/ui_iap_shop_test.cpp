@@ -384,6 +384,7 @@ TEST_F(IAPShopTest, AVipLevelChangeAsksForTheProductsAgainWithinASecond) {
 
     Player::getInstance()->setVipLv(3);
     advanceSeconds(1.1f);
+    EXPECT_TRUE(transport->waitForRequests(2));
     EXPECT_EQ(sentTo("iapshop/products").size(), 2u);
     EXPECT_FALSE(shown("VipPointTips_Hint"));
 }

@@ -170,3 +170,5 @@ INSERT INTO StringData VALUES (206, 'Enter your code');
 INSERT INTO StringData VALUES (207, 'Enter a promo code to receive a gift.');
 INSERT INTO StringData VALUES (208, 'Buy this to reach %s1!');
 INSERT INTO StringData VALUES (1052, 'CARDS');
+INSERT INTO StringData VALUES (32101, 'This code is not valid.');
+INSERT INTO StringData VALUES (32102, 'You have already used this code.');

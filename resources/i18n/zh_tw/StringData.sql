@@ -170,3 +170,5 @@ INSERT INTO StringData VALUES (206, '請輸入序號');
 INSERT INTO StringData VALUES (207, '輸入序號即可獲得禮物。');
 INSERT INTO StringData VALUES (208, '購買此項即可達到%s1！');
 INSERT INTO StringData VALUES (1052, '點數卡');
+INSERT INTO StringData VALUES (32101, '此序號無效。');
+INSERT INTO StringData VALUES (32102, '你已使用過此序號。');
