@@ -63,7 +63,12 @@ void HostPlatform::openExitGame(const std::string& a, const std::string& b, cons
     pass(&P::openExitGame, a, b, c, d);
 }
 
-void HostPlatform::BuyProduct(const std::string& id, const std::string& auth) { pass(&P::BuyProduct, id, auth); }
+void HostPlatform::BuyProduct(const std::string& id, const std::string& auth) {
+    pass(&P::BuyProduct, id, auth);
+    if (_store) {
+        _store(id, auth);
+    }
+}
 void HostPlatform::insertProductID(const std::string& id) { pass(&P::insertProductID, id); }
 void HostPlatform::consumeProduct(const std::string& id) { pass(&P::consumeProduct, id); }
 std::string HostPlatform::getProductPrice(const std::string& id) {

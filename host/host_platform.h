@@ -20,6 +20,10 @@ public:
     void setInner(std::function<PlatformProtocol*()> acquire, std::function<void()> release);
     // Makes this the implementation of every platform facade made from now on.
     void install();
+    // Who plays the store: told of every purchase the game starts, after the platform in place.
+    void setStore(std::function<void(const std::string& productId, const std::string& billingAuth)> store) {
+        _store = std::move(store);
+    }
 
     Dialog dialog() const { return _dialog; }
     static const char* dialogName(Dialog dialog);
@@ -88,6 +92,7 @@ private:
         }
     }
 
+    std::function<void(const std::string&, const std::string&)> _store;
     std::function<PlatformProtocol*()> _acquire;
     std::function<void()> _release;
     PlatformProtocol* _inner = nullptr;

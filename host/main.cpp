@@ -48,6 +48,8 @@
 #include "app/game_units.h"
 #include "core/download/download_settings.h"
 #include "core/net/message_center.h"
+#include "core/platform/platform_callbacks.h"
+#include "core/platform/purchase_records.h"
 #include "engine/base/log.h"
 #include "engine/network/curl_transport.h"
 #include "engine/network/http_client.h"
@@ -58,6 +60,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/glview.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scheduler.h"
 #include "engine/testing/network_pace.h"
 #include "engine/ui/widget.h"
 #include "host/host_output.h"
@@ -413,6 +416,27 @@ bool loadScripts(const Settings& settings, std::vector<PlayScript>& scripts) {
     return true;
 }
 
+// The store's report of a completed purchase, as the payment activity makes it.
+void reportPurchase(const std::string& productId, const std::string& purchaseJson, const std::string& signature,
+                    bool javaSide) {
+#ifdef CASINO_HOST_JVM
+    if (javaSide) {
+        JavaStandIns::fire("RequestPurchase", false,
+                           {purchaseJson, signature, std::string("USD"), std::string(), productId});
+        return;
+    }
+#else
+    (void)javaSide;
+#endif
+    GooglePurchaseRequestData purchase;
+    purchase.payment = 1;
+    purchase.productID = productId;
+    purchase.currency = "USD";
+    purchase.purchaseJson = purchaseJson;
+    purchase.signature = signature;
+    PlatformCallbacks::getInstance()->requestPurchase(purchase);
+}
+
 // Plays hold the phone's system dialogs up until a step answers them; the Java side, when it
 // runs, still hears every platform call.
 void installHostPlatform(HostPlatform& platform, bool javaSide) {
@@ -499,6 +523,19 @@ int main(int argc, char** argv) {
     HostPlatform platform;
     if (!scripts.empty()) {
         installHostPlatform(platform, javaSide);
+    }
+    if (server != nullptr) {
+        // Our server's store stand-in completes the purchases the plays start, and the payment
+        // activity reports them (through the Java side when it runs) on a later frame.
+        platform.setStore([&server, javaSide](const std::string& productId, const std::string& billingAuth) {
+            const auto purchase = server->completeStorePurchase(billingAuth);
+            if (!purchase || purchase->productId != productId) {
+                return;
+            }
+            Director::getInstance()->getScheduler()->performFunctionInMainThread([purchase = *purchase, javaSide] {
+                reportPurchase(purchase.productId, purchase.originalJson, purchase.signature, javaSide);
+            });
+        });
     }
     registerGameUnits();
     auto app = std::make_unique<GameApp>();
