@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <rapidjson/document.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -181,6 +182,69 @@ TEST_F(LocalGameServerTest, OnlyTheStoresPurchaseOfTheAccountsOwnOpenOrderIsCred
     EXPECT_EQ(server.accounts()[0].coin, before + 100000);
     EXPECT_EQ(server.accounts()[0].flags.at(403), 1);
     EXPECT_EQ(server.accounts()[1].flags.count(403), 0u);
+}
+
+TEST_F(LocalGameServerTest, TheShopPricesByItsOwnListAndItsEventWindow) {
+    LocalGameServer server(options);
+    ASSERT_TRUE(server.start());
+    const std::string a = "platform=2&auth=" + newGuest(server);
+    auto buy = [&](const char* table, const char* product) {
+        // The order's price and currency are the client's: the server reads neither.
+        rapidjson::Document ordered = post(server, "iapshop/order",
+                                           a + "&payment=1&product_type=1&table_id=" + table +
+                                               "&popbanner_id=0&product_id=" + product + "&currency=XXX&price=999999");
+        auto purchase = server.completeStorePurchase(ordered["billingAuth"].GetString());
+        const uint64_t before = server.accounts()[0].coin;
+        post(server, "iapshop/googleplay",
+             a + "&payment=1&product_id=" + product + "&currency=XXX&price=0&original_json=" +
+                 formValue(purchase->originalJson) + "&signature=" + formValue(purchase->signature));
+        return server.accounts()[0].coin - before;
+    };
+    rapidjson::Document products = post(server, "iapshop/products", a);
+    ASSERT_EQ(products["products"].MemberCount(), 6u);
+    int hot[3] = {};
+    for (const auto& product : products["products"].GetObject()) {
+        ++hot[product.value["Hot"].GetInt()];
+    }
+    EXPECT_EQ(hot[1], 1);
+    EXPECT_EQ(hot[2], 1);
+    const rapidjson::Value& second = products["products"]["2"];
+    EXPECT_EQ(second["BoCoins"].GetUint64(), 600000u);
+    EXPECT_EQ(second["EveCoins"].GetUint64(), 650000u);
+    EXPECT_LT(second["EndYear"].GetInt(), 2000) << "no event unless one is set";
+    EXPECT_EQ(buy("2", "demo.coins.600k"), 600000u);
+
+    EXPECT_EQ(server.control("shop_event", "90"), "");
+    products = post(server, "iapshop/products", a);
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    EXPECT_EQ(products["products"]["1"]["BeginYear"].GetInt(), utc.tm_year + 1900);
+    EXPECT_EQ(buy("2", "demo.coins.600k"), 650000u);
+    EXPECT_EQ(server.control("shop_event", "off"), "");
+    EXPECT_EQ(buy("2", "demo.coins.600k"), 600000u);
+    EXPECT_NE(server.control("shop_event", "0"), "");
+}
+
+TEST_F(LocalGameServerTest, APromoCodeAddsAGiftOnceAndACallCanBeMadeToFail) {
+    LocalGameServer server(options);
+    ASSERT_TRUE(server.start());
+    const std::string a = "platform=2&auth=" + newGuest(server);
+    const auto redeem = [&](const std::string& code) {
+        return post(server, "iapshop/serial", a + "&serialNumber=" + code)["ERR_CODE"].GetInt();
+    };
+    const std::size_t gifts = post(server, "member/gift", a + "&page=1")["giftData"].MemberCount();
+    EXPECT_EQ(redeem("NOPE"), 2101);
+    EXPECT_EQ(redeem("DEMO-GIFT-2026"), 1);
+    EXPECT_EQ(redeem("DEMO-GIFT-2026"), 2102);
+    EXPECT_EQ(post(server, "member/gift", a + "&page=1")["giftData"].MemberCount(), gifts + 1);
+
+    EXPECT_EQ(server.control("status_500", "sync/flag"), "");
+    httplib::Client client("127.0.0.1", server.port());
+    auto failed = client.Post("/api/v1/sync/flag", a, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->status, 500);
+    EXPECT_EQ(post(server, "sync/flag", a)["ERR_CODE"].GetInt(), 1) << "the next call only";
 }
 
 TEST_F(LocalGameServerTest, AnInviteCodeIsAnotherAccountsAndIsEnteredOnce) {
