@@ -27,6 +27,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/timeline.h"
+#include "lobby/ui_lobby_buttons.h"
 #include "ui/framework/ui_common.h"
 #include "ui/framework/ui_controller.h"
 #include "ui/framework/ui_short_message.h"
@@ -35,6 +36,7 @@
 using namespace engine;
 using widgets::onRelease;
 using widgets::seek;
+using widgets::show;
 
 namespace {
 
@@ -55,12 +57,6 @@ constexpr int kWebPaymentTab = 1052;
 constexpr float kVipTipTop = 410.0f;
 constexpr float kVipTipRowStep = 66.0f;
 constexpr const char* kParticleFiles[] = {"Particle/buynow_button01.plist", "Particle/buynow_button02.plist"};
-
-void show(Node* node, bool visible) {
-    if (node != nullptr) {
-        node->setVisible(visible);
-    }
-}
 
 void setText(ui::Text* text, const std::string& value) {
     if (text != nullptr) {
@@ -373,11 +369,8 @@ void UIIAPShop::updateEvent() {
     }
     show(_eventTime, _eventActive);
     if (_eventActive && _eventTime != nullptr) {
-        const int64_t left = std::max<int64_t>(ConvertGlobalTimeToTimeT(products.front().end) - serverNow(), 0);
-        char text[48];
-        std::snprintf(text, sizeof(text), "%" PRId64 ":%.2d:%.2d", left / 3600, static_cast<int>(left / 60 % 60),
-                      static_cast<int>(left % 60));
-        _eventTime->setString(text);
+        _eventTime->setString(
+            UILobbyButtons::formatCountdown(ConvertGlobalTimeToTimeT(products.front().end) - serverNow()));
     }
 }
 

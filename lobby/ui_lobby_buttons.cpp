@@ -28,6 +28,7 @@
 using namespace engine;
 using widgets::onRelease;
 using widgets::seek;
+using widgets::show;
 
 namespace {
 
@@ -46,12 +47,6 @@ constexpr float kCoinRestSeconds = 9.0f;
 constexpr float kLightFadeSeconds = 1.0f;
 constexpr float kLightHiddenSeconds = 10.0f;
 constexpr int kBarPercentPerTime = 20;
-
-void show(Node* node, bool visible) {
-    if (node != nullptr) {
-        node->setVisible(visible);
-    }
-}
 
 bool shown(Node* node) { return node != nullptr && node->isVisible(); }
 

@@ -26,4 +26,11 @@ inline void onRelease(engine::ui::Widget* widget, int clickSound, std::function<
     widget->addClickEventListener([action = std::move(action)](engine::Ref*) { action(); });
 }
 
+// Shows or hides a widget the layout may lack.
+inline void show(engine::Node* node, bool visible) {
+    if (node != nullptr) {
+        node->setVisible(visible);
+    }
+}
+
 }  // namespace widgets
