@@ -17,7 +17,6 @@
 #include "engine/ui/ui_helper.h"
 #include "host/java/java_stand_ins.h"
 #include "lobby/ui_iap_shop.h"
-#include "lobby/ui_main_menu.h"
 #include "tests/integration/game_run.h"
 
 using namespace gamerun;
@@ -65,11 +64,7 @@ protected:
         launch();
         ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << state();
         ASSERT_TRUE(idle());
-        // The top bar takes touches once the opening pop-ups are through.
-        ASSERT_TRUE(runUntil([] {
-            auto* topBar = dynamic_cast<UIMainMenu*>(UIController::getInstance()->findUnit(EUITAG_MAINMENU));
-            return topBar != nullptr && !topBar->isTouchMaskActive();
-        }));
+        ASSERT_TRUE(runUntil(lobbyTakesTouches));
         calls_.clear();
         JavaStandIns::takeCalls();
     }

@@ -51,6 +51,7 @@ protected:
 TEST_F(LobbyBonusRunTest, TheBonusCountsDownIsCollectedOnceAndASecondCollectionIsRefused) {
     launch();
     ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << state();
+    ASSERT_TRUE(runUntil(lobbyTakesTouches));
     ASSERT_NE(buttons(), nullptr);
     ASSERT_TRUE(isOpen(EUITAG_LOBBY_BUTTONS));
     // A new account has just collected: VIP 1 waits four hours.
