@@ -46,6 +46,9 @@ class LobbyRunTest : public GameRunTest {
 protected:
     void SetUp() override {
         GameRunTest::SetUp();
+        // The poster taps aim at the posters' centres, which the button bar covers: it stays a
+        // stand-in here (the bar has runs of its own).
+        overrideUnitMaker(EUITAG_LOBBY_BUTTONS, [](EUITAG t) { return LobbyPart::make(t); });
         if (standInTopBar) {
             bar = new NoticeTopBar();
             overrideUnitMaker(EUITAG_MAINMENU, [this](EUITAG) { return bar; });
