@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "casino/build_settings.h"
 #include "core/audio/audio_manager.h"
 #include "core/net/error_codes.h"
 #include "core/net/reply_reader.h"
@@ -27,9 +28,11 @@
 #include "engine/ui/text.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/timeline.h"
+#include "lobby/banner_actions.h"
 #include "lobby/ui_lobby_buttons.h"
 #include "ui/framework/ui_common.h"
 #include "ui/framework/ui_controller.h"
+#include "ui/framework/ui_custom_web_view.h"
 #include "ui/framework/ui_short_message.h"
 #include "ui/framework/widget_helpers.h"
 
@@ -199,6 +202,14 @@ bool UIIAPShop::createUI() {
     }
     onRelease(seek(page2, "EnterCode"), 0, [this] { onAttachIME(); });
     setText(seek<ui::Text>(page2, "Text_info"), safeGetStringData(kCodeInfo));
+
+    ui::Widget* cards = seek(page3, "ScrollView");
+    for (const auto& [name, tag] : {std::pair<const char*, int>{"Button_01", 4}, {"Button_02", 3}}) {
+        if (ui::Widget* button = seek(cards, name)) {
+            button->setTag(tag);
+            onRelease(button, 0, [this, tag = tag] { onTouchMycard(tag); });
+        }
+    }
 
     _vipTip = seek(_root, "VipPointTips_Hint");
     _vipTipText = seek<ui::Text>(_vipTip, "Label_200");
@@ -543,6 +554,22 @@ void UIIAPShop::onTouchSendCodeButton() {
 void UIIAPShop::onAttachIME() {
     if (_codeBox != nullptr) {
         _codeBox->openKeyboard();
+    }
+}
+
+std::string UIIAPShop::paymentPageAddress(int tag, const std::string& auth) {
+    const char* path = tag == 4 ? "/store/gash" : (tag == 3 ? "/store/mycar" : nullptr);
+    if (path == nullptr) {
+        return std::string();
+    }
+    // The banner actions' rule: the token only on an https page of the game's own host, encoded.
+    const std::string host = casino::build_settings::kGameWebHost;
+    return bannerWebAddress("https://" + host + path, 1, auth, host);
+}
+
+void UIIAPShop::onTouchMycard(int tag) {
+    if (auto* web = dynamic_cast<UICustomWebView*>(UIController::getInstance()->getController(EUITAG_CUSTOM_WEBVIEW))) {
+        web->openWithURL(paymentPageAddress(tag, Player::getInstance()->getAuth()));
     }
 }
 

@@ -63,6 +63,10 @@ public:
     void onTouchPageButton(int page);
     void onTouchSendCodeButton();
     void onAttachIME();
+    // A prepaid-card payment page in the in-game web view: tag 4 and tag 3 name the two pages.
+    void onTouchMycard(int tag);
+    // The page's address: on the game's own web host, with the login token; empty for another tag.
+    static std::string paymentPageAddress(int tag, const std::string& auth);
 
     // The order of a product: its row, store id and currency, and the leading digits of its price.
     static OrderRequestData orderOf(const IAPProduct& product);

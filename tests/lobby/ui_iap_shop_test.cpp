@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_helper.h"
 #include "tests/lobby/lobby_test_support.h"
+#include "ui/framework/ui_custom_web_view.h"
 #include "ui/framework/ui_short_message.h"
 
 using namespace lobbytest;
@@ -403,6 +404,24 @@ TEST_F(IAPShopTest, AnAcceptedPromoCodeShowsTheToastAndRefreshesTheGifts) {
         EXPECT_EQ(toast != nullptr && toast->isOpen(), c.accepted);
         EXPECT_EQ(Player::getInstance()->isGiftDataDirty(), c.accepted);
     }
+}
+
+TEST_F(IAPShopTest, ThePaymentPagesCarryTheTokenEncodedOnlyToTheGamesOwnHost) {
+    const std::string host = "www.casino-web.example";  // the development build setting
+    EXPECT_EQ(UIIAPShop::paymentPageAddress(4, "to ken+/="), "https://" + host + "/store/gash?auth=to%20ken%2B%2F%3D");
+    EXPECT_EQ(UIIAPShop::paymentPageAddress(3, "abc"), "https://" + host + "/store/mycar?auth=abc");
+    EXPECT_EQ(UIIAPShop::paymentPageAddress(9, "abc"), "");
+
+    Player::getInstance()->saveAccountData(AccountKey::GuestAuth, "guest-1");
+    openShop({product(1, 0)});
+    auto* web = dynamic_cast<UICustomWebView*>(ui()->getController(EUITAG_CUSTOM_WEBVIEW));
+    ASSERT_NE(web, nullptr);
+    shop->onTouchMycard(3);
+    EXPECT_TRUE(web->isOpen());
+    EXPECT_EQ(web->getURL(), "https://" + host + "/store/mycar?auth=guest-1");
+    web->closeUI();
+    shop->onTouchMycard(7);  // another tag: an empty address, which the web view refuses
+    EXPECT_FALSE(web->isOpen());
 }
 
 }  // namespace
