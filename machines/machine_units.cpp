@@ -5,6 +5,8 @@
 #include "machines/chili/ui_slot_chili_bonus_game.h"
 #include "machines/chili/ui_slot_chili_pay_table.h"
 #include "machines/pirate/pirate_free_spins.h"
+#include "machines/pirate/ui_bonus_game_poke.h"
+#include "machines/pirate/ui_slot_pirate.h"
 #include "machines/superclassic/superclassic_free_spins.h"
 #include "machines/superclassic/ui_slot_superclassic.h"
 #include "machines/tarzan/tarzan_free_spins.h"
@@ -36,6 +38,9 @@ void registerMachineUnits() {
     });
     registerWindow<UISlotChiliFreeSpinStart>(EUITAG_CHILI_FREE_SPIN_START);
     registerWindow<UISlotChiliFreeSpinResult>(EUITAG_CHILI_FREE_SPIN_RESULT);
+    registerSlotMachineMaker(UISlotPirate::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotPirate::create(machineIdOfTag(tag)); });
+    registerWindow<UIBonusGamePoke>(EUITAG_PIRATE_BONUS_GAME);
     registerWindow<UISlotPirateFreeSpinStart>(EUITAG_PIRATE_FREE_SPIN_START);
     registerWindow<UISlotPirateFreeSpinResult>(EUITAG_PIRATE_FREE_SPIN_RESULT);
     registerWindow<UISlotSuperClassicFreeSpinStart>(EUITAG_SUPERCLASSIC_FREE_SPIN_START);

@@ -539,6 +539,7 @@ void UILineSlotMachine::updateUI() {
     if (lost.slotID == _machineId && lost.gameID > 0) {
         if (auto* bonus = dynamic_cast<BonusGameProtocol*>(windowUnit(_settings.bonusGameTag))) {
             bonus->setGameInfo(lost.gameID, lost.bet, isAutoSpining() && !player->_stopWinBonusGame);
+            bonus->setRemainCount(lost.remainCount);
             windowUnit(_settings.bonusGameTag)->openUI();
         }
     }
@@ -1043,7 +1044,10 @@ void UILineSlotMachine::performSpinResult() {
     if (isHit()) {
         std::vector<SpinResponse_PayLine> lines = _last.payLines;
         std::vector<FiniteTimeAction*> steps = {
-            CallFunc::create([this, lines] { onceAllPayLines(lines); }),
+            CallFunc::create([this, lines] {
+                setPayLineBG(true);
+                onceAllPayLines(lines);
+            }),
             DelayTime::create(_settings.allLinesTime),
         };
         if (queued) {

@@ -58,6 +58,8 @@ class BonusGameProtocol {
 public:
     virtual ~BonusGameProtocol() = default;
     virtual void setGameInfo(int gameId, int bet, bool autoPlay) = 0;
+    // An unfinished game the server still holds: what is left of it, told before it opens again.
+    virtual void setRemainCount(int remain) { (void)remain; }
 };
 
 // A particle file of a machine's package placed at an offset.

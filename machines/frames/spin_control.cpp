@@ -98,7 +98,11 @@ bool CaptionedSpinButton::bind(Widget* controls, const Handlers& handlers) {
 }
 
 void CaptionedSpinButton::scaleAll(float scale) {
-    _button->setScale(scale);
+    if (_pressedNode != nullptr) {
+        _pressedNode->setScale(scale);
+    } else {
+        _button->setScale(scale);
+    }
     for (Widget* caption : _captions) {
         if (caption != nullptr) {
             caption->setScale(scale);

@@ -5,6 +5,7 @@
 #include <vector>
 
 namespace engine {
+class Node;
 namespace ui {
 class Widget;
 }
@@ -59,6 +60,8 @@ public:
     explicit CaptionedSpinButton(std::string buttonName = "btn_spin") : _buttonName(std::move(buttonName)) {}
     bool bind(engine::ui::Widget* controls, const Handlers& handlers) override;
     void show(const SpinControlLook& look) override;
+    // What grows with the captions in place of the button: a picture drawn under a touch area.
+    void setPressedNode(engine::Node* node) { _pressedNode = node; }
 
     static constexpr float kPressedScale = 1.05f;
 
@@ -67,6 +70,7 @@ private:
 
     std::string _buttonName;
     engine::ui::Widget* _button = nullptr;
+    engine::Node* _pressedNode = nullptr;
     engine::ui::Widget* _captions[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 

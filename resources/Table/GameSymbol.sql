@@ -9,6 +9,9 @@ INSERT INTO GameSymbol VALUES (107, 0, 107, 0, 0, 0, 1, 0, 0, 35, 140, 350, 0, 0
 INSERT INTO GameSymbol VALUES (108, 0, 108, 0, 0, 0, 1, 0, 0, 40, 160, 400, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (109, 0, 109, 0, 0, 0, 1, 0, 0, 45, 180, 450, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (110, 0, 110, 0, 0, 0, 1, 0, 0, 50, 200, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (111, 0, 111, 0, 0, 0, 1, 0, 0, 50, 200, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (112, 0, 112, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (113, 0, 113, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (401, 0, 404, 0, 0, 0, 1, 0, 0, 5, 20, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (402, 0, 405, 0, 0, 0, 1, 0, 0, 10, 40, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (403, 0, 406, 0, 0, 0, 1, 0, 0, 15, 60, 150, 0, 0, 0, 0, 0, 0, 0, 0, 0);

@@ -172,3 +172,6 @@ INSERT INTO StringData VALUES (208, 'Buy this to reach %s1!');
 INSERT INTO StringData VALUES (1052, 'CARDS');
 INSERT INTO StringData VALUES (32101, 'This code is not valid.');
 INSERT INTO StringData VALUES (32102, 'You have already used this code.');
+INSERT INTO StringData VALUES (680, 'The bonus game plays itself during auto-spin.');
+INSERT INTO StringData VALUES (10006, 'Each treasure point hides a prize.');
+INSERT INTO StringData VALUES (10008, 'Pick the treasure points to dig up your prizes!');

@@ -172,3 +172,6 @@ INSERT INTO StringData VALUES (208, '購買此項即可達到%s1！');
 INSERT INTO StringData VALUES (1052, '點數卡');
 INSERT INTO StringData VALUES (32101, '此序號無效。');
 INSERT INTO StringData VALUES (32102, '你已使用過此序號。');
+INSERT INTO StringData VALUES (680, '自動旋轉時紅利遊戲會自動進行。');
+INSERT INTO StringData VALUES (10006, '每個寶藏點都藏著獎品。');
+INSERT INTO StringData VALUES (10008, '挑選寶藏點，挖出你的獎品！');

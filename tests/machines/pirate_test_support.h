@@ -1,0 +1,101 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/network/http_client.h"
+#include "engine/network/scripted_transport.h"
+#include "machines/pirate/ui_bonus_game_poke.h"
+#include "machines/pirate/ui_slot_pirate.h"
+#include "tests/machines/machine_test_support.h"
+#include "ui/fx/shaders.h"
+
+namespace piratetest {
+
+constexpr EUITAG kPirateTag = EUITAG_SLOT_PIRATE;
+constexpr int kNineCardGame = 3;  // pick count 3, cards 50 x 2, 20 x 3, 10 x 4
+
+// A Pirate reply that parses and pays nothing, to be changed one member at a time.
+inline rapidjson::Document quietReply() {
+    rapidjson::Document reply = slottest::pirateReply();
+    slottest::set(reply, "/left_line", "{}");
+    slottest::set(reply, "/win", R"({"win_coin": 0, "win_level": 0})");
+    slottest::set(reply, "/bonus/bonus_bet", "0");
+    slottest::set(reply, "/profile/coin", "1000000");
+    return reply;
+}
+
+// A pick reply of the server.
+inline std::string pickReply(int action, int gift, int bet, uint64_t totalGift, uint64_t coins) {
+    return "{\"ERR_CODE\":1,\"action\":" + std::to_string(action) + ",\"gift\":" + std::to_string(gift) +
+           ",\"bet\":" + std::to_string(bet) + ",\"total_gift\":" + std::to_string(totalGift) +
+           ",\"playerCoin\":" + std::to_string(coins) + "}";
+}
+
+// The Pirate machine on the built-in sample resources. Server calls are held until the test
+// answers them.
+class PirateTest : public machinetest::MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        engine::FileUtils::getInstance()->setSearchPaths(
+            {"GUI", "FX/Particle", "FX", "BMFonts", "i18n/en_us", "Table", ""});
+        TextureManager::initDictionaryByPath();
+        loadShaders();
+        transport = std::make_shared<engine::network::ScriptedTransport>();
+        transport->setDefaultReply(engine::network::ScriptedReply::silence());
+        engine::network::HttpClient::getInstance()->setTransport(transport);
+        SlotMachineInfo info;
+        info.jackpot = 1000000;
+        Player::getInstance()->setSlotMachineInfo(UISlotPirate::kMachineId, info);
+    }
+
+    UISlotPirate* openPirate() {
+        auto* machine = dynamic_cast<UISlotPirate*>(ui()->getController(kPirateTag));
+        EXPECT_NE(machine, nullptr);
+        if (machine != nullptr) {
+            EXPECT_TRUE(machine->openUI());
+            engine::testing::stepFrames(1);
+        }
+        return machine;
+    }
+
+    static UIBonusGamePoke* pickGame() { return dynamic_cast<UIBonusGamePoke*>(ui()->getController(EUITAG_PIRATE_BONUS_GAME)); }
+
+    // Frames, with a little real time for the client's workers, until `done` or about `seconds`.
+    template <class Done>
+    static bool stepUntil(Done done, float seconds = 5.0f) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
+            if (done()) {
+                return true;
+            }
+            engine::testing::stepFrames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        return done();
+    }
+
+    // Answers the request held longest, then steps until `handled`.
+    template <class Handled>
+    bool answerHeld(const std::string& body, Handled handled) {
+        return transport->waitForHeld(1) && transport->release(engine::network::ScriptedReply::answer(body)) &&
+               stepUntil(handled);
+    }
+
+    // The bodies of the pick requests sent so far.
+    std::vector<std::string> pickBodies() const {
+        std::vector<std::string> bodies;
+        for (const auto& request : transport->requests()) {
+            if (request.url.find("slot/pokegame") != std::string::npos) {
+                bodies.push_back(request.body);
+            }
+        }
+        return bodies;
+    }
+
+    std::shared_ptr<engine::network::ScriptedTransport> transport;
+};
+
+}  // namespace piratetest
