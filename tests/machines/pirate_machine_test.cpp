@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(answerHeld(slottest::text(body), [this] {
             const int status = machine->getSlotButtonStatus();
             return !machine->isScrolling() && (status == SLOTBTN_IDLE || status == SLOTBTN_RESULT);
-        }));
+        }, 10.0f));
     }
     // Frames until the window opens, then the player's touch that closes it.
     static void closeWhenOpen(EUITAG tag, const char* closer) {

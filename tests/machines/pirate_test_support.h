@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "core/net/message_center.h"
 #include "engine/network/http_client.h"
 #include "engine/network/scripted_transport.h"
 #include "machines/pirate/ui_bonus_game_poke.h"
@@ -34,8 +35,7 @@ inline std::string pickReply(int action, int gift, int bet, uint64_t totalGift, 
            ",\"playerCoin\":" + std::to_string(coins) + "}";
 }
 
-// The Pirate machine on the built-in sample resources. Server calls are held until the test
-// answers them.
+// The Pirate machine on the built-in sample resources, its spins and picks answered by the test.
 class PirateTest : public machinetest::MachineTest {
 protected:
     void SetUp() override {
@@ -44,12 +44,14 @@ protected:
             {"GUI", "FX/Particle", "FX", "BMFonts", "i18n/en_us", "Table", ""});
         TextureManager::initDictionaryByPath();
         loadShaders();
+        // Spins and picks are held for the test to answer (holdNext); the periodic syncs pass.
         transport = std::make_shared<engine::network::ScriptedTransport>();
-        transport->setDefaultReply(engine::network::ScriptedReply::silence());
+        transport->setDefaultReply(engine::network::ScriptedReply::answer(R"({"ERR_CODE":1})"));
         engine::network::HttpClient::getInstance()->setTransport(transport);
         SlotMachineInfo info;
         info.jackpot = 1000000;
         Player::getInstance()->setSlotMachineInfo(UISlotPirate::kMachineId, info);
+        holdSpinsAndPicks();
     }
 
     UISlotPirate* openPirate() {
@@ -77,11 +79,22 @@ protected:
         return done();
     }
 
+    // The next call of the path waits for answerHeld.
+    void holdNext(const char* path) {
+        transport->replyTo(MessageCenter::getApiBaseUrl() + path, engine::network::ScriptedReply::silence());
+    }
+    void holdSpinsAndPicks(int count = 20) {
+        for (int i = 0; i < count; ++i) {
+            holdNext("slot/spin");
+            holdNext("slot/pokegame");
+        }
+    }
+
     // Answers the request held longest, then steps until `handled`.
     template <class Handled>
-    bool answerHeld(const std::string& body, Handled handled) {
+    bool answerHeld(const std::string& body, Handled handled, float seconds = 5.0f) {
         return transport->waitForHeld(1) && transport->release(engine::network::ScriptedReply::answer(body)) &&
-               stepUntil(handled);
+               stepUntil(handled, seconds);
     }
 
     // The bodies of the pick requests sent so far.

@@ -182,7 +182,7 @@ TEST_F(SlotRulesTest, PaysComeFromTheMachinesNormalPayRows) {
     EXPECT_EQ(UISlotUtils::getNormalSymbolOddsByCombo(kPirate, 112, 5), 0) << "a scatter has no pay";
     EXPECT_EQ(UISlotUtils::getNormalSymbolOddsByCombo(kPirate, 402, 5), 0) << "outside the machine's rows";
     EXPECT_EQ(UISlotUtils::getMinHitCombo(kPirate, 101), 3) << "pays 0, 0, 5, 20, 50";
-    EXPECT_EQ(UISlotUtils::getMinHitCombo(kPirate, 112), 0);
+    EXPECT_EQ(UISlotUtils::getMinHitCombo(kPirate, 112), 3) << "the scatter's row: 0, 0, 2, 10, 50";
     EXPECT_EQ(UISlotUtils::getMinHitCombo(999, 101), 0);
     // A pay row of another combination kind pays nothing.
     ExternalTable<GameSymbolData>::getInstance()->_records[102].ComboType = 1;
