@@ -22,6 +22,7 @@
 #include "engine/ui/widget.h"
 #include "slot/ui_slot_utils.h"
 #include "ui/framework/ui_controller.h"
+#include "ui/framework/widget_helpers.h"
 #include "ui/framework/ui_short_message.h"
 #include "ui/fx/custom_actions.h"
 
@@ -35,6 +36,7 @@ using engine::ui::Helper;
 using engine::ui::TextBMFont;
 using engine::ui::Widget;
 using Touch = Widget::TouchEventType;
+using widgets::seek;
 
 namespace {
 
@@ -42,10 +44,6 @@ constexpr int kPickTag = 34;
 const char* const kLoops[] = {"pic_boat", "pic_tree", "pic_cave_light", "pic_shark"};
 const char* const kPickParticles[] = {"Particle/piarte_bonusgame_fx01.plist", "Particle/piarte_bonusgame_fx02.plist"};
 const engine::Color3B kRevealGrey(128, 128, 128);
-
-Widget* seek(engine::Node* root, const char* name) {
-    return root != nullptr ? Helper::seekWidgetByName(root, name) : nullptr;
-}
 
 void setText(Widget* widget, const std::string& text) {
     if (auto* bmf = dynamic_cast<TextBMFont*>(widget)) {
@@ -55,15 +53,10 @@ void setText(Widget* widget, const std::string& text) {
     }
 }
 
-void onRelease(Widget* widget, std::function<void()> action) {
-    if (widget == nullptr) {
-        return;
+void onRelease(Widget* button, std::function<void()> action) {
+    if (button != nullptr) {
+        widgets::onRelease(button, button->getClickSoundID(), std::move(action));
     }
-    widget->addTouchEventListener([action](engine::Ref*, Touch type) {
-        if (type == Touch::ENDED) {
-            action();
-        }
-    });
 }
 
 std::string twoDigits(const char* prefix, int value) {
@@ -108,8 +101,8 @@ bool UIBonusGamePoke::createUI() {
     setText(seek(_startPanel, "Text"), safeGetStringData(kStartString));
 
     Widget* scene = seek(_gamePanel, "Panel_bonus_scene");
-    _picksLeftLabel = dynamic_cast<TextBMFont*>(seek(scene, "BMf_picksLeft"));
-    _totalLabel = dynamic_cast<TextBMFont*>(seek(scene, "BMf_totalWin"));
+    _picksLeftLabel = seek<TextBMFont>(scene, "BMf_picksLeft");
+    _totalLabel = seek<TextBMFont>(scene, "BMf_totalWin");
     _pointPanel = seek(_gamePanel, "panel_btn_point");
     _particles = seek(_gamePanel, "layout_particle_dummy");
 
@@ -209,7 +202,7 @@ void UIBonusGamePoke::setData() {
     }
     for (int value : order) {
         // Only the points the layout has take part; the two-digit names end at 99.
-        Widget* point = value <= kMaxPoints ? seek(_pointPanel, twoDigits("btn_point_", value).c_str()) : nullptr;
+        Widget* point = value <= kMaxPoints ? seek(_pointPanel, twoDigits("btn_point_", value)) : nullptr;
         if (point == nullptr) {
             continue;
         }
@@ -226,7 +219,7 @@ void UIBonusGamePoke::setData() {
             }
         });
         pointButtons.push_back(point);
-        Widget* glow = seek(_pointPanel, twoDigits("btn_point_glow_", value).c_str());
+        Widget* glow = seek(_pointPanel, twoDigits("btn_point_glow_", value));
         if (glow != nullptr) {
             glow->setVisible(true);
             glow->setOpacity(0);

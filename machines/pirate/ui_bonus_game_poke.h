@@ -8,13 +8,6 @@
 #include "machines/frames/line_slot_machine.h"
 #include "ui/framework/ui_basic_unit.h"
 
-namespace engine {
-namespace ui {
-class Widget;
-class TextBMFont;
-}  // namespace ui
-}  // namespace engine
-
 enum eBonusGamePokeStep : int {
     POKE_STEP_START = 0,
     POKE_STEP_GAME = 2,
