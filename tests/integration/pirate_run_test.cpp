@@ -1,0 +1,133 @@
+// The Pirate machine played end to end against the local game server: built in (no package),
+// entered as a poster does, a winning spin, free spins with their windows and boats.
+#include <string>
+#include <vector>
+
+#include "core/net/request_builders.h"
+#include "core/util/money.h"
+#include "engine/ui/text_bmfont.h"
+#include "engine/ui/ui_helper.h"
+#include "machines/pirate/ui_slot_pirate.h"
+#include "slot/ui_reel.h"
+#include "tests/integration/game_run.h"
+#include "ui/fx/custom_sp_anim.h"
+
+using namespace gamerun;
+
+namespace {
+
+constexpr int kPirate = UISlotPirate::kMachineId;
+
+class PirateRunTest : public GameRunTest {
+protected:
+    static UISlotPirate* pirate() {
+        return dynamic_cast<UISlotPirate*>(UIController::getInstance()->findUnit(EUITAG_SLOT_PIRATE));
+    }
+    static bool inPirate() {
+        UISlotPirate* machine = pirate();
+        return state() == GAME_STATE_SLOT_MACHINE && machine != nullptr && machine->isOpen() &&
+               UIController::getInstance()->getCurrentSlotMachine() == machine;
+    }
+    // What a poster does: the machine's state, then the selection, whose reply enters it.
+    void enter(const localserver::Account& account) {
+        RequestSyncSlotMachineState({kPirate});
+        RequestSlotSelect(account.guestAuth, kPirate);
+        ASSERT_TRUE(runUntil(inPirate)) << "state " << state();
+        ASSERT_TRUE(runUntil([] { return !isOpen(EUITAG_TRANSITION); }));
+    }
+    void launchToLobby(localserver::Account* account) {
+        launch();
+        ASSERT_TRUE(runUntil(inLobby, 90.0f)) << "stuck in state " << state();
+        *account = server->accounts().front();
+        // The top bar takes every touch until the login's pop-ups have had their turn.
+        ASSERT_TRUE(runUntil([] {
+            engine::ui::Widget* mask = engine::ui::Helper::seekWidgetByName(
+                UIController::getInstance()->findUnit(EUITAG_MAINMENU)->getMainNode(), "touchMaskPanel");
+            return mask == nullptr || !mask->isTouchEnabled();
+        }));
+    }
+    static bool idle() {
+        UISlotPirate* machine = pirate();
+        return machine != nullptr && !machine->isScrolling() && machine->getSlotButtonStatus() == SLOTBTN_IDLE;
+    }
+    static bool stopped() {
+        UISlotPirate* machine = pirate();
+        const int status = machine->getSlotButtonStatus();
+        return !machine->isScrolling() && status != SLOTBTN_WAIT_REPLY && status != SLOTBTN_SPINNING &&
+               status != SLOTBTN_STOPPING;
+    }
+    static localserver::SpinColumns grid(const std::vector<std::pair<std::pair<int, int>, int>>& cells) {
+        localserver::SpinColumns columns(5, std::vector<int>{103, 104, 105});
+        columns[1] = {106, 107, 108};
+        columns[3] = {109, 110, 103};
+        for (const auto& [cell, symbol] : cells) {
+            columns[static_cast<std::size_t>(cell.first - 1)][static_cast<std::size_t>(cell.second - 1)] = symbol;
+        }
+        return columns;
+    }
+    static std::string winLabel() {
+        auto* label = dynamic_cast<engine::ui::TextBMFont*>(pirate()->findWidget("bmf_win_num"));
+        return label != nullptr ? label->getString() : "<none>";
+    }
+    void spin() { engine::testing::tapNode(pirate()->findWidget("layout_spin_listener")); }
+};
+
+TEST_F(PirateRunTest, EnterWinAndFreeSpinsWithTheirWindowsAndBoats) {
+    localserver::Account account;
+    ASSERT_NO_FATAL_FAILURE(launchToLobby(&account));
+    enter(account);
+    UISlotPirate* machine = pirate();
+    ASSERT_EQ(machine->getReels().size(), 5u);
+
+    // Small stakes, so no level-up or big-win window waits for a tap.
+    machine->setCurBet(0);
+    machine->setCurLines(3);
+    server->setNextColumns(account.id, grid({{{1, 2}, 101}, {{2, 2}, 101}, {{3, 2}, 101}}));
+    spin();
+    ASSERT_TRUE(runUntil([machine] { return machine->getSlotButtonStatus() >= SLOTBTN_SPINNING; }));
+    ASSERT_TRUE(runUntil(stopped));
+    const localserver::SpinEvaluation won = *server->lastEvaluation(account.id);
+    ASSERT_FALSE(won.lineWins.empty());
+    for (std::size_t reel = 0; reel < 5; ++reel) {
+        const UIReel* column = machine->getReels()[reel];
+        for (int row = 1; row <= 3; ++row) {
+            const int symbol = won.columns[reel][static_cast<std::size_t>(row - 1)];
+            EXPECT_EQ(column->symbolNodes[static_cast<std::size_t>(column->nodeIndexOfRow(row))]->currentSpec.name,
+                      "Symbol01_" + std::string(symbol - 100 < 10 ? "0" : "") + std::to_string(symbol - 100) + ".png");
+        }
+    }
+    runFor(1.5f);
+    EXPECT_EQ(winLabel(), GetMoneyFormat(won.win));
+    EXPECT_EQ(Player::getInstance()->getCoin(), server->accountByAuth(account.guestAuth)->coin);
+    ASSERT_TRUE(runUntil(idle, 20.0f));
+
+    // Three scatters start free spins: the start window, the boats swap, the spins play by
+    // themselves, the result window, the boats swap back.
+    server->setNextColumns(account.id, grid({{{1, 1}, 112}, {{2, 3}, 112}, {{3, 2}, 112}}));
+    spin();
+    auto windowOpen = [](EUITAG tag) { return isOpen(tag); };
+    ASSERT_TRUE(runUntil([&] { return windowOpen(EUITAG_PIRATE_FREE_SPIN_START); }, 20.0f));
+    const int owed = server->freeSpinsOwed(account.id, kPirate);
+    ASSERT_GT(owed, 0);
+    ASSERT_TRUE(runUntil([&] { return !windowOpen(EUITAG_PIRATE_FREE_SPIN_START); }, 10.0f)) << "closes by itself";
+    EXPECT_TRUE(machine->getBoat(2)->isVisible());
+    EXPECT_TRUE(machine->getBoat(1)->isPlayingAnimation("out"));
+    const uint64_t before = server->accountByAuth(account.guestAuth)->coin;
+    ASSERT_TRUE(runUntil([&] { return windowOpen(EUITAG_PIRATE_FREE_SPIN_RESULT); }, 30.0f * owed))
+        << "owed " << server->freeSpinsOwed(account.id, kPirate);
+    EXPECT_EQ(server->freeSpinsOwed(account.id, kPirate), 0);
+    UIController::getInstance()->findUnit(EUITAG_PIRATE_FREE_SPIN_RESULT)->closeUI();
+    runFor(0.1f);
+    EXPECT_TRUE(machine->getBoat(1)->isPlayingAnimation("in"));
+    ASSERT_TRUE(runUntil([machine] { return !machine->getBoat(2)->isVisible(); }, 5.0f));
+    ASSERT_TRUE(runUntil(idle, 20.0f));
+    EXPECT_EQ(machine->getFreeSpinStatus(), FREESPIN_OFF);
+    EXPECT_GE(server->accountByAuth(account.guestAuth)->coin, before) << "free spins are not charged";
+    EXPECT_EQ(Player::getInstance()->getCoin(), server->accountByAuth(account.guestAuth)->coin);
+
+    engine::testing::pressBackKey();
+    ASSERT_TRUE(runUntil(inLobby));
+    EXPECT_EQ(calls("error/report"), 0u);
+}
+
+}  // namespace
