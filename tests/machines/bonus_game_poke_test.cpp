@@ -86,7 +86,7 @@ TEST_F(PickGame, ThreePicksOfTheNineCardRowThenTheRestRevealedFromTheEndOfTheDec
     ASSERT_TRUE(transport->waitForHeld(1));
     stepFrames(2);
     ASSERT_EQ(pickBodies().size(), 1u);
-    EXPECT_NE(pickBodies()[0].find("poke_order=3&gameid=3"), std::string::npos) << pickBodies()[0];
+    EXPECT_NE(pickBodies()[0].find("poke_order=3&gameid=903"), std::string::npos) << pickBodies()[0];
     ASSERT_TRUE(answerHeld(pickReply(0, 20, 100, 20, 0), [this] { return !game->isWaitingReply(); }));
     EXPECT_EQ(label("BMf_picksLeft"), "2");
     EXPECT_EQ(game->getPoints()[4]->getTag(), UIBonusGamePoke::kPickedTag);
@@ -286,7 +286,7 @@ TEST_F(PirateWithPickGame, AnUnfinishedGameComesBackWithThePicksItHadLeft) {
     tapNode(game->getPoints()[3]);
     ASSERT_TRUE(transport->waitForHeld(1));
     stepFrames(1);
-    EXPECT_NE(pickBodies().at(0).find("poke_order=2&gameid=3"), std::string::npos);
+    EXPECT_NE(pickBodies().at(0).find("poke_order=2&gameid=903"), std::string::npos);
 }
 
 // Entering, winning a pick game, playing it through and leaving again and again leaves nothing

@@ -16,7 +16,7 @@
 namespace piratetest {
 
 constexpr EUITAG kPirateTag = EUITAG_SLOT_PIRATE;
-constexpr int kNineCardGame = 3;  // pick count 3, cards 50 x 2, 20 x 3, 10 x 4
+constexpr int kNineCardGame = 903;  // the fixture's row: pick count 3, cards 50 x 2, 20 x 3, 10 x 4
 
 // A Pirate reply that parses and pays nothing, to be changed one member at a time.
 inline rapidjson::Document quietReply() {
@@ -52,6 +52,8 @@ protected:
         info.jackpot = 1000000;
         Player::getInstance()->setSlotMachineInfo(UISlotPirate::kMachineId, info);
         holdSpinsAndPicks();
+        ExternalTable<PokeGameData>::getInstance()->_records[kNineCardGame] =
+            PokeGameData{kNineCardGame, 3, 50, 2, 20, 3, 10, 4, 0, 0, 0, 0};
     }
 
     UISlotPirate* openPirate() {
