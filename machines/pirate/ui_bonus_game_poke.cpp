@@ -116,7 +116,15 @@ bool UIBonusGamePoke::createUI() {
     return true;
 }
 
-void UIBonusGamePoke::destroyUI() {}
+// The widgets go with the main node: nothing of them may be used after.
+void UIBonusGamePoke::destroyUI() {
+    pointButtons.clear();
+    pointGlows.clear();
+    valueLabels.clear();
+    _startPanel = _gamePanel = _resultPanel = _pointPanel = _particles = nullptr;
+    _picksLeftLabel = _totalLabel = nullptr;
+    _resultValue = _resultSum = nullptr;
+}
 
 // ---------------------------------------------------------------- opening and closing
 
