@@ -95,7 +95,12 @@ protected:
     // Answers the request held longest, then steps until `handled`.
     template <class Handled>
     bool answerHeld(const std::string& body, Handled handled, float seconds = 5.0f) {
-        return transport->waitForHeld(1) && transport->release(engine::network::ScriptedReply::answer(body)) &&
+        if (!transport->waitForHeld(1)) {
+            return false;
+        }
+        // In real time first: the client's worker hands the answer over, the frames deliver it.
+        const std::size_t answered = transport->requestCount() - transport->heldCount() + 1;
+        return transport->release(engine::network::ScriptedReply::answer(body)) && transport->waitForAnswered(answered) &&
                stepUntil(handled, seconds);
     }
 
