@@ -22,8 +22,8 @@
 #include "engine/ui/widget.h"
 #include "slot/ui_slot_utils.h"
 #include "ui/framework/ui_controller.h"
-#include "ui/framework/widget_helpers.h"
 #include "ui/framework/ui_short_message.h"
+#include "ui/framework/widget_helpers.h"
 #include "ui/fx/custom_actions.h"
 
 using engine::CallFunc;
@@ -42,7 +42,8 @@ namespace {
 
 constexpr int kPickTag = 34;
 const char* const kLoops[] = {"pic_boat", "pic_tree", "pic_cave_light", "pic_shark"};
-const char* const kPickParticles[] = {"Particle/piarte_bonusgame_fx01.plist", "Particle/piarte_bonusgame_fx02.plist"};
+const char* const kPickParticles[] = {"Particle/piarte_bonusgame_fx01.plist",
+                                      "Particle/piarte_bonusgame_fx02.plist"};
 const engine::Color3B kRevealGrey(128, 128, 128);
 
 void setText(Widget* widget, const std::string& text) {
@@ -183,8 +184,11 @@ void UIBonusGamePoke::setData() {
     }
 
     deck.clear();
-    const std::pair<int, int> pairs[] = {{row->Prize1, row->Count1}, {row->Prize2, row->Count2}, {row->Prize3, row->Count3},
-                                         {row->Prize4, row->Count4}, {row->Prize5, row->Count5}};
+    const std::pair<int, int> pairs[] = {{row->Prize1, row->Count1},
+                                         {row->Prize2, row->Count2},
+                                         {row->Prize3, row->Count3},
+                                         {row->Prize4, row->Count4},
+                                         {row->Prize5, row->Count5}};
     for (const auto& [prize, count] : pairs) {
         for (int i = 0; i < count; ++i) {
             deck.push_back(prize);
@@ -250,7 +254,8 @@ void UIBonusGamePoke::setData() {
         _particles->removeAllChildren();
     }
     for (const char* loop : kLoops) {
-        if (engine::ui::ActionObject* timeline = engine::ui::ActionManagerEx::getInstance()->getActionByName(kGameLayout, loop)) {
+        if (engine::ui::ActionObject* timeline =
+                engine::ui::ActionManagerEx::getInstance()->getActionByName(kGameLayout, loop)) {
             timeline->setLoop(true);
             timeline->play();
         }
@@ -273,8 +278,8 @@ void UIBonusGamePoke::setStep(int step) {
             _gamePanel->stopAllActions();
             _gamePanel->setVisible(true);
             _gamePanel->setOpacity(0);
-            _gamePanel->runAction(
-                Sequence::create(FadeIn::create(1.0f), CallFunc::create([this] { _gamePanel->setTouchEnabled(true); })));
+            _gamePanel->runAction(Sequence::create(
+                FadeIn::create(1.0f), CallFunc::create([this] { _gamePanel->setTouchEnabled(true); })));
             _startPanel->runAction(Sequence::create(DelayTime::create(1.0f), engine::Hide::create()));
             break;
         case POKE_STEP_RESULT: {
@@ -323,7 +328,8 @@ bool UIBonusGamePoke::showAutoToast() const {
     if (!autoPlay) {
         return false;
     }
-    if (auto* toast = dynamic_cast<UIShortMessage*>(UIController::getInstance()->getController(EUITAG_SHORT_MESSAGE))) {
+    if (auto* toast =
+            dynamic_cast<UIShortMessage*>(UIController::getInstance()->getController(EUITAG_SHORT_MESSAGE))) {
         toast->pushMessage(safeGetStringData(kAutoToastString));
     }
     return true;
@@ -425,14 +431,15 @@ void UIBonusGamePoke::responsePokeResult(int action, int gift, int bet, uint64_t
         point->setTag(kPickedTag);
         if (TextBMFont* label = addValueLabel(gift, point, 50)) {
             label->setOpacity(0);
-            label->runAction(engine::Spawn::create(engine::MoveBy::create(0.7f, Vec2(0, 20)), FadeIn::create(0.7f)));
+            label->runAction(
+                engine::Spawn::create(engine::MoveBy::create(0.7f, Vec2(0, 20)), FadeIn::create(0.7f)));
         }
     }
     if (_totalLabel != nullptr) {
         _totalLabel->stopAllActions();
-        _totalLabel->runAction(Sequence::create(
-            DelayTime::create(1.0f),
-            CountTextBMFontToUint64Num::create(1.0f, previousTotal, total)->setFormat(CountTextBMFontToUint64Num::FORMAT_DOLLAR)));
+        _totalLabel->runAction(Sequence::create(DelayTime::create(1.0f),
+                                                CountTextBMFontToUint64Num::create(1.0f, previousTotal, total)
+                                                    ->setFormat(CountTextBMFontToUint64Num::FORMAT_DOLLAR)));
     }
 
     if (!deck.empty()) {
@@ -446,7 +453,8 @@ void UIBonusGamePoke::responsePokeResult(int action, int gift, int bet, uint64_t
             pokeBet = bet;
         }
         revealing = true;
-        _mainNode->runAction(Sequence::create(DelayTime::create(1.5f), CallFunc::create([this] { pokeDone(); })));
+        _mainNode->runAction(
+            Sequence::create(DelayTime::create(1.5f), CallFunc::create([this] { pokeDone(); })));
     }
 
     if (_particles != nullptr) {
@@ -482,9 +490,9 @@ void UIBonusGamePoke::pokeDone() {
         deck.pop_back();
         if (TextBMFont* label = addValueLabel(card, point, 100)) {
             label->setScale(0.7f);
-            label->runAction(Sequence::create(
-                DelayTime::create(0.7f),
-                engine::Spawn::create(engine::MoveBy::create(0.5f, Vec2(0, 20)), engine::FadeTo::create(0.7f, 200))));
+            label->runAction(Sequence::create(DelayTime::create(0.7f),
+                                              engine::Spawn::create(engine::MoveBy::create(0.5f, Vec2(0, 20)),
+                                                                    engine::FadeTo::create(0.7f, 200))));
         }
     }
     // As long as the labels take to show, whether or not any point was left.
@@ -526,7 +534,8 @@ void UIBonusGamePoke::UpdatePerSecond(float) {
     if (free.empty()) {
         return;
     }
-    const int index = free[static_cast<std::size_t>(engine::random::randomInt(0, static_cast<int>(free.size()) - 1))];
+    const int index =
+        free[static_cast<std::size_t>(engine::random::randomInt(0, static_cast<int>(free.size()) - 1))];
     Widget* point = pointButtons[static_cast<std::size_t>(index)];
     sendPick(index, point->getParent()->convertToWorldSpace(point->getPosition()));
 }

@@ -24,9 +24,9 @@ using engine::ui::Widget;
 namespace {
 
 const char* const kParrotMixes[][2] = {
-    {"idle", "win01_in"},   {"win01_in", "win01_loop"}, {"win01_loop", "win01_out"},
-    {"idle", "touch"},      {"win01_loop", "touch"},    {"win02_loop", "touch"},
-    {"idle", "win02_in"},   {"win02_in", "win02_loop"}, {"win02_loop", "win02_out"},
+    {"idle", "win01_in"}, {"win01_in", "win01_loop"}, {"win01_loop", "win01_out"},
+    {"idle", "touch"},    {"win01_loop", "touch"},    {"win02_loop", "touch"},
+    {"idle", "win02_in"}, {"win02_in", "win02_loop"}, {"win02_loop", "win02_out"},
 };
 
 const char* const kTutorialLocked[] = {"btn_auto", "btn_maxbet", "btn_bet", "btn_lines", "btn_paytable"};
@@ -39,7 +39,8 @@ Widget* seek(engine::Node* root, const char* name) {
 // the control's state, and the machine hears every touch that reached the frame.
 class WheelSpinControl : public CaptionedSpinButton {
 public:
-    explicit WheelSpinControl(UISlotPirate* machine) : CaptionedSpinButton("layout_spin_listener"), _machine(machine) {}
+    explicit WheelSpinControl(UISlotPirate* machine)
+        : CaptionedSpinButton("layout_spin_listener"), _machine(machine) {}
 
     bool bind(Widget* controls, const Handlers& handlers) override {
         auto release = handlers.onRelease;
@@ -238,10 +239,20 @@ void UISlotPirate::performSceneAnim(int anim) {
             const bool touched = anim == SCENE_TOUCHED;
             if (_parrot != nullptr) {
                 _parrot->setToSetupPose();
-                _parrot->setAnimation(0, touched ? "touch" : anim == SCENE_SMALL_WIN ? "win01_in" : "win02_in", false);
-                _parrot->addAnimation(0, touched ? "idle" : anim == SCENE_SMALL_WIN ? "win01_loop" : "win02_loop", true);
+                _parrot->setAnimation(0,
+                                      touched                   ? "touch"
+                                      : anim == SCENE_SMALL_WIN ? "win01_in"
+                                                                : "win02_in",
+                                      false);
+                _parrot->addAnimation(0,
+                                      touched                   ? "idle"
+                                      : anim == SCENE_SMALL_WIN ? "win01_loop"
+                                                                : "win02_loop",
+                                      true);
             }
-            playEffect(touched ? kTouchedEffect : anim == SCENE_SMALL_WIN ? kSmallWinEffect : kCelebrateEffect);
+            playEffect(touched                   ? kTouchedEffect
+                       : anim == SCENE_SMALL_WIN ? kSmallWinEffect
+                                                 : kCelebrateEffect);
             break;
         }
         case SCENE_FREE_SPIN_START:
@@ -282,7 +293,8 @@ void UISlotPirate::performSceneAnim(int anim) {
 
 void UISlotPirate::onWinShown(uint64_t win) {
     const uint64_t twice = 2ULL * static_cast<uint64_t>(std::max(0, getTotalBet()));
-    performSceneAnim(win >= twice ? SCENE_CELEBRATE : engine::random::randomInt(SCENE_SMALL_WIN, SCENE_CELEBRATE));
+    performSceneAnim(win >= twice ? SCENE_CELEBRATE
+                                  : engine::random::randomInt(SCENE_SMALL_WIN, SCENE_CELEBRATE));
 }
 
 void UISlotPirate::onTouchBeganSceneObj1(Widget* area, const Vec2& worldPoint) {

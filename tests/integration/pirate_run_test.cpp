@@ -48,7 +48,8 @@ protected:
     }
     static bool idle() {
         UISlotPirate* machine = pirate();
-        return machine != nullptr && !machine->isScrolling() && machine->getSlotButtonStatus() == SLOTBTN_IDLE;
+        return machine != nullptr && !machine->isScrolling() &&
+               machine->getSlotButtonStatus() == SLOTBTN_IDLE;
     }
     static bool stopped() {
         UISlotPirate* machine = pirate();
@@ -61,7 +62,8 @@ protected:
         columns[1] = {106, 107, 108};
         columns[3] = {109, 110, 103};
         for (const auto& [cell, symbol] : cells) {
-            columns[static_cast<std::size_t>(cell.first - 1)][static_cast<std::size_t>(cell.second - 1)] = symbol;
+            columns[static_cast<std::size_t>(cell.first - 1)][static_cast<std::size_t>(cell.second - 1)] =
+                symbol;
         }
         return columns;
     }
@@ -92,8 +94,10 @@ TEST_F(PirateRunTest, EnterWinAndFreeSpinsWithTheirWindowsAndBoats) {
         const UIReel* column = machine->getReels()[reel];
         for (int row = 1; row <= 3; ++row) {
             const int symbol = won.columns[reel][static_cast<std::size_t>(row - 1)];
-            EXPECT_EQ(column->symbolNodes[static_cast<std::size_t>(column->nodeIndexOfRow(row))]->currentSpec.name,
-                      "Symbol01_" + std::string(symbol - 100 < 10 ? "0" : "") + std::to_string(symbol - 100) + ".png");
+            EXPECT_EQ(
+                column->symbolNodes[static_cast<std::size_t>(column->nodeIndexOfRow(row))]->currentSpec.name,
+                "Symbol01_" + std::string(symbol - 100 < 10 ? "0" : "") + std::to_string(symbol - 100) +
+                    ".png");
         }
     }
     runFor(1.5f);
@@ -109,7 +113,8 @@ TEST_F(PirateRunTest, EnterWinAndFreeSpinsWithTheirWindowsAndBoats) {
     ASSERT_TRUE(runUntil([&] { return windowOpen(EUITAG_PIRATE_FREE_SPIN_START); }, 20.0f));
     const int owed = server->freeSpinsOwed(account.id, kPirate);
     ASSERT_GT(owed, 0);
-    ASSERT_TRUE(runUntil([&] { return !windowOpen(EUITAG_PIRATE_FREE_SPIN_START); }, 10.0f)) << "closes by itself";
+    ASSERT_TRUE(runUntil([&] { return !windowOpen(EUITAG_PIRATE_FREE_SPIN_START); }, 10.0f))
+        << "closes by itself";
     EXPECT_TRUE(machine->getBoat(2)->isVisible());
     EXPECT_TRUE(machine->getBoat(1)->isPlayingAnimation("out"));
     const uint64_t before = server->accountByAuth(account.guestAuth)->coin;

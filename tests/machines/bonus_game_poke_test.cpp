@@ -231,7 +231,8 @@ protected:
     void spinTo(UISlotPirate* machine, const rapidjson::Document& body) {
         tapNode(machine->findWidget("layout_spin_listener"));
         ASSERT_EQ(machine->getSlotButtonStatus(), SLOTBTN_WAIT_REPLY);
-        ASSERT_TRUE(answerHeld(slottest::text(body), [machine] { return !machine->isScrolling(); }, 10.0f));
+        ASSERT_TRUE(answerHeld(
+            slottest::text(body), [machine] { return !machine->isScrolling(); }, 10.0f));
     }
     static rapidjson::Document bonusReply(int bet) {
         rapidjson::Document body = quietReply();
@@ -267,7 +268,8 @@ TEST_F(PirateWithPickGame, ABonusHitOpensThePickGameAndItsCollectGivesBackTheMac
     EXPECT_FALSE(game->isOpen());
     EXPECT_EQ(Player::getInstance()->getCoin(), 424242u);
     EXPECT_EQ(GameLogic::getInstance()->GetState(), GAME_STATE_SLOT_MACHINE);
-    const auto music = engine::SimpleAudioEngine::getInstance()->requestsOf(engine::SimpleAudioEngine::Op::PlayMusic);
+    const auto music =
+        engine::SimpleAudioEngine::getInstance()->requestsOf(engine::SimpleAudioEngine::Op::PlayMusic);
     ASSERT_FALSE(music.empty());
     EXPECT_EQ(music.back().path,
               AudioManager::getFilenameByMusicID(ExternalTable<SlotMachineData>::getRecordByID(1)->MusicID));

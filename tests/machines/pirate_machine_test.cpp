@@ -36,11 +36,15 @@ protected:
         if (tap) {
             tapNode(widget("layout_spin_listener"));
         }
-        ASSERT_TRUE(stepUntil([this] { return machine->getSlotButtonStatus() == SLOTBTN_WAIT_REPLY; }, 10.0f));
-        ASSERT_TRUE(answerHeld(slottest::text(body), [this] {
-            const int status = machine->getSlotButtonStatus();
-            return !machine->isScrolling() && (status == SLOTBTN_IDLE || status == SLOTBTN_RESULT);
-        }, 10.0f));
+        ASSERT_TRUE(
+            stepUntil([this] { return machine->getSlotButtonStatus() == SLOTBTN_WAIT_REPLY; }, 10.0f));
+        ASSERT_TRUE(answerHeld(
+            slottest::text(body),
+            [this] {
+                const int status = machine->getSlotButtonStatus();
+                return !machine->isScrolling() && (status == SLOTBTN_IDLE || status == SLOTBTN_RESULT);
+            },
+            10.0f));
     }
     // Frames until the window opens, then the player's touch that closes it.
     static void closeWhenOpen(EUITAG tag, const char* closer) {
@@ -58,8 +62,8 @@ protected:
         return "none";
     }
     std::string parrot() const {
-        return plays(machine->getParrot(), {"idle", "win01_in", "win01_loop", "win01_out", "win02_in", "win02_loop",
-                                            "win02_out", "touch"});
+        return plays(machine->getParrot(), {"idle", "win01_in", "win01_loop", "win01_out", "win02_in",
+                                            "win02_loop", "win02_out", "touch"});
     }
     std::string boat(int index) const { return plays(machine->getBoat(index), {"in", "loop", "out"}); }
     bool wheelGrey() const {
@@ -67,8 +71,9 @@ protected:
                engine::GLProgramState::getOrCreateWithGLProgramName(kShaderGrayScale);
     }
     bool wheelInColour() const {
-        return machine->getWheel()->getGLProgramState() == engine::GLProgramState::getOrCreateWithGLProgramName(
-                                                               engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+        return machine->getWheel()->getGLProgramState() ==
+               engine::GLProgramState::getOrCreateWithGLProgramName(
+                   engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
     }
     engine::Color3B separators() const { return widget("layout_separators")->getColor(); }
     static rapidjson::Document freeSpinReply(int action, int remain) {
@@ -98,10 +103,12 @@ TEST_F(PirateMachine, TheWheelTurnsGreyWheneverTheSpinControlTakesNoTouch) {
         bool grey;
     };
     const Case cases[] = {
-        {FREESPIN_OFF, AUTOSPIN_OFF, 0, false}, {FREESPIN_OFF, AUTOSPIN_OFF, 1, true}, {FREESPIN_OFF, AUTOSPIN_OFF, 2, false},
-        {FREESPIN_OFF, AUTOSPIN_OFF, 3, true},  {FREESPIN_OFF, AUTOSPIN_OFF, 4, true}, {FREESPIN_ON, AUTOSPIN_ON, 0, true},
-        {FREESPIN_ON, AUTOSPIN_ON, 1, true},    {FREESPIN_ON, AUTOSPIN_ON, 2, false},  {FREESPIN_ON, AUTOSPIN_ON, 3, true},
-        {FREESPIN_ON, AUTOSPIN_ON, 4, true},    {FREESPIN_OFF, AUTOSPIN_ON, 1, false}, {FREESPIN_OFF, AUTOSPIN_ON, 3, false},
+        {FREESPIN_OFF, AUTOSPIN_OFF, 0, false}, {FREESPIN_OFF, AUTOSPIN_OFF, 1, true},
+        {FREESPIN_OFF, AUTOSPIN_OFF, 2, false}, {FREESPIN_OFF, AUTOSPIN_OFF, 3, true},
+        {FREESPIN_OFF, AUTOSPIN_OFF, 4, true},  {FREESPIN_ON, AUTOSPIN_ON, 0, true},
+        {FREESPIN_ON, AUTOSPIN_ON, 1, true},    {FREESPIN_ON, AUTOSPIN_ON, 2, false},
+        {FREESPIN_ON, AUTOSPIN_ON, 3, true},    {FREESPIN_ON, AUTOSPIN_ON, 4, true},
+        {FREESPIN_OFF, AUTOSPIN_ON, 1, false},  {FREESPIN_OFF, AUTOSPIN_ON, 3, false},
         {FREESPIN_OFF, AUTOSPIN_ON, 4, false},
     };
     for (const Case& c : cases) {
@@ -110,8 +117,8 @@ TEST_F(PirateMachine, TheWheelTurnsGreyWheneverTheSpinControlTakesNoTouch) {
         machine->setFreeSpinStatus(c.freeSpin);
         machine->setSlotButtonStatus(c.status);
         machine->setAutoSpinStatus(c.autoSpin);
-        const std::string what = "free " + std::to_string(c.freeSpin) + " auto " + std::to_string(c.autoSpin) +
-                                 " status " + std::to_string(c.status);
+        const std::string what = "free " + std::to_string(c.freeSpin) + " auto " +
+                                 std::to_string(c.autoSpin) + " status " + std::to_string(c.status);
         EXPECT_EQ(wheelGrey(), c.grey) << what;
         EXPECT_EQ(wheelInColour(), !c.grey) << what;
         EXPECT_EQ(widget("layout_spin_listener")->isEnabled(), !c.grey) << what;
@@ -208,7 +215,8 @@ TEST_F(PirateMachine, AutoSpinWaitsForTheEnterAnimation) {
     bool idleWhilePlaying = false;
     ASSERT_TRUE(answerHeld(slottest::text(quietReply()), [&] {
         waited += engine::testing::kFrame;
-        idleWhilePlaying = idleWhilePlaying || (machine->getSlotButtonStatus() == SLOTBTN_IDLE && enter->isPlaying());
+        idleWhilePlaying =
+            idleWhilePlaying || (machine->getSlotButtonStatus() == SLOTBTN_IDLE && enter->isPlaying());
         return transport->requestCount() == 2;
     }));
     EXPECT_TRUE(idleWhilePlaying) << "the result came before the end of slot_in";

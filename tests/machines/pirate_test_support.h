@@ -66,7 +66,9 @@ protected:
         return machine;
     }
 
-    static UIBonusGamePoke* pickGame() { return dynamic_cast<UIBonusGamePoke*>(ui()->getController(EUITAG_PIRATE_BONUS_GAME)); }
+    static UIBonusGamePoke* pickGame() {
+        return dynamic_cast<UIBonusGamePoke*>(ui()->getController(EUITAG_PIRATE_BONUS_GAME));
+    }
 
     // Frames, with a little real time for the client's workers, until `done` or about `seconds`.
     template <class Done>
@@ -100,8 +102,8 @@ protected:
         }
         // In real time first: the client's worker hands the answer over, the frames deliver it.
         const std::size_t answered = transport->requestCount() - transport->heldCount() + 1;
-        return transport->release(engine::network::ScriptedReply::answer(body)) && transport->waitForAnswered(answered) &&
-               stepUntil(handled, seconds);
+        return transport->release(engine::network::ScriptedReply::answer(body)) &&
+               transport->waitForAnswered(answered) && stepUntil(handled, seconds);
     }
 
     // The bodies of the pick requests sent so far.
