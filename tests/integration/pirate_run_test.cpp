@@ -1,5 +1,6 @@
 // The Pirate machine played end to end against the local game server: built in (no package),
-// entered as a poster does, a winning spin, free spins with their windows and boats.
+// entered as a poster does, a winning spin, free spins with their windows and boats, and the pick
+// game on the server's cards.
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "core/util/money.h"
 #include "engine/ui/text_bmfont.h"
 #include "engine/ui/ui_helper.h"
+#include "machines/pirate/ui_bonus_game_poke.h"
 #include "machines/pirate/ui_slot_pirate.h"
 #include "slot/ui_reel.h"
 #include "tests/integration/game_run.h"
@@ -23,9 +25,11 @@ protected:
     static UISlotPirate* pirate() {
         return dynamic_cast<UISlotPirate*>(UIController::getInstance()->findUnit(EUITAG_SLOT_PIRATE));
     }
+    // In the machine, or in its bonus game when it opened with one unfinished.
     static bool inPirate() {
         UISlotPirate* machine = pirate();
-        return state() == GAME_STATE_SLOT_MACHINE && machine != nullptr && machine->isOpen() &&
+        return (state() == GAME_STATE_SLOT_MACHINE || state() == GAME_STATE_BONUS_GAME) &&
+               machine != nullptr && machine->isOpen() &&
                UIController::getInstance()->getCurrentSlotMachine() == machine;
     }
     // What a poster does: the machine's state, then the selection, whose reply enters it.
@@ -39,12 +43,7 @@ protected:
         launch();
         ASSERT_TRUE(runUntil(inLobby, 90.0f)) << "stuck in state " << state();
         *account = server->accounts().front();
-        // The top bar takes every touch until the login's pop-ups have had their turn.
-        ASSERT_TRUE(runUntil([] {
-            engine::ui::Widget* mask = engine::ui::Helper::seekWidgetByName(
-                UIController::getInstance()->findUnit(EUITAG_MAINMENU)->getMainNode(), "touchMaskPanel");
-            return mask == nullptr || !mask->isTouchEnabled();
-        }));
+        ASSERT_TRUE(runUntil(lobbyTakesTouches));
     }
     static bool idle() {
         UISlotPirate* machine = pirate();
@@ -72,6 +71,26 @@ protected:
         return label != nullptr ? label->getString() : "<none>";
     }
     void spin() { engine::testing::tapNode(pirate()->findWidget("layout_spin_listener")); }
+    // Starts the game and picks its first `picks` points, each answered by the server.
+    void playPicks(UIBonusGamePoke* game, int picks) {
+        engine::testing::tapNode(engine::ui::Helper::seekWidgetByName(game->getStartPanel(), "Button"));
+        ASSERT_TRUE(runUntil([game] { return game->getGamePanel()->isTouchEnabled(); }));
+        for (int i = 0; i < picks; ++i) {
+            engine::testing::tapNode(game->getPoints()[static_cast<std::size_t>(i)]);
+            ASSERT_TRUE(game->isWaitingReply()) << i;
+            ASSERT_TRUE(runUntil([game] { return !game->isWaitingReply(); })) << i;
+        }
+    }
+    // The server's last answer to the call.
+    std::string lastReplyOf(const std::string& path) const {
+        std::string reply;
+        for (const localserver::Exchange& exchange : server->exchanges()) {
+            if (exchange.path.find(path) != std::string::npos) {
+                reply = exchange.reply;
+            }
+        }
+        return reply;
+    }
 };
 
 TEST_F(PirateRunTest, EnterWinAndFreeSpinsWithTheirWindowsAndBoats) {
@@ -132,6 +151,71 @@ TEST_F(PirateRunTest, EnterWinAndFreeSpinsWithTheirWindowsAndBoats) {
 
     engine::testing::pressBackKey();
     ASSERT_TRUE(runUntil(inLobby));
+    EXPECT_EQ(calls("error/report"), 0u);
+}
+
+// The pick game on the server's cards: a bonus hit, three picks the server answers, the reveal
+// and the collect with the server's coins; then a game left pending on the server comes back on
+// entry with its picks left, and a pick past the last is refused.
+TEST_F(PirateRunTest, APickGameOnTheServersCardsAndAnUnfinishedOneRestoredOnEntry) {
+    localserver::Account account;
+    ASSERT_NO_FATAL_FAILURE(launchToLobby(&account));
+    enter(account);
+    UISlotPirate* machine = pirate();
+    machine->setCurBet(0);
+    machine->setCurLines(3);
+    const int bet = machine->getCurBet();
+    server->setNextColumns(account.id, grid({{{1, 2}, 113}, {{3, 2}, 113}, {{5, 2}, 113}}));
+    spin();
+    auto* game =
+        dynamic_cast<UIBonusGamePoke*>(UIController::getInstance()->getController(EUITAG_PIRATE_BONUS_GAME));
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(runUntil([game] { return game->isOpen(); }, 20.0f));
+    const localserver::PendingBonusGame pending = server->accountByAuth(account.guestAuth)->bonusGame;
+    ASSERT_TRUE(pending.active());
+    EXPECT_EQ(game->getGameId(), pending.gameId);
+    EXPECT_EQ(game->getBet(), bet);
+    EXPECT_EQ(game->getPicksLeft(), pending.picksLeft);
+
+    playPicks(game, pending.picksLeft);
+    ASSERT_TRUE(runUntil([game] { return game->getStep() == POKE_STEP_RESULT; }, 10.0f));
+    // Each pick showed the server's next card; then every other point its card.
+    const std::vector<engine::ui::TextBMFont*>& shown = game->getValueLabels();
+    ASSERT_EQ(shown.size(), game->getPoints().size());
+    for (int i = 0; i < pending.picksLeft; ++i) {
+        EXPECT_EQ(shown[static_cast<std::size_t>(i)]->getString(),
+                  std::to_string(pending.deck[static_cast<std::size_t>(i)]));
+    }
+    runFor(2.0f);
+    const localserver::Account after = *server->accountByAuth(account.guestAuth);
+    EXPECT_FALSE(after.bonusGame.active()) << "the last pick ended it";
+    engine::testing::tapNode(engine::ui::Helper::seekWidgetByName(game->getResultPanel(), "Button"));
+    EXPECT_FALSE(game->isOpen());
+    EXPECT_EQ(Player::getInstance()->getCoin(), after.coin);
+    ASSERT_TRUE(runUntil(idle, 20.0f));
+
+    // A pick past the last: the server refuses it and changes nothing.
+    RequestPokeResult(1, pending.gameId);
+    ASSERT_TRUE(runUntil([this] { return lastReplyOf("slot/pokegame").find("1402") != std::string::npos; }));
+    EXPECT_EQ(server->accountByAuth(account.guestAuth)->coin, after.coin);
+
+    // Left with a game the server still holds, two picks to go: entering again restores it.
+    engine::testing::pressBackKey();
+    ASSERT_TRUE(runUntil(inLobby));
+    ASSERT_TRUE(server->setPendingBonusGame(account.id, kPirate, pending.gameId, bet, 2));
+    enter(account);
+    // Leaving released the game's unit: this is a new one.
+    game = dynamic_cast<UIBonusGamePoke*>(UIController::getInstance()->findUnit(EUITAG_PIRATE_BONUS_GAME));
+    ASSERT_TRUE(game != nullptr && game->isOpen());
+    EXPECT_EQ(state(), GAME_STATE_BONUS_GAME);
+    EXPECT_EQ(game->getPicksLeft(), 2);
+    EXPECT_EQ(game->getGameId(), pending.gameId);
+    playPicks(game, 2);
+    ASSERT_TRUE(runUntil([game] { return game->getStep() == POKE_STEP_RESULT; }, 10.0f));
+    runFor(2.0f);
+    engine::testing::tapNode(engine::ui::Helper::seekWidgetByName(game->getResultPanel(), "Button"));
+    EXPECT_EQ(Player::getInstance()->getCoin(), server->accountByAuth(account.guestAuth)->coin);
+    EXPECT_FALSE(server->accountByAuth(account.guestAuth)->bonusGame.active());
     EXPECT_EQ(calls("error/report"), 0u);
 }
 
