@@ -44,10 +44,7 @@ protected:
         localserver::SpinColumns columns(5, std::vector<int>{503, 504, 505});
         columns[1] = {506, 507, 508};
         columns[3] = {509, 510, 503};
-        for (const auto& [cell, symbol] : cells) {
-            columns[static_cast<std::size_t>(cell.first - 1)][static_cast<std::size_t>(cell.second - 1)] = symbol;
-        }
-        return columns;
+        return withCells(columns, cells);
     }
     // The player closes whatever result window waits for a tap.
     static void closeWaitingWindows() {

@@ -203,10 +203,12 @@ protected:
         auto* bar = dynamic_cast<UIMainMenu*>(UIController::getInstance()->findUnit(EUITAG_MAINMENU));
         return inLobby() && bar != nullptr && !bar->isTouchMaskActive();
     }
-    // The machine's unit, open and current.
+    // The machine's unit, open and current (its bonus game over it counts: a machine opened with an
+    // unfinished one shows it at once).
     static bool inMachine(int machineId) {
         UIBasicUnit* unit = UIController::getInstance()->findUnit(static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + machineId));
-        return state() == GAME_STATE_SLOT_MACHINE && unit != nullptr && unit->isOpen() &&
+        return (state() == GAME_STATE_SLOT_MACHINE || state() == GAME_STATE_BONUS_GAME) && unit != nullptr &&
+               unit->isOpen() &&
                UIController::getInstance()->getCurrentSlotMachine() == unit;
     }
     // What a poster does: the machine's state, then the selection, whose reply enters it.
@@ -215,6 +217,14 @@ protected:
         RequestSlotSelect(account.guestAuth, machineId);
         ASSERT_TRUE(runUntil([machineId] { return inMachine(machineId); })) << "state " << state();
         ASSERT_TRUE(runUntil([] { return !isOpen(EUITAG_TRANSITION); }));
+    }
+    // The reel columns with the (reel, row) cells, counted from 1, set to these symbols.
+    static localserver::SpinColumns withCells(localserver::SpinColumns columns,
+                                              const std::vector<std::pair<std::pair<int, int>, int>>& cells) {
+        for (const auto& [cell, symbol] : cells) {
+            columns[static_cast<std::size_t>(cell.first - 1)][static_cast<std::size_t>(cell.second - 1)] = symbol;
+        }
+        return columns;
     }
     static std::string stored(const char* key) {
         std::string value;

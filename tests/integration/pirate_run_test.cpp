@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/net/request_builders.h"
 #include "core/util/money.h"
 #include "engine/ui/text_bmfont.h"
 #include "engine/ui/ui_helper.h"
@@ -25,20 +24,7 @@ protected:
     static UISlotPirate* pirate() {
         return dynamic_cast<UISlotPirate*>(UIController::getInstance()->findUnit(EUITAG_SLOT_PIRATE));
     }
-    // In the machine, or in its bonus game when it opened with one unfinished.
-    static bool inPirate() {
-        UISlotPirate* machine = pirate();
-        return (state() == GAME_STATE_SLOT_MACHINE || state() == GAME_STATE_BONUS_GAME) &&
-               machine != nullptr && machine->isOpen() &&
-               UIController::getInstance()->getCurrentSlotMachine() == machine;
-    }
-    // What a poster does: the machine's state, then the selection, whose reply enters it.
-    void enter(const localserver::Account& account) {
-        RequestSyncSlotMachineState({kPirate});
-        RequestSlotSelect(account.guestAuth, kPirate);
-        ASSERT_TRUE(runUntil(inPirate)) << "state " << state();
-        ASSERT_TRUE(runUntil([] { return !isOpen(EUITAG_TRANSITION); }));
-    }
+    void enter(const localserver::Account& account) { enterMachine(account, kPirate); }
     void launchToLobby(localserver::Account* account) {
         launch();
         ASSERT_TRUE(runUntil(inLobby, 90.0f)) << "stuck in state " << state();
@@ -60,11 +46,7 @@ protected:
         localserver::SpinColumns columns(5, std::vector<int>{103, 104, 105});
         columns[1] = {106, 107, 108};
         columns[3] = {109, 110, 103};
-        for (const auto& [cell, symbol] : cells) {
-            columns[static_cast<std::size_t>(cell.first - 1)][static_cast<std::size_t>(cell.second - 1)] =
-                symbol;
-        }
-        return columns;
+        return withCells(columns, cells);
     }
     static std::string winLabel() {
         auto* label = dynamic_cast<engine::ui::TextBMFont*>(pirate()->findWidget("bmf_win_num"));
