@@ -113,6 +113,7 @@ TEST_F(LobbyRunTest, LobbyListsTheSampleMachinesWithTheServersStates) {
 }
 
 TEST_F(LobbyRunTest, OpenPosterSelectsOnTheServerAndTheLobbyStaysUsableWithoutAMachineUnit) {
+    overrideUnitMaker(EUITAG_SLOT_PIRATE, nullptr);  // the poster's machine has no unit
     ASSERT_NO_FATAL_FAILURE(reachLobby());
     engine::testing::tapAt(bringIntoView(1));
     EXPECT_TRUE(lobby()->isSlotSelectPending());
