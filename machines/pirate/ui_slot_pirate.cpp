@@ -43,14 +43,15 @@ public:
         : CaptionedSpinButton("layout_spin_listener"), _machine(machine) {}
 
     bool bind(Widget* controls, const Handlers& handlers) override {
-        auto release = handlers.onRelease;
+        Handlers wrapped = handlers;
         UISlotPirate* machine = _machine;
-        return CaptionedSpinButton::bind(controls, {[release, machine] {
-                                             if (release) {
-                                                 release();
-                                             }
-                                             machine->afterSpinTouch();
-                                         }});
+        wrapped.onRelease = [release = handlers.onRelease, machine] {
+            if (release) {
+                release();
+            }
+            machine->afterSpinTouch();
+        };
+        return CaptionedSpinButton::bind(controls, wrapped);
     }
     void show(const SpinControlLook& look) override {
         CaptionedSpinButton::show(look);
