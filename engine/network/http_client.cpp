@@ -77,13 +77,16 @@ void HttpClient::workerLoop(std::shared_ptr<Shared> shared) {
         performJob(job);
         lock.lock();
         ++shared->idle;
-        shared->transfers.finish(job.sent);
+        const HttpClient::Clock::time_point sent = job.sent;
         shared->completed.push_back(std::move(job));
         // One posted dispatch drains every reply completed before it runs.
         if (!shared->stopping && !shared->dispatchPosted) {
             shared->dispatchPosted = true;
             shared->scheduler->performFunctionInMainThread([shared] { dispatch(shared); });
         }
+        // Only once its dispatch is posted: whoever waited for the completion finds the reply
+        // delivered at the next frame.
+        shared->transfers.finish(sent);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/util/global_time.h"
 #include "engine/network/http_client.h"
 #include "engine/network/scripted_transport.h"
+#include "engine/testing/network_pace.h"
 #include "engine/platform/file_utils.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
@@ -120,6 +121,7 @@ protected:
         ASSERT_TRUE(transport->waitForHeld(1));
         ASSERT_TRUE(transport->release(ScriptedReply::answer(R"({"ERR_CODE":1})")));
         transport->waitForAnswered(transport->requestCount());
+        engine::testing::keepPaceWithNetwork();
         stepFrames(2);
     }
 
