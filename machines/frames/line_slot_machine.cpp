@@ -38,6 +38,7 @@
 #include "ui/fx/custom_sp_anim.h"
 #include "ui/fx/procedure_fx.h"
 #include "ui/game/game_logic.h"
+#include "ui/framework/widget_helpers.h"
 
 using engine::CallFunc;
 using engine::DelayTime;
@@ -67,19 +68,6 @@ TextBMFont* seekLabel(engine::Node* root, const char* name) { return dynamic_cas
 void setLabel(TextBMFont* label, const std::string& text) {
     if (label != nullptr) {
         label->setString(text);
-    }
-}
-
-void setShown(engine::Node* node, bool shown) {
-    if (node != nullptr) {
-        node->setVisible(shown);
-    }
-}
-
-void setActive(Widget* widget, bool active) {
-    if (widget != nullptr) {
-        widget->setEnabled(active);
-        widget->setBright(active);
     }
 }
 
@@ -211,7 +199,7 @@ bool UILineSlotMachine::createUI() {
     iniPayLineComponent();
     buildScene();
     closeDropDownList(false);
-    setShown(_autoBox, false);
+    widgets::show(_autoBox, false);
     setSlotButtonStatus(SLOTBTN_IDLE);
     setAutoSpinStatus(AUTOSPIN_OFF);
     setFreeSpinStatus(FREESPIN_OFF);
@@ -386,10 +374,10 @@ Widget* UILineSlotMachine::bindControl(Widget* button, const char* areaName, std
 }
 
 void UILineSlotMachine::setControlActive(Widget* button, bool active) {
-    setActive(button, active);
+    widgets::setActive(button, active);
     for (const auto& [shown, area] : _controlAreas) {
         if (shown == button) {
-            setActive(area, active);
+            widgets::setActive(area, active);
         }
     }
 }
@@ -443,8 +431,8 @@ void UILineSlotMachine::buildBetList() {
             const int index = static_cast<int>(j);
             onRelease(button, [this, index] { onTouchBetValue(index); });
         }
-        setShown(seek(level, "img_jpmark"), false);
-        setShown(seek(level, "img_lock"), false);
+        widgets::show(seek(level, "img_jpmark"), false);
+        widgets::show(seek(level, "img_lock"), false);
     }
 }
 
@@ -1399,9 +1387,9 @@ void UILineSlotMachine::performExpectBG(int reel, int kind) {
     }
     ExpectRecord& record = _expect[static_cast<std::size_t>(reel - 1)];
     record.kind = kind;
-    setShown(record.scatter, kind == EXPECT_SCATTER);
-    setShown(record.bonus, kind == EXPECT_BONUS);
-    setShown(record.hybrid, kind == EXPECT_HYBRID);
+    widgets::show(record.scatter, kind == EXPECT_SCATTER);
+    widgets::show(record.bonus, kind == EXPECT_BONUS);
+    widgets::show(record.hybrid, kind == EXPECT_HYBRID);
     if (kind == EXPECT_NONE) {
         stopExpectParticles(reel);
         return;
@@ -1417,9 +1405,9 @@ void UILineSlotMachine::stopPerformExpectBG() {
     for (int reel = 1; reel <= static_cast<int>(_expect.size()); ++reel) {
         ExpectRecord& record = _expect[static_cast<std::size_t>(reel - 1)];
         record.kind = EXPECT_NONE;
-        setShown(record.scatter, false);
-        setShown(record.bonus, false);
-        setShown(record.hybrid, false);
+        widgets::show(record.scatter, false);
+        widgets::show(record.bonus, false);
+        widgets::show(record.hybrid, false);
         stopExpectParticles(reel);
     }
     colorAllSymbol(kWhite);
@@ -1549,7 +1537,7 @@ void UILineSlotMachine::setSlotButtonStatus(int status) {
     setControlActive(_maxBetButton, look.controlsEnabled);
     if (_settings.betAndLinesFollowSpin) {
         setControlActive(_betButton, look.controlsEnabled);
-        setActive(_linesButton, look.controlsEnabled);
+        widgets::setActive(_linesButton, look.controlsEnabled);
     }
 }
 
@@ -1564,7 +1552,7 @@ void UILineSlotMachine::setAutoSpinStatus(int status) {
         setControlActive(_maxBetButton, false);
         if (_settings.betAndLinesFollowSpin) {
             setControlActive(_betButton, false);
-            setActive(_linesButton, false);
+            widgets::setActive(_linesButton, false);
         }
         return;
     }
@@ -1598,7 +1586,7 @@ void UILineSlotMachine::setAutoCount(int count) {
         _autoBox->setVisible(_autoCount > 0);
     }
     if (_settings.hideAutoButtonWhileCounting) {
-        setShown(_autoButton, !_autoBox->isVisible());
+        widgets::show(_autoButton, !_autoBox->isVisible());
     }
 }
 
@@ -1681,7 +1669,7 @@ void UILineSlotMachine::setJackpot(uint64_t value) {
 
 void UILineSlotMachine::setJPEnable(bool enabled) {
     _jackpotEnabled = enabled;
-    setShown(_jpBanner, enabled);
+    widgets::show(_jpBanner, enabled);
     for (UIReel* reel : _reels) {
         reel->allowSpecialFill = enabled;
     }
@@ -1695,8 +1683,8 @@ void UILineSlotMachine::setJPEnable(bool enabled) {
 
 void UILineSlotMachine::updateJackpotHint() {
     const bool on = getCurBet() >= _jackpotMinBet;
-    setShown(_jpCheck, on);
-    setShown(_jpUncheck, !on);
+    widgets::show(_jpCheck, on);
+    widgets::show(_jpUncheck, !on);
 }
 
 void UILineSlotMachine::setFreeSpinCount(int count) {
@@ -1728,7 +1716,7 @@ void UILineSlotMachine::closeDropDownList(bool animated) {
             list->setOpacity(0);
         }
     }
-    setShown(_closeListener, false);
+    widgets::show(_closeListener, false);
     hideAllPayline();
 }
 
@@ -1738,7 +1726,7 @@ void UILineSlotMachine::openDropDown(Widget* list, bool wasVisible) {
     }
     list->stopAllActions();
     list->runAction(Sequence::create(engine::Show::create(), FadeIn::create(DROPDOWNLIST_FADETIME)));
-    setShown(_closeListener, true);
+    widgets::show(_closeListener, true);
 }
 
 // A list counts as open while it shows, closing fade included.
@@ -1833,8 +1821,8 @@ void UILineSlotMachine::onTouchBet() {
     closeDropDownList(true);
     for (std::size_t j = 0; j < _betList.size(); ++j) {
         Widget* level = seek(_betDropDown, lineName("layout_betlevel_%d", static_cast<int>(j) + 1).c_str());
-        setShown(seek(level, "img_jpmark"), _betList[j] >= _jackpotMinBet && _jpBanner != nullptr && _jpBanner->isVisible());
-        setShown(seek(level, "img_lock"), !isBetUsable(_betList[j]));
+        widgets::show(seek(level, "img_jpmark"), _betList[j] >= _jackpotMinBet && _jpBanner != nullptr && _jpBanner->isVisible());
+        widgets::show(seek(level, "img_lock"), !isBetUsable(_betList[j]));
     }
     openDropDown(_betDropDown, wasVisible);
     setCurBet(_curBetIndex);

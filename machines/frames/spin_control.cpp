@@ -2,6 +2,7 @@
 
 #include "engine/ui/ui_helper.h"
 #include "engine/ui/widget.h"
+#include "ui/framework/widget_helpers.h"
 
 using engine::ui::Helper;
 using engine::ui::Widget;
@@ -45,23 +46,6 @@ SpinControlLook spinControlLookFor(int freeSpinStatus, int autoSpinStatus, int b
     return look;
 }
 
-namespace {
-
-void setActive(Widget* widget, bool active) {
-    if (widget != nullptr) {
-        widget->setEnabled(active);
-        widget->setBright(active);
-    }
-}
-
-void setShown(Widget* widget, bool shown) {
-    if (widget != nullptr) {
-        widget->setVisible(shown);
-    }
-}
-
-}  // namespace
-
 bool CaptionedSpinButton::bind(Widget* controls, const Handlers& handlers) {
     _button = Helper::seekWidgetByName(controls, _buttonName);
     static const char* const kCaptions[4] = {"img_spintext", "img_stoptext", "img_spintextgray", "img_stoptextgray"};
@@ -92,8 +76,8 @@ bool CaptionedSpinButton::bind(Widget* controls, const Handlers& handlers) {
                 break;
         }
     });
-    setShown(_captions[2], false);
-    setShown(_captions[3], false);
+    widgets::show(_captions[2], false);
+    widgets::show(_captions[3], false);
     return true;
 }
 
@@ -112,9 +96,9 @@ void CaptionedSpinButton::scaleAll(float scale) {
 
 void CaptionedSpinButton::show(const SpinControlLook& look) {
     _look = look;
-    setActive(_button, look.enabled);
+    widgets::setActive(_button, look.enabled);
     for (int i = 0; i < 4; ++i) {
-        setShown(_captions[i], static_cast<int>(look.caption) == i);
+        widgets::show(_captions[i], static_cast<int>(look.caption) == i);
     }
 }
 
@@ -145,23 +129,23 @@ void SpinAndStopButtons::show(const SpinControlLook& look) {
     _look = look;
     switch (look.caption) {
         case ESpinCaption::Spin:
-            setShown(_spin, true);
-            setActive(_spin, look.enabled);
-            setActive(_stop, false);
+            widgets::show(_spin, true);
+            widgets::setActive(_spin, look.enabled);
+            widgets::setActive(_stop, false);
             break;
         case ESpinCaption::Stop:
-            setShown(_spin, false);
-            setActive(_spin, false);
-            setActive(_stop, look.enabled);
+            widgets::show(_spin, false);
+            widgets::setActive(_spin, false);
+            widgets::setActive(_stop, look.enabled);
             break;
         case ESpinCaption::SpinHeld:
-            setActive(_spin, false);
-            setActive(_stop, false);
+            widgets::setActive(_spin, false);
+            widgets::setActive(_stop, false);
             break;
         default:
-            setShown(_spin, false);
-            setActive(_spin, false);
-            setActive(_stop, false);
+            widgets::show(_spin, false);
+            widgets::setActive(_spin, false);
+            widgets::setActive(_stop, false);
             break;
     }
 }

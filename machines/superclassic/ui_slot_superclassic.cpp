@@ -10,6 +10,7 @@
 #include "engine/ui/timeline.h"
 #include "engine/ui/ui_helper.h"
 #include "ui/fx/custom_sp_anim.h"
+#include "ui/framework/widget_helpers.h"
 
 using engine::Size;
 using engine::Vec2;
@@ -55,13 +56,6 @@ std::string numbered(const char* pattern, int a, int b = 0) {
 
 Widget* seek(engine::Node* root, const std::string& name) {
     return root != nullptr ? Helper::seekWidgetByName(root, name) : nullptr;
-}
-
-void setActive(Widget* widget, bool active) {
-    if (widget != nullptr) {
-        widget->setEnabled(active);
-        widget->setBright(active);
-    }
 }
 
 }  // namespace
@@ -149,9 +143,9 @@ void UISlotSuperClassic::showSpinVisuals(const SpinControlLook& look) {
     if (_stopVisual != nullptr) {
         _stopVisual->setVisible(stopShows);
     }
-    setActive(_spinVisual, look.enabled);
-    setActive(_stopVisual, look.enabled);
-    setActive(_spinArea, look.enabled);
+    widgets::setActive(_spinVisual, look.enabled);
+    widgets::setActive(_stopVisual, look.enabled);
+    widgets::setActive(_spinArea, look.enabled);
 }
 
 void UISlotSuperClassic::buildScene() {

@@ -33,4 +33,12 @@ inline void show(engine::Node* node, bool visible) {
     }
 }
 
+// Makes a widget the layout may lack take touches and look lit, or neither.
+inline void setActive(engine::ui::Widget* widget, bool active) {
+    if (widget != nullptr) {
+        widget->setEnabled(active);
+        widget->setBright(active);
+    }
+}
+
 }  // namespace widgets
