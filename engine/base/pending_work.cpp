@@ -1,5 +1,7 @@
 #include "engine/base/pending_work.h"
 
+#include <atomic>
+
 namespace engine {
 
 PendingWork::Clock::time_point PendingWork::start() {
@@ -48,5 +50,13 @@ PendingWork& PendingWork::fileWork() {
     static PendingWork work;
     return work;
 }
+
+namespace {
+std::atomic<std::size_t> s_heldReplies{0};
+}  // namespace
+
+std::size_t HeldReplies::count() { return s_heldReplies.load(); }
+HeldReplies::Scope::Scope() { ++s_heldReplies; }
+HeldReplies::Scope::~Scope() { --s_heldReplies; }
 
 }  // namespace engine

@@ -43,4 +43,21 @@ private:
     std::uint64_t finished_ = 0;
 };
 
+// Replies that a stand-in peer of the tests holds back on purpose (a silent server, a reply held
+// until the test releases it): transfers in flight that a driver stepping frames faster than real
+// time must not wait for, since game time has to pass for them to matter. Thread-safe.
+class HeldReplies {
+public:
+    static std::size_t count();
+
+    // Counts one reply held for as long as it lives.
+    class Scope {
+    public:
+        Scope();
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    };
+};
+
 }  // namespace engine

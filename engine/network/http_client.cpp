@@ -1,5 +1,6 @@
 #include "engine/network/http_client.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -130,6 +131,9 @@ HttpClient::InFlight HttpClient::inFlight() const {
     flight.oldestSent = snap.oldestStarted;
     flight.newestSent = snap.newestStarted;
     flight.completed = snap.finished;
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    flight.queued = std::min(shared_->pending.size(), flight.count);
+    flight.idleWorkers = shared_->idle;
     return flight;
 }
 

@@ -31,6 +31,8 @@ public:
         Clock::time_point oldestSent;  // both meaningless when count is 0
         Clock::time_point newestSent;
         std::uint64_t completed = 0;  // transfers completed so far, for waitForCompletion()
+        std::size_t queued = 0;       // of `count`, those no worker has taken yet
+        std::size_t idleWorkers = 0;  // workers free to take a queued one at once
     };
 
     // The only HTTP time-outs there are (callers set none of their own), in seconds: getting a

@@ -61,6 +61,7 @@ bool ScriptedTransport::release(ScriptedReply reply) {
     held_.pop_front();
     held->released = true;
     held->reply = std::move(reply);
+    held->onPurpose.reset();  // from now on merely on its way
     changed_.notify_all();
     return true;
 }

@@ -5,10 +5,12 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "engine/base/pending_work.h"
 #include "engine/network/http_request.h"
 #include "engine/network/http_transport.h"
 
@@ -28,7 +30,7 @@ struct ScriptedReply {
     static ScriptedReply answer(std::string body, long status = 200);
     // No HTTP answer at all (refused, timed out, dropped), with the error text given.
     static ScriptedReply failure(std::string error);
-    // No answer until the test releases the request.
+    // No answer until the test releases the request (held on purpose, see HeldReplies).
     static ScriptedReply silence();
 };
 
@@ -72,6 +74,8 @@ private:
     struct Held {
         bool released = false;
         ScriptedReply reply;
+        // Held on purpose until released: frames stepped in a hurry do not wait for it.
+        std::unique_ptr<HeldReplies::Scope> onPurpose = std::make_unique<HeldReplies::Scope>();
     };
 
     ScriptedReply take(const std::string& url);

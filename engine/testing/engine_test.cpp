@@ -13,6 +13,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/file_utils.h"
 #include "engine/renderer/gl_program_cache.h"
+#include "engine/testing/network_pace.h"
 #include "engine/ui/layout_reader.h"
 #include "engine/ui/timeline.h"
 #include "engine/ui/widget.h"
@@ -41,6 +42,7 @@ void resetEngine() {
 
 void stepFrames(int frames, float dt) {
     for (int i = 0; i < frames; ++i) {
+        keepPaceWithNetwork();
         Director::getInstance()->mainLoop(dt);
     }
 }

@@ -15,7 +15,9 @@ namespace testing {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Steps the engine as the platform would, one frame at a time.
+// Steps the engine as the platform would, one frame at a time. Frames run faster than real time,
+// so before each one the replies and file work on their way are waited for (keepPaceWithNetwork):
+// game time never outruns work that is merely slow, while replies held on purpose let it run.
 void stepFrames(int frames, float dt = kFrame);
 // Steps whole frames of 1/60 s until `seconds` have passed (rounded to the nearest frame).
 void advanceSeconds(float seconds);

@@ -201,6 +201,7 @@ void LoopbackServer::stop() {
 std::string LoopbackServer::url(const std::string& path) const { return loopbackUrl(port_, path); }
 
 bool LoopbackServer::pause(std::chrono::milliseconds duration) {
+    const HeldReplies::Scope onPurpose;
     std::unique_lock<std::mutex> lock(mutex_);
     return !stopping_.wait_for(lock, duration, [this] { return stopped_; });
 }
@@ -335,6 +336,36 @@ bool MisbehavingFront::takeRule(const std::string& path, Rule& rule) {
     return true;
 }
 
+bool MisbehavingFront::release(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = std::find_if(held_.begin(), held_.end(), [&](HeldReply* h) { return h->path == path; });
+    if (found == held_.end()) {
+        return false;
+    }
+    (*found)->released = true;
+    (*found)->onPurpose.reset();  // from now on merely on its way
+    held_.erase(found);
+    stopping_.notify_all();
+    return true;
+}
+
+int MisbehavingFront::held(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(std::count_if(held_.begin(), held_.end(), [&](HeldReply* h) { return h->path == path; }));
+}
+
+bool MisbehavingFront::holdUntilReleased(const std::string& path) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    HeldReply reply;
+    reply.path = path;
+    held_.push_back(&reply);
+    stopping_.wait(lock, [&] { return reply.released || stop_.load(); });
+    if (!reply.released) {
+        held_.erase(std::find(held_.begin(), held_.end(), &reply));
+    }
+    return reply.released;
+}
+
 bool MisbehavingFront::wait(std::chrono::milliseconds duration) {
     std::unique_lock<std::mutex> lock(mutex_);
     return !stopping_.wait_for(lock, duration, [this] { return stop_.load(); });
@@ -399,6 +430,9 @@ void MisbehavingFront::serveConnection(int connection) {
         }
         const std::string reply = keepAliveHead(replyHead, replyBody.size(), replaced) + replyBody;
         if (misbehaves && rule.fault == Fault::Delay && !wait(rule.delay)) {
+            return;
+        }
+        if (misbehaves && rule.fault == Fault::Hold && !holdUntilReleased(path)) {
             return;
         }
         if (!sendAll(connection, reply)) {

@@ -7,10 +7,13 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/base/pending_work.h"
 
 namespace engine {
 namespace testing {
@@ -43,7 +46,8 @@ public:
     // "http://127.0.0.1:<port>" followed by the path.
     std::string url(const std::string& path) const;
 
-    // For handlers that answer late: waits so long, or less once the server is stopping; false then.
+    // For handlers that answer late on purpose (frames stepped in a hurry do not wait for them, see
+    // HeldReplies): waits so long, or less once the server is stopping; false then.
     bool pause(std::chrono::milliseconds duration);
 
     std::vector<Received> received() const;
@@ -116,7 +120,8 @@ public:
     enum class Fault {
         Drop,     // read the request, then close the connection without a word (not forwarded)
         Twice,    // forward, then write the reply twice, the copy `delay` after the first
-        Delay,    // forward, then answer `delay` late
+        Delay,    // forward, then answer `delay` late (merely slow: paced frames wait for it)
+        Hold,     // forward, then hold the answer until release() (on purpose: frames go on)
         Replace,  // forward, then answer with `body` in place of the backend's body
     };
     struct Rule {
@@ -128,6 +133,7 @@ public:
         static Rule drop(int times = 1) { return make(Fault::Drop, times, 0, std::string()); }
         static Rule twice(int gapMs = 10) { return make(Fault::Twice, 1, gapMs, std::string()); }
         static Rule late(int ms, int times = 1) { return make(Fault::Delay, times, ms, std::string()); }
+        static Rule hold(int times = 1) { return make(Fault::Hold, times, 0, std::string()); }
         static Rule replace(std::string body, int times = 1) {
             return make(Fault::Replace, times, 0, std::move(body));
         }
@@ -156,8 +162,20 @@ public:
     int arrivals(const std::string& path) const;
     // Client connections accepted so far.
     int connections() const { return connections_.load(); }
+    // Answers the oldest reply of the path held by a Hold rule; false when none is held.
+    bool release(const std::string& path);
+    // Replies of the path held now.
+    int held(const std::string& path) const;
 
 private:
+    struct HeldReply {
+        std::string path;
+        bool released = false;
+        std::unique_ptr<HeldReplies::Scope> onPurpose = std::make_unique<HeldReplies::Scope>();
+    };
+    // Waits for the reply's release; false when the front stops first.
+    bool holdUntilReleased(const std::string& path);
+
     void acceptLoop();
     void serveConnection(int connection);
     bool takeRule(const std::string& path, Rule& rule);
@@ -172,6 +190,7 @@ private:
     std::condition_variable stopping_;
     std::map<std::string, Rule> rules_;
     std::map<std::string, int> arrivals_;
+    std::vector<HeldReply*> held_;  // oldest first
     std::thread acceptor_;
     std::vector<std::thread> workers_;
 };

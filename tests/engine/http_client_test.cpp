@@ -230,47 +230,37 @@ TEST_F(HttpClientScriptedTest, SilenceHoldsARequestAndRepliesComeInCompletionOrd
     EXPECT_EQ(order, (std::vector<std::string>{"b:b", "c:c", "a:late"}));
 }
 
-TEST_F(HttpClientScriptedTest, TransfersInFlightHoldFramesBackOnlyWithinTheBudget) {
+TEST_F(HttpClientScriptedTest, RepliesHeldOnPurposeDoNotHoldFramesBackOnceReleasedTheyDo) {
     using engine::testing::keepPaceWithNetwork;
     using Clock = HttpClient::Clock;
     EXPECT_EQ(client()->inFlight().count, 0u);
     keepPaceWithNetwork(std::chrono::seconds(60));  // nothing to wait for
 
+    // Every worker on a held request and one queued behind them: nothing can move, nothing waits.
     script_->setDefaultReply(ScriptedReply::silence());
     const auto before = Clock::now();
-    send("http://game/a", Type::POST, "", "a");
-    send("http://game/b", Type::POST, "", "b");
-    ASSERT_TRUE(script_->waitForHeld(2));
+    for (int i = 0; i <= HttpClient::kMaxWorkers; ++i) {
+        send("http://game/held", Type::POST, "", std::to_string(i));
+    }
+    ASSERT_TRUE(script_->waitForHeld(HttpClient::kMaxWorkers));
     HttpClient::InFlight flight = client()->inFlight();
-    EXPECT_EQ(flight.count, 2u);
+    EXPECT_EQ(flight.count, static_cast<std::size_t>(HttpClient::kMaxWorkers + 1));
+    EXPECT_EQ(flight.queued, 1u);
+    EXPECT_EQ(flight.idleWorkers, 0u);
     EXPECT_LE(before, flight.oldestSent);
     EXPECT_LE(flight.oldestSent, flight.newestSent);
-    EXPECT_EQ(flight.completed, 0u);
-
-    // A completion wakes the wait at once; a transfer still within the budget keeps it waiting.
-    std::thread answer([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        script_->release(ScriptedReply::answer("a"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        script_->release(ScriptedReply::answer("b"));
-    });
+    const auto start = Clock::now();
     keepPaceWithNetwork(std::chrono::seconds(60));
-    answer.join();
-    flight = client()->inFlight();
-    EXPECT_EQ(flight.count, 0u);
-    EXPECT_EQ(flight.completed, 2u);
-    EXPECT_FALSE(client()->waitForCompletion(flight.completed, Clock::now()));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
 
-    // A silent server holds the frames for the budget, then no longer.
-    send("http://game/c", Type::POST, "", "c");
-    ASSERT_TRUE(script_->waitForHeld(1));
-    const auto sent = client()->inFlight().newestSent;
-    keepPaceWithNetwork(std::chrono::milliseconds(100));
-    EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(100));
-    keepPaceWithNetwork(std::chrono::milliseconds(100));
-    EXPECT_EQ(client()->inFlight().count, 1u);
-    ASSERT_TRUE(stepUntilReplies(2));
-    expectNoMoreReplies(2);
+    // A released reply is merely on its way: the next frame waits for it and hands it over.
+    for (int i = 0; i <= HttpClient::kMaxWorkers; ++i) {
+        ASSERT_TRUE(script_->waitForHeld(1));
+        ASSERT_TRUE(script_->release(ScriptedReply::answer("done")));
+        frame();
+        EXPECT_EQ(replies_.size(), static_cast<std::size_t>(i + 1));
+    }
+    EXPECT_EQ(client()->inFlight().count, 0u);
 }
 
 TEST_F(HttpClientScriptedTest, FireAndForgetIsSentAndItsReplyDroppedWithoutLeaks) {
@@ -464,6 +454,51 @@ TEST_F(HttpClientLoopbackTest, FailuresOnTheWireReachTheCallbackWithTheirCodes) 
         EXPECT_TRUE(got.onMainThread);
     }
     EXPECT_EQ(dropping.dropped(), 1);
+}
+
+// Frames stepped in a hurry wait for a reply that is merely slow, however long it takes, never
+// for one a server holds on purpose, and no longer than a budget given.
+TEST_F(HttpClientLoopbackTest, FramesWaitForASlowReplyButNotForOneHeldOnPurpose) {
+    using Clock = HttpClient::Clock;
+    server_.on("POST", "/slow", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        response.set_content("slow", "text/plain");
+    });
+    server_.on("POST", "/held", [this](const httplib::Request&, httplib::Response& response) {
+        server_.pause(std::chrono::seconds(30));
+        response.set_content("held", "text/plain");
+    });
+
+    auto start = Clock::now();
+    send(server_.url("/slow"), Type::POST, "", "slow");
+    frame();
+    ASSERT_EQ(replies_.size(), 1u) << "the frame went on without the slow reply";
+    EXPECT_EQ(replies_[0].body, "slow");
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300));
+
+    send(server_.url("/held"), Type::POST, "", "held");
+    ASSERT_TRUE(stepUntil([this] { return server_.received().size() == 2u; }));
+    start = Clock::now();
+    for (int i = 0; i < 10; ++i) {
+        frame();
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(replies_.size(), 1u);
+
+    // A slow one beside the held one is still waited for.
+    send(server_.url("/slow"), Type::POST, "", "slow again");
+    frame();
+    ASSERT_EQ(replies_.size(), 2u);
+    EXPECT_EQ(replies_[1].tag, "slow again");
+
+    // Past its budget a slow reply no longer holds the frames back.
+    send(server_.url("/slow"), Type::POST, "", "past the budget");
+    start = Clock::now();
+    engine::testing::keepPaceWithNetwork(std::chrono::milliseconds(50));
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(40));
+    EXPECT_LT(waited, std::chrono::milliseconds(300));
+    ASSERT_TRUE(stepUntilReplies(3));
 }
 
 TEST_F(HttpClientLoopbackTest, DestroyCancelsATransferOnTheWire) {

@@ -140,8 +140,8 @@ protected:
     // The application goes, and with it every service (the exit teardown).
     void quit() { app.reset(); }
 
-    // Steps frames of 1/60 s, giving the HTTP workers time between them and keeping pace with the
-    // replies on their way, until `done` holds; false after `limit` seconds of game time.
+    // Steps frames of 1/60 s, each keeping pace with the replies on their way, until `done` holds;
+    // false after `limit` seconds of game time.
     bool runUntil(const std::function<bool()>& done, float limit = 30.0f) {
         const int frames = static_cast<int>(limit / engine::testing::kFrame);
         for (int frame = 0; frame < frames; ++frame) {
@@ -149,9 +149,7 @@ protected:
                 return true;
             }
             playTheLoginButton();
-            engine::testing::keepPaceWithNetwork();
             engine::testing::stepFrames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
         return done();
     }

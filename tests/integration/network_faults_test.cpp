@@ -159,16 +159,18 @@ TEST_F(NetworkFaultsTest, TheLoadingOverlayDoesNotCoverADialogThatWaitsForATap) 
     handleERR_CODE(2021);
     ASSERT_TRUE(onScreen(EUITAG_MESSAGE_WINDOW));
     runFor(1.0f);  // the window pops in
-    // Real time, well past the game time the waiting takes here.
-    front->misbehave(api("iapshop/products"), Rule::late(1500));
+    // The reply waits on the wire until the player has dealt with the dialog.
+    front->misbehave(api("iapshop/products"), Rule::hold());
     RequestGetIAPProducts();
+    ASSERT_TRUE(runUntil([this] { return front->held(api("iapshop/products")) == 1; }));
     runFor(2.5f);
     ASSERT_EQ(MessageCenter::getInstance()->getRequestCount(), 1u) << "the reply came too soon";
     EXPECT_FALSE(isOpen(EUITAG_LOADING_REQUEST)) << "over the dialog";
 
     tapNode(widgetOf(EUITAG_MESSAGE_WINDOW, "Button_1"));
     EXPECT_FALSE(isOpen(EUITAG_MESSAGE_WINDOW)) << "the tap was swallowed";
-    ASSERT_TRUE(runUntil([] { return MessageCenter::getInstance()->getRequestCount() == 0; }, 300.0f));
+    ASSERT_TRUE(front->release(api("iapshop/products")));
+    ASSERT_TRUE(runUntil([] { return MessageCenter::getInstance()->getRequestCount() == 0; }));
     ASSERT_TRUE(runUntil([] { return !isOpen(EUITAG_LOADING_REQUEST); }, 1.0f));
 }
 

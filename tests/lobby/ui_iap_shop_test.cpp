@@ -120,8 +120,6 @@ protected:
         stepFrames(2);
         ASSERT_TRUE(transport->waitForHeld(1));
         ASSERT_TRUE(transport->release(ScriptedReply::answer(R"({"ERR_CODE":1})")));
-        transport->waitForAnswered(transport->requestCount());
-        engine::testing::keepPaceWithNetwork();
         stepFrames(2);
     }
 

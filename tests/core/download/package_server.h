@@ -121,20 +121,17 @@ private:
     std::map<std::string, std::pair<std::string, int>> files_;
 };
 
-// Steps frames with a short real sleep (replies and file work arrive from other threads) until
-// `done` holds or a few seconds have passed.
-inline bool runUntil(const std::function<bool()>& done,
-                     std::chrono::milliseconds limit = std::chrono::seconds(8)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
+// Steps frames (each waits for the replies and file work on their way) until `done` holds or
+// `limit` seconds of game time have passed.
+inline bool runUntil(const std::function<bool()>& done, float limit = 120.0f) {
+    const int frames = static_cast<int>(limit / engine::testing::kFrame);
+    for (int frame = 0; frame < frames; ++frame) {
+        if (done()) {
+            return true;
         }
-        engine::testing::keepPaceWithNetwork();
         engine::testing::stepFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return true;
+    return done();
 }
 
 }  // namespace packagetest
