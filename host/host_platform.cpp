@@ -117,10 +117,12 @@ void HostPlatform::facebookInviteFriend(const std::vector<int>& indexes, const s
     pass(&P::facebookInviteFriend, indexes, message);
 }
 void HostPlatform::facebookLoggerEvent(const std::string& name) { pass(&P::facebookLoggerEvent, name); }
-void HostPlatform::facebookLoggerEventWithDescription(const std::string& name, const std::string& description) {
+void HostPlatform::facebookLoggerEventWithDescription(const std::string& name,
+                                                      const std::string& description) {
     pass(&P::facebookLoggerEventWithDescription, name, description);
 }
-void HostPlatform::registerNotification(const std::string& title, const std::string& text, int delay, int id) {
+void HostPlatform::registerNotification(const std::string& title, const std::string& text, int delay,
+                                        int id) {
     pass(&P::registerNotification, title, text, delay, id);
 }
 void HostPlatform::cancelNotification(int id) { pass(&P::cancelNotification, id); }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 #include "core/platform/platform_protocol.h"
 

@@ -307,7 +307,8 @@ bool isMainSceneRunning() {
 class Watcher {
 public:
     // Without `playsLogin` the login buttons are left to a play script.
-    Watcher(std::chrono::steady_clock::time_point start, bool playsLogin) : _start(start), _playsLogin(playsLogin) {}
+    Watcher(std::chrono::steady_clock::time_point start, bool playsLogin)
+        : _start(start), _playsLogin(playsLogin) {}
 
     void afterFrame() {
         const double now = elapsed();
@@ -417,8 +418,8 @@ bool loadScripts(const Settings& settings, std::vector<PlayScript>& scripts) {
 }
 
 // The store's report of a completed purchase, as the payment activity makes it.
-void reportPurchase(const std::string& productId, const std::string& purchaseJson, const std::string& signature,
-                    bool javaSide) {
+void reportPurchase(const std::string& productId, const std::string& purchaseJson,
+                    const std::string& signature, bool javaSide) {
 #ifdef CASINO_HOST_JVM
     if (javaSide) {
         JavaStandIns::fire("RequestPurchase", false,
@@ -532,9 +533,10 @@ int main(int argc, char** argv) {
             if (!purchase || purchase->productId != productId) {
                 return;
             }
-            Director::getInstance()->getScheduler()->performFunctionInMainThread([purchase = *purchase, javaSide] {
-                reportPurchase(purchase.productId, purchase.originalJson, purchase.signature, javaSide);
-            });
+            Director::getInstance()->getScheduler()->performFunctionInMainThread(
+                [purchase = *purchase, javaSide] {
+                    reportPurchase(purchase.productId, purchase.originalJson, purchase.signature, javaSide);
+                });
         });
     }
     registerGameUnits();
@@ -572,8 +574,9 @@ int main(int argc, char** argv) {
             const auto scriptStart = Clock::now();
             const long before = runner.stepsRun();
             played = runner.run(scripts[i]);
-            say("summary  %s: %ld steps played in %.3f s%s", scripts[i].file.c_str(), runner.stepsRun() - before,
-                std::chrono::duration<double>(Clock::now() - scriptStart).count(), played ? "" : ", the last failed");
+            say("summary  %s: %ld steps played in %.3f s%s", scripts[i].file.c_str(),
+                runner.stepsRun() - before, std::chrono::duration<double>(Clock::now() - scriptStart).count(),
+                played ? "" : ", the last failed");
         }
     } else if (settings.frames) {
         for (; frames < *settings.frames && !g_stop && !director->hasEnded(); ++frames) {

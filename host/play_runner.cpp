@@ -194,8 +194,8 @@ std::string kindOf(Node* node) {
         return widget->getDescription();
     }
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status), std::free);
     std::string kind = status == 0 && name ? name.get() : typeid(*node).name();
     const std::size_t colon = kind.rfind("::");
     return colon == std::string::npos ? kind : kind.substr(colon + 2);
@@ -285,8 +285,8 @@ StepOutcome PlayRunner::waitFor(double timeout, const std::string& expected,
 
 bool PlayRunner::settleTransition() {
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
-    for (int i = frameCount(kTransitionWait); i > 0 && !events->isEnabled() && !Director::getInstance()->hasEnded();
-         --i) {
+    for (int i = frameCount(kTransitionWait);
+         i > 0 && !events->isEnabled() && !Director::getInstance()->hasEnded(); --i) {
         frame();
     }
     return events->isEnabled();
@@ -342,7 +342,8 @@ StepOutcome PlayRunner::perform(const PlayStep& step) {
             return waitFor(step.seconds, "state " + stateText(static_cast<int>(step.number)),
                            [&](std::string& f) { return state(f) == step.number; });
         case StepKind::WaitUnit:
-            return waitFor(step.seconds, "unit " + unitName(static_cast<int>(step.number)) + " open", unit(true));
+            return waitFor(step.seconds, "unit " + unitName(static_cast<int>(step.number)) + " open",
+                           unit(true));
         case StepKind::WaitClosed:
             return waitFor(step.seconds, "unit " + unitName(static_cast<int>(step.number)) + " closed",
                            unit(false));
@@ -378,6 +379,7 @@ StepOutcome PlayRunner::perform(const PlayStep& step) {
             }
             return StepOutcome::pass();
         case StepKind::Tap:
+        case StepKind::Poke:
         case StepKind::Drag:
             return touch(step);
         case StepKind::Back:
@@ -389,18 +391,23 @@ StepOutcome PlayRunner::perform(const PlayStep& step) {
                 _context.platform->answer(false);
                 return StepOutcome::pass("the " + name + " dialog took it and closed");
             }
-            Director::getInstance()->getEventDispatcher()->dispatchKey(EventKeyboard::KeyCode::KEY_BACK, true);
-            Director::getInstance()->getEventDispatcher()->dispatchKey(EventKeyboard::KeyCode::KEY_BACK, false);
+            Director::getInstance()->getEventDispatcher()->dispatchKey(EventKeyboard::KeyCode::KEY_BACK,
+                                                                       true);
+            Director::getInstance()->getEventDispatcher()->dispatchKey(EventKeyboard::KeyCode::KEY_BACK,
+                                                                       false);
             return StepOutcome::pass();
         case StepKind::Dialog:
             return check(_context.platform->answer(step.path == "yes"), "a system dialog to answer",
                          "no system dialog up");
         case StepKind::ExpectState:
-            return check(state(found) == step.number, "state " + stateText(static_cast<int>(step.number)), found);
+            return check(state(found) == step.number, "state " + stateText(static_cast<int>(step.number)),
+                         found);
         case StepKind::ExpectUnit:
-            return check(unit(true)(found), "unit " + unitName(static_cast<int>(step.number)) + " open", found);
+            return check(unit(true)(found), "unit " + unitName(static_cast<int>(step.number)) + " open",
+                         found);
         case StepKind::ExpectClosed:
-            return check(unit(false)(found), "unit " + unitName(static_cast<int>(step.number)) + " closed", found);
+            return check(unit(false)(found), "unit " + unitName(static_cast<int>(step.number)) + " closed",
+                         found);
         case StepKind::ExpectText:
             return check(text(found), step.path + " showing " + quoted(step.text), found);
         case StepKind::ExpectVisible:
@@ -409,8 +416,23 @@ StepOutcome PlayRunner::perform(const PlayStep& step) {
             return check(visible(false)(found), step.path + " hidden", found);
         case StepKind::ExpectCoins: {
             const uint64_t coins = Player::getInstance()->getCoin();
-            return check(coins == static_cast<uint64_t>(step.number), target + " coins",
-                         std::to_string(coins) + " coins");
+            if (step.number != kServerCoins) {
+                return check(coins == static_cast<uint64_t>(step.number), target + " coins",
+                             std::to_string(coins) + " coins");
+            }
+            if (_context.server == nullptr) {
+                return StepOutcome::fail("the local game server",
+                                         "another server, whose records are not ours");
+            }
+            const std::string id = Player::getInstance()->getID();
+            for (const localserver::Account& account : _context.server->accounts()) {
+                if (std::to_string(account.id) == id) {
+                    return check(coins == account.coin,
+                                 "the server's " + std::to_string(account.coin) + " coins",
+                                 std::to_string(coins) + " coins");
+                }
+            }
+            return StepOutcome::fail("the server's account " + id, "no such account");
         }
         case StepKind::ExpectLevel: {
             const int level = Player::getInstance()->getLevel();
@@ -516,7 +538,22 @@ std::string PlayRunner::untouchable(const std::string& path, Node*& target) {
 StepOutcome PlayRunner::touch(const PlayStep& step) {
     const bool drag = step.kind == StepKind::Drag;
     Node* target = nullptr;
-    const std::string why = untouchable(step.path, target);
+    std::string why;
+    if (step.kind == StepKind::Poke) {
+        settleTransition();
+        target = findNode(step.path, why);
+        auto* widget = dynamic_cast<ui::Widget*>(target);
+        if (target != nullptr && widget == nullptr) {
+            why = pathOf(target) + " is no widget (" + kindOf(target) + ")";
+        } else if (widget != nullptr) {
+            why = hiddenReason(widget);
+        }
+        if (!why.empty()) {
+            return StepOutcome::fail(step.path + " on the screen", why);
+        }
+    } else {
+        why = untouchable(step.path, target);
+    }
     if (!why.empty()) {
         return StepOutcome::fail(step.path + (drag ? " to drag" : " tappable"), why);
     }

@@ -200,6 +200,9 @@ void parseExpect(const std::vector<std::string>& w, PlayStep& step) {
     } else if ((what == "visible" || what == "hidden") && two) {
         step.kind = what == "visible" ? StepKind::ExpectVisible : StepKind::ExpectHidden;
         step.path = widgetPath(w[2]);
+    } else if (what == "coins" && two && w[2] == "server") {
+        step.kind = StepKind::ExpectCoins;
+        step.number = kServerCoins;
     } else if ((what == "coins" || what == "level") && two) {
         step.kind = what == "coins" ? StepKind::ExpectCoins : StepKind::ExpectLevel;
         step.number = integer(w[2], what == "coins" ? "coin amount" : "level");
@@ -207,8 +210,9 @@ void parseExpect(const std::vector<std::string>& w, PlayStep& step) {
         step.kind = StepKind::ExpectDialog;
         step.path = dialogKind(w[2], true);
     } else {
-        throw Malformed("expected \"expect state N | unit TAG | closed TAG | text PATH TEXT | visible PATH | "
-                        "hidden PATH | coins N | level N | dialog KIND\"");
+        throw Malformed(
+            "expected \"expect state N | unit TAG | closed TAG | text PATH TEXT | visible PATH | "
+            "hidden PATH | coins N|server | level N | dialog KIND\"");
     }
 }
 
@@ -233,6 +237,10 @@ void parseStep(const std::vector<std::string>& w, PlayStep& step) {
     } else if (verb == "tap") {
         arity(w, 2, 2, "tap PATH");
         step.kind = StepKind::Tap;
+        step.path = widgetPath(w[1]);
+    } else if (verb == "poke") {
+        arity(w, 2, 2, "poke PATH");
+        step.kind = StepKind::Poke;
         step.path = widgetPath(w[1]);
     } else if (verb == "drag") {
         arity(w, 4, 5, "drag PATH DX DY [S]");

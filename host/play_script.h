@@ -25,12 +25,16 @@
 //   wait S                      steps S seconds of frames
 //   tap PATH                    touch down and up on the widget's centre, through the GL view
 //                               (a tap, drag or back key first lets a scene transition end)
+//   poke PATH                   touch down and up on the widget's centre whatever lies there, as a
+//                               player tapping that place: the game decides what takes it (only
+//                               a widget off the screen fails)
 //   drag PATH DX DY [S]         touch down on the centre, move by DX, DY (design units) over S
 //                               seconds (default 0.25), touch up
 //   back                        the back key (a system dialog that is up takes it)
 //   dialog yes|no               answers the system dialog that is up
 //   expect state N | unit TAG | closed TAG | text PATH TEXT | visible PATH | hidden PATH |
-//          coins N | level N | dialog KIND|none
+//          coins N|server | level N | dialog KIND|none
+//                              (coins server: what the local game server holds for the player)
 //   background S                the app goes to the background for S seconds, then comes back
 //   server KEY VALUE...         a control key of the local game server (see its header)
 //   shot NAME                   writes the scene tree as text to shots/NAME.txt in the writable
@@ -50,6 +54,7 @@ enum class StepKind {
     WaitDialog,
     WaitSeconds,
     Tap,
+    Poke,
     Drag,
     Back,
     Dialog,
@@ -68,14 +73,16 @@ enum class StepKind {
     Open,
 };
 
+constexpr int64_t kServerCoins = -1;
+
 struct PlayStep {
     std::string file;
     int line = 0;
     std::string source;  // the step as written, comment and blanks trimmed
     StepKind kind = StepKind::Back;
-    std::string path;   // widget path, reply path, dialog kind or answer, shot name, server key
-    std::string text;   // the text of a text step, the server key's value
-    int64_t number = 0;  // state, tag, coins, level
+    std::string path;    // widget path, reply path, dialog kind or answer, shot name, server key
+    std::string text;    // the text of a text step, the server key's value
+    int64_t number = 0;  // state, tag, coins (kServerCoins: the server's record), level
     double seconds = 0;  // time-out, or the time a step takes
     float dx = 0;
     float dy = 0;

@@ -32,7 +32,8 @@ void PlayTranscript::record(const PlayStep& step, double gameTime, const StepOut
         line += ", " + outcome.note;
     }
     sayStep(line + " (" + time + ")");
-    const std::vector<std::string> output = outcome.ok ? std::vector<std::string>() : lastOutput(kOutputLines);
+    const std::vector<std::string> output =
+        outcome.ok ? std::vector<std::string>() : lastOutput(kOutputLines);
     if (!outcome.ok) {
         sayStep("         expected: " + outcome.expected);
         sayStep("         found:    " + outcome.found);

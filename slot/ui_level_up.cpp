@@ -38,7 +38,7 @@ struct RowLook {
 
 // By row kind: lobby bonus, maximum bet, VIP points, Facebook bonus, mega bonus.
 const RowLook kRowLooks[] = {
-    {405, "UILevelup_LobbyBonus.png"}, {404, "UILevelup_MaxBet.png"},  {406, "UILevelup_VipPoints.png"},
+    {405, "UILevelup_LobbyBonus.png"},   {404, "UILevelup_MaxBet.png"},    {406, "UILevelup_VipPoints.png"},
     {417, "UILevelup_FBLoginBonus.png"}, {418, "UILevelup_MegaBonus.png"},
 };
 
@@ -55,6 +55,7 @@ UILevelUp::UILevelUp() {
 void UILevelUp::setReward(uint64_t coins, int vipPoints) {
     rewardCoin = coins;
     rewardVipPoint = vipPoints;
+    rewardBalances = Player::getInstance()->getCoinBalanceCount();
 }
 
 bool UILevelUp::openUI(uint64_t coins, int vipPoints) {
@@ -119,7 +120,8 @@ void UILevelUp::playEnterUIAction() {
     }
     setIsPlayingAction(true);
     const float length = lengthOf(_enterAnim);
-    _root->runAction(Sequence::create(CallFunc::create([this] { play(_enterAnim); }), DelayTime::create(length),
+    _root->runAction(Sequence::create(CallFunc::create([this] { play(_enterAnim); }),
+                                      DelayTime::create(length),
                                       CallFunc::create([this] { play(_loopAnim); })));
     delayToCancelPlayingAction(length);
 }
@@ -145,8 +147,8 @@ void UILevelUp::updateUI() {
     holds[MAX_BET] = current->MaxBet != 0;
     holds[FACEBOOK_BONUS] = current->FacebookBonus != 0 && isFacebookPlayer();
     holds[VIP_POINTS] = rewardVipPoint != 0;
-    const int values[ROW_KINDS] = {current->LobbyBonus, current->MaxBet, rewardVipPoint, current->FacebookBonus,
-                                   current->LobbyMegaBonus};
+    const int values[ROW_KINDS] = {current->LobbyBonus, current->MaxBet, rewardVipPoint,
+                                   current->FacebookBonus, current->LobbyMegaBonus};
     fillRows(holds, values);
 
     if (_benefit != nullptr) {
@@ -159,7 +161,8 @@ void UILevelUp::updateUI() {
     queueUnlockNotice();
     showShareRow(_shareLabel, _shareBox, shareDefault);
     if (autoCloseDelay > 0.0f) {
-        Action* wait = Sequence::create(DelayTime::create(autoCloseDelay), CallFunc::create([this] { collect(); }));
+        Action* wait =
+            Sequence::create(DelayTime::create(autoCloseDelay), CallFunc::create([this] { collect(); }));
         wait->setTag(kAutoCollectTag);
         _mainNode->runAction(wait);
     }
@@ -220,9 +223,11 @@ void UILevelUp::collect() {
         return;
     }
     _collected = true;
-    Player::getInstance()->addCoin(rewardCoin);
-    _mainNode->runAction(Sequence::create(DelayTime::create(kCloseAfterCollect), CallFunc::create([this] { closeUI(); })));
-    if (auto* burst = dynamic_cast<UICoinExplode*>(UIController::getInstance()->getController(EUITAG_COIN_EXPLODE))) {
+    Player::getInstance()->addEarlierCoin(rewardCoin, rewardBalances);
+    _mainNode->runAction(
+        Sequence::create(DelayTime::create(kCloseAfterCollect), CallFunc::create([this] { closeUI(); })));
+    if (auto* burst =
+            dynamic_cast<UICoinExplode*>(UIController::getInstance()->getController(EUITAG_COIN_EXPLODE))) {
         Vec2 from;
         if (_collectButton != nullptr && _collectButton->getParent() != nullptr) {
             from = _collectButton->getParent()->convertToWorldSpace(_collectButton->getPosition());

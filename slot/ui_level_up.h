@@ -34,12 +34,16 @@ public:
     bool createUI() override;
     void Update(float) override {}
     void playEnterUIAction() override;
+    // The back key collects: closing without the award would leave it on the server only.
+    void closeByBackKey() override { collect(); }
 
     void setReward(uint64_t coins, int vipPoints);
     bool openUI(uint64_t coins, int vipPoints);
     using UIBasicUnit::openUI;
 
     uint64_t rewardCoin = 0;
+    // The player's balance count when the server credited the reward: a newer balance holds it.
+    uint64_t rewardBalances = 0;
     int rewardVipPoint = 0;
     float autoCloseDelay = 0.0f;  // above 0: collects by itself
     bool shareDefault = false;

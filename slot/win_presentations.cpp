@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/player/player.h"
 #include "slot/ui_big_win.h"
 #include "slot/ui_five_of_a_kind.h"
 #include "slot/ui_jackpot.h"
@@ -64,7 +65,8 @@ void queueJackpot(int64_t winnings) {
     window->openUILater();
 }
 
-void queueLevelUp(int64_t awardMoney, int64_t awardFacebookMoney, int awardVipPoint, bool autoSpin) {
+void queueLevelUp(int64_t awardMoney, int64_t awardFacebookMoney, int awardVipPoint, bool autoSpin,
+                  std::optional<uint64_t> replyBalances) {
     auto* window = unitOf<UILevelUp>(EUITAG_LEVEL_UP);
     if (window == nullptr) {
         return;
@@ -79,5 +81,6 @@ void queueLevelUp(int64_t awardMoney, int64_t awardFacebookMoney, int awardVipPo
     }
     const int64_t reward = awardMoney + awardFacebookMoney;
     window->setReward(reward > 0 ? static_cast<uint64_t>(reward) : 0, awardVipPoint);
+    window->rewardBalances = replyBalances ? *replyBalances : Player::getInstance()->getCoinBalanceCount();
     window->openUILater();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/base/types.h"
@@ -29,5 +30,7 @@ void queueFiveOfAKind(const std::string& machineFolder, int symbolId, const engi
 void queueJackpot(int64_t winnings);
 
 // The level-up of the reply's level-up record: award money plus award Facebook money (a negative
-// sum counts as 0) and the VIP points.
-void queueLevelUp(int64_t awardMoney, int64_t awardFacebookMoney, int awardVipPoint, bool autoSpin);
+// sum counts as 0) and the VIP points. `replyBalances`: the player's balance count when the reply
+// was handled (the server credited the award then); by default the count now.
+void queueLevelUp(int64_t awardMoney, int64_t awardFacebookMoney, int awardVipPoint, bool autoSpin,
+                  std::optional<uint64_t> replyBalances = std::nullopt);

@@ -58,9 +58,35 @@ public:
     void setExp(uint64_t exp) { _exp = exp; }
     void addExp(uint64_t exp) { _exp += exp; }
     uint64_t getExp() const { return _exp; }
-    void setCoin(uint64_t coin) { _coin = coin; }
+    // A balance the server just gave, or coins set outright: each one is counted. A balance or an
+    // award handed over by a reply and applied later (when a spin's reels stop, at a collect) goes
+    // in only while no newer balance has come since, for that one already holds it.
+    void setCoin(uint64_t coin) {
+        _coin = coin;
+        ++_coinBalances;
+    }
     void addCoin(uint64_t coin) { _coin += coin; }
+    // A local charge (a bet), at most what there is; not a balance.
+    void spendCoin(uint64_t coin) { _coin = coin < _coin ? _coin - coin : 0; }
     uint64_t getCoin() const { return _coin; }
+    // Balances set so far: what a reply handled now is to hand to setEarlierCoin or addEarlierCoin.
+    uint64_t getCoinBalanceCount() const { return _coinBalances; }
+    // The balance, or the award the server had already credited, of a reply handled when the count
+    // was `balances`; false (nothing changes) when a newer balance has come since.
+    bool setEarlierCoin(uint64_t coin, uint64_t balances) {
+        if (balances != _coinBalances) {
+            return false;
+        }
+        _coin = coin;
+        return true;
+    }
+    bool addEarlierCoin(uint64_t coin, uint64_t balances) {
+        if (balances != _coinBalances) {
+            return false;
+        }
+        _coin += coin;
+        return true;
+    }
 
     void setVipLv(uint16_t level) { _vipLv = level == 0 ? 1 : level; }
     uint16_t getVipLv() const { return _vipLv; }
@@ -248,6 +274,7 @@ private:
     uint16_t _level = 0;
     uint64_t _exp = 0;
     uint64_t _coin = 0;
+    uint64_t _coinBalances = 0;
     std::string _name;
     std::string _id;
     std::string _inviteCode;

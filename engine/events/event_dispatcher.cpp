@@ -213,6 +213,28 @@ void EventDispatcher::gatherForTarget(Node* node, bool recursive, std::vector<Ev
     }
 }
 
+void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
+    if (!target) {
+        return;
+    }
+    std::vector<EventListener*> listeners;
+    gatherForTarget(target, recursive, listeners);
+    for (EventListener* listener : listeners) {
+        listener->pausedForTarget_ = true;
+    }
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
+    if (!target) {
+        return;
+    }
+    std::vector<EventListener*> listeners;
+    gatherForTarget(target, recursive, listeners);
+    for (EventListener* listener : listeners) {
+        listener->pausedForTarget_ = false;
+    }
+}
+
 void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
     // Called from Node's destructor: without recursion the node itself must not be touched.
     if (!target || (!recursive && nodeListeners_.find(target) == nodeListeners_.end())) {
@@ -544,13 +566,16 @@ void EventDispatcher::continueTouch(EventTouch* event, Touch* touch, bool delive
         return;
     }
     for (EventListener* listener : order) {
-        if (!isDeliverable(listener, scope.serial())) {
+        // Paused since it claimed the touch: the end is no tap for it, but it must let go.
+        const bool letGo = listener->pausedForTarget_ && code != Code::MOVED && listener->registered_ &&
+                           listener->enabled_ && (listener->node_ == nullptr || listener->node_->isRunning());
+        if (!letGo && !isDeliverable(listener, scope.serial())) {
             continue;
         }
         auto* touches = static_cast<EventListenerTouchOneByOne*>(listener);
-        auto& callback = code == Code::MOVED   ? touches->onTouchMoved
-                         : code == Code::ENDED ? touches->onTouchEnded
-                                               : touches->onTouchCancelled;
+        auto& callback = letGo || code == Code::CANCELLED ? touches->onTouchCancelled
+                         : code == Code::MOVED            ? touches->onTouchMoved
+                                                          : touches->onTouchEnded;
         if (callback) {
             event->setCurrentTarget(listener->node_);
             callback(touch, event);

@@ -46,6 +46,11 @@ public:
                                                 EventListenerCustom::Callback callback);
 
     void removeEventListener(EventListener* listener);
+    // The listeners of the node (and of its descendants) hear nothing until resumed; a touch they
+    // claimed before and that ends meanwhile reaches them as cancelled. Listeners added later are
+    // not paused.
+    void pauseEventListenersForTarget(Node* target, bool recursive = false);
+    void resumeEventListenersForTarget(Node* target, bool recursive = false);
     void removeEventListenersForTarget(Node* target, bool recursive = false);
     void removeCustomEventListeners(const std::string& eventName);
     void removeEventListenersForType(EventListener::Type type);

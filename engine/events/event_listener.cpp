@@ -4,7 +4,7 @@
 
 namespace engine {
 
-bool EventListener::isPaused() const { return node_ != nullptr && !node_->isRunning(); }
+bool EventListener::isPaused() const { return pausedForTarget_ || (node_ != nullptr && !node_->isRunning()); }
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     auto* listener = new EventListenerTouchOneByOne();

@@ -29,7 +29,8 @@ public:
 
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
-    // A node's listener is paused while its node is not running.
+    // A node's listener is paused while its node is not running, or while the dispatcher holds it
+    // paused for its node (pauseEventListenersForTarget).
     bool isPaused() const;
     bool isRegistered() const { return registered_; }
 
@@ -51,6 +52,7 @@ private:
     // The dispatch count when registered: a listener added during a dispatch waits for the next one.
     uint64_t registeredAt_ = 0;
     Node* node_ = nullptr;
+    bool pausedForTarget_ = false;
     int fixedPriority_ = 0;
 };
 

@@ -248,7 +248,8 @@ void UISlotChiliBonusGame::playMusic(bool bonus) const {
 }
 
 void UISlotChiliBonusGame::finish() {
-    Player::getInstance()->setCoin(playerCoin);
+    // A reply handled since the pick (a purchase) holds a newer balance.
+    Player::getInstance()->setEarlierCoin(playerCoin, playerCoinBalances);
     closeUI();
 }
 
@@ -553,6 +554,7 @@ void UISlotChiliBonusGame::onDispatchResponse(const std::string& /*command*/, co
     setAward(characterPlace);
     totalGift = total;
     playerCoin = coin;
+    playerCoinBalances = Player::getInstance()->getCoinBalanceCount();
     setState(CHILI_STATE_REPLY);
 }
 

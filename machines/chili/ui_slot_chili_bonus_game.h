@@ -130,6 +130,7 @@ private:
     std::array<int, kCharacters> characterPlace{{0, 1, 2}};
     uint64_t totalGift = 0;
     uint64_t playerCoin = 0;
+    uint64_t playerCoinBalances = 0;  // the player's balance count when playerCoin came
 
     engine::ui::Widget* _root = nullptr;
     engine::ui::Widget* _pageStart = nullptr;

@@ -33,12 +33,12 @@
 #include "ui/framework/ui_common.h"
 #include "ui/framework/ui_controller.h"
 #include "ui/framework/ui_short_message.h"
+#include "ui/framework/widget_helpers.h"
 #include "ui/fx/custom_actions.h"
 #include "ui/fx/custom_particle_system.h"
 #include "ui/fx/custom_sp_anim.h"
 #include "ui/fx/procedure_fx.h"
 #include "ui/game/game_logic.h"
-#include "ui/framework/widget_helpers.h"
 
 using engine::CallFunc;
 using engine::DelayTime;
@@ -63,7 +63,9 @@ Widget* seek(engine::Node* root, const char* name) {
     return root != nullptr ? Helper::seekWidgetByName(root, name) : nullptr;
 }
 
-TextBMFont* seekLabel(engine::Node* root, const char* name) { return dynamic_cast<TextBMFont*>(seek(root, name)); }
+TextBMFont* seekLabel(engine::Node* root, const char* name) {
+    return dynamic_cast<TextBMFont*>(seek(root, name));
+}
 
 void setLabel(TextBMFont* label, const std::string& text) {
     if (label != nullptr) {
@@ -245,7 +247,8 @@ void UILineSlotMachine::findWidgets() {
     if (!_settings.expectHolders.empty()) {
         Widget* holders = seek(_slotArea, _settings.expectHolders.c_str());
         for (int reel = 1; reel <= _reelCount; ++reel) {
-            _expectHolders.push_back(seek(holders, lineName(_settings.expectHolderName.c_str(), reel).c_str()));
+            _expectHolders.push_back(
+                seek(holders, lineName(_settings.expectHolderName.c_str(), reel).c_str()));
         }
         _rebuildExpect.assign(_expectHolders.size(), false);
     }
@@ -300,11 +303,14 @@ void UILineSlotMachine::findWidgets() {
     }
 }
 
-std::unique_ptr<SpinControl> UILineSlotMachine::makeSpinControl() { return std::make_unique<CaptionedSpinButton>(); }
+std::unique_ptr<SpinControl> UILineSlotMachine::makeSpinControl() {
+    return std::make_unique<CaptionedSpinButton>();
+}
 
 void UILineSlotMachine::bindControls() {
     _spinControl = makeSpinControl();
-    if (_spinControl != nullptr && !_spinControl->bind(_controls, {[this] { onTouchSpin(); }, [this] { onTouchStop(); }})) {
+    if (_spinControl != nullptr &&
+        !_spinControl->bind(_controls, {[this] { onTouchSpin(); }, [this] { onTouchStop(); }})) {
         engine::log("Slot machine %d: its spin control is not in the layout", _machineId);
     }
     bindControl(_autoButton, "layout_auto_listener", [this] { onTouchAuto(); });
@@ -400,7 +406,8 @@ std::vector<SymbolSpec> UILineSlotMachine::buildSymbolSpecs() {
 void UILineSlotMachine::buildReels() {
     Widget* reelsLayout = seek(_reelFrame, "layout_reels");
     for (int reel = 1; reel <= _reelCount; ++reel) {
-        UIReel* made = UIReel::createWithReelView(_settings.reelView, _settings.rows, _symbolSpecs, _settings.cellSize);
+        UIReel* made =
+            UIReel::createWithReelView(_settings.reelView, _settings.rows, _symbolSpecs, _settings.cellSize);
         if (made == nullptr) {
             continue;
         }
@@ -459,7 +466,8 @@ std::string UILineSlotMachine::betText(int64_t value) const {
     if (value < 0) {
         value = 0;
     }
-    return _settings.groupedBetTexts ? GetMoneyFormat(static_cast<unsigned long long>(value)) : std::to_string(value);
+    return _settings.groupedBetTexts ? GetMoneyFormat(static_cast<unsigned long long>(value))
+                                     : std::to_string(value);
 }
 
 // ---------------------------------------------------------------- opening and closing
@@ -568,7 +576,8 @@ void UILineSlotMachine::Update(float) {
     if (_slotButtonStatus == SLOTBTN_RESULT && !isPerformSpinResult(PERFORM_WINDOWS)) {
         setSlotButtonStatus(SLOTBTN_IDLE);
     }
-    if (_autoSpinStatus == AUTOSPIN_ON && _slotButtonStatus == SLOTBTN_IDLE && !isPerformSpinResult(PERFORM_RESULT)) {
+    if (_autoSpinStatus == AUTOSPIN_ON && _slotButtonStatus == SLOTBTN_IDLE &&
+        !isPerformSpinResult(PERFORM_RESULT)) {
         UIBasicUnit* transition = UIController::getInstance()->findUnit(EUITAG_TRANSITION);
         if ((transition == nullptr || !transition->isOpen()) && !isSceneBusy()) {
             stopPerformSpinResult();
@@ -582,7 +591,8 @@ void UILineSlotMachine::UpdatePerSecond(float dt) {
     setJackpot(Player::getInstance()->getSlotMachineInfo(_machineId).jackpot);
     if (_slotButtonStatus == SLOTBTN_WAIT_REPLY) {
         if (++_waitSeconds > 10) {
-            if (auto* toast = dynamic_cast<UIShortMessage*>(UIController::getInstance()->getController(EUITAG_SHORT_MESSAGE))) {
+            if (auto* toast = dynamic_cast<UIShortMessage*>(
+                    UIController::getInstance()->getController(EUITAG_SHORT_MESSAGE))) {
                 toast->pushMessage(safeGetStringData(kWaitToastString));
             }
             _waitSeconds = 0;
@@ -632,7 +642,9 @@ void UILineSlotMachine::startItemFreeSpin(int itemId) {
 // ---------------------------------------------------------------- the spin road
 
 void UILineSlotMachine::requestSpin() {
-    if (isScrolling()) {
+    // Only the open machine of a running machine visit spins: one that is going away sends nothing.
+    const E_GameState state = GameLogic::getInstance()->GetState();
+    if (isScrolling() || !isOpen() || (state != GAME_STATE_SLOT_MACHINE && state != GAME_STATE_BONUS_GAME)) {
         return;
     }
     stopPerformSpinResult();
@@ -656,8 +668,7 @@ void UILineSlotMachine::requestSpin() {
     _mainNode->runAction(timer);
     if (_freeSpinStatus == FREESPIN_OFF) {
         Player* player = Player::getInstance();
-        const uint64_t total = static_cast<uint64_t>(std::max(0, _totalBet));
-        player->setCoin(player->getCoin() >= total ? player->getCoin() - total : 0);
+        player->spendCoin(static_cast<uint64_t>(std::max(0, _totalBet)));
     }
     RequestSlotSpin(bet, _curLines);
 }
@@ -702,6 +713,7 @@ void UILineSlotMachine::onDispatchResponse(const std::string& command, const std
     clearLastResult();
     _last = std::move(result);
     Player* player = Player::getInstance();
+    _replyBalances = player->getCoinBalanceCount();
     if (_last.profile.level >= 0) {
         player->setLevel(static_cast<uint16_t>(_last.profile.level));
     }
@@ -776,7 +788,8 @@ void UILineSlotMachine::performStopSpinWithResult(const std::vector<std::vector<
     Player* player = Player::getInstance();
     // In 64 bits: a 32-bit product overflows for big bets.
     if (player->_stopWinTimes && _freeSpinStatus == FREESPIN_OFF &&
-        winCoin() >= static_cast<uint64_t>(std::max(0, _totalBet)) * static_cast<uint64_t>(std::max(0, player->_winTimes))) {
+        winCoin() >= static_cast<uint64_t>(std::max(0, _totalBet)) *
+                         static_cast<uint64_t>(std::max(0, player->_winTimes))) {
         _unlimitedAuto = false;
         _autoCount = 0;
     }
@@ -831,7 +844,8 @@ void UILineSlotMachine::onEnterEndCB(int r) {
     if (anticipate) {
         stop = Sequence::create(DelayTime::create(UIReel::st4_secPerRound),
                                 CallFunc::create([next] { next->beginInfiniteExpect(); }),
-                                DelayTime::create(EXPECT_WAIT_TIME), CallFunc::create([next] { next->stopInfinite(); }));
+                                DelayTime::create(EXPECT_WAIT_TIME),
+                                CallFunc::create([next] { next->stopInfinite(); }));
     } else {
         stop = Sequence::create(DelayTime::create(_settings.nextReelDelay),
                                 CallFunc::create([next] { next->stopInfinite(); }));
@@ -884,7 +898,8 @@ void UILineSlotMachine::onStopCB(int r) {
     }
     performSpinResult();
     if (_last.profile.coin != kSpinUnset64) {
-        Player::getInstance()->setCoin(_last.profile.coin);
+        // A reply handled since (a purchase during the spin) holds a newer balance.
+        Player::getInstance()->setEarlierCoin(_last.profile.coin, _replyBalances);
     }
     refineGivenReelExpectBGByHit(isHitScatter(), isHitBonus(), _reelCount, true);
     if (!isHit()) {
@@ -898,7 +913,9 @@ bool UILineSlotMachine::isHitBonus() const {
     return _last.bonus.bonus_gameID > 0 || _last.bonusWild.bonus_gameID > 0 || _last.overall.bonus_gameID > 0;
 }
 
-bool UILineSlotMachine::isHit() const { return !_last.payLines.empty() || _last.overall.overall > 0 || isHitJackpot(); }
+bool UILineSlotMachine::isHit() const {
+    return !_last.payLines.empty() || _last.overall.overall > 0 || isHitJackpot();
+}
 
 bool UILineSlotMachine::isShowBigWin() const {
     return isHitBigWin() && !isHitJackpot() && !isHitBonus() && !isHitScatter();
@@ -916,7 +933,8 @@ bool UILineSlotMachine::queueResultWindows() {
         queueJackpot(_last.jp.winnings);
     }
     if (!isHitJackpot() && !isHitBonus() && !isHitScatter() && isHitFiveOfAKind()) {
-        const engine::Size size = _settings.fiveOfAKindSize.width > 0 ? _settings.fiveOfAKindSize : _settings.cellSize;
+        const engine::Size size =
+            _settings.fiveOfAKindSize.width > 0 ? _settings.fiveOfAKindSize : _settings.cellSize;
         queueFiveOfAKind(_settings.resourceFolder, _last.win.fiveOfAKindSymbol, size, autoSpin);
     }
     if (isShowBigWin()) {
@@ -926,7 +944,8 @@ bool UILineSlotMachine::queueResultWindows() {
     queued = queueOwnWindows() || queued;
     const std::size_t beforeLevelUp = ui->getStoredQueue().size();
     if (isLevelUp()) {
-        queueLevelUp(_last.levelUp.award_money, _last.levelUp.award_fbmoney, _last.levelUp.award_vip_point, autoSpin);
+        queueLevelUp(_last.levelUp.award_money, _last.levelUp.award_fbmoney, _last.levelUp.award_vip_point,
+                     autoSpin, _replyBalances);
     }
     return queued || ui->getStoredQueue().size() > beforeLevelUp;
 }
@@ -938,7 +957,8 @@ bool UILineSlotMachine::queueOwnWindows() {
     if (isHitBonus()) {
         UIBasicUnit* unit = windowUnit(_settings.bonusGameTag);
         if (auto* bonus = dynamic_cast<BonusGameProtocol*>(unit)) {
-            bonus->setGameInfo(_last.bonus.bonus_gameID, _last.bonus.bonus_bet, autoSpin && !player->_stopWinBonusGame);
+            bonus->setGameInfo(_last.bonus.bonus_gameID, _last.bonus.bonus_bet,
+                               autoSpin && !player->_stopWinBonusGame);
             unit->openUILater();
             queued = true;
         }
@@ -964,8 +984,8 @@ bool UILineSlotMachine::queueOwnWindows() {
     if (isStartFreeSpin()) {
         const int count = free.remain_count;
         freeSpinWindow(
-            _settings.freeSpinStartTag, [count](FreeSpinWindowProtocol& w) { w.setFreeSpinCount(count); }, 5.0f,
-            [this] { onFreeSpinStartClosed(); });
+            _settings.freeSpinStartTag, [count](FreeSpinWindowProtocol& w) { w.setFreeSpinCount(count); },
+            5.0f, [this] { onFreeSpinStartClosed(); });
         showFreeSpinCount(true);
         setFreeSpinCount(free.remain_count);
         setAutoCount(_autoCount + free.remain_count);
@@ -976,8 +996,10 @@ bool UILineSlotMachine::queueOwnWindows() {
         const uint64_t sum = free.coin_sum == kSpinUnset64 ? 0 : free.coin_sum;
         const int total = free.total_count;
         freeSpinWindow(
-            _settings.freeSpinResultTag, [sum, total](FreeSpinWindowProtocol& w) { w.setFreeSpinResult(sum, total); },
-            autoSpin && !player->_stopWinBonusGame ? 5.0f : 0.0f, [this] {
+            _settings.freeSpinResultTag,
+            [sum, total](FreeSpinWindowProtocol& w) { w.setFreeSpinResult(sum, total); },
+            autoSpin && !player->_stopWinBonusGame ? 5.0f : 0.0f,
+            [this] {
                 clearStickySymbol();
                 onFreeSpinResultClosed();
             });
@@ -992,8 +1014,8 @@ bool UILineSlotMachine::queueOwnWindows() {
     if (isAddFreeSpin()) {
         const int added = free.add_count;
         freeSpinWindow(
-            _settings.freeSpinStartTag, [added](FreeSpinWindowProtocol& w) { w.setFreeSpinCount(added); }, 5.0f,
-            nullptr);
+            _settings.freeSpinStartTag, [added](FreeSpinWindowProtocol& w) { w.setFreeSpinCount(added); },
+            5.0f, nullptr);
         showFreeSpinCount(true);
         setFreeSpinCount(free.remain_count);
         setAutoCount(_autoCount + std::max(0, free.add_count));
@@ -1011,7 +1033,8 @@ void UILineSlotMachine::performAddFreeSpinCount(int from, int to) {
         return;
     }
     _freeSpinLabel->stopAllActions();
-    _freeSpinLabel->runAction(CountTextBMFontToNum::create(0.5f, static_cast<float>(from), static_cast<float>(to)));
+    _freeSpinLabel->runAction(
+        CountTextBMFontToNum::create(0.5f, static_cast<float>(from), static_cast<float>(to)));
 }
 
 void UILineSlotMachine::performSpinResult() {
@@ -1069,7 +1092,8 @@ void UILineSlotMachine::stopPerformSpinResult() {
 
 bool UILineSlotMachine::isPerformSpinResult(int type) const {
     if (type != PERFORM_WINDOWS_ONLY && _mainNode) {
-        if (_mainNode->getActionByTag(TAG_ALL_LINES) != nullptr || _mainNode->getActionByTag(TAG_RESULT) != nullptr) {
+        if (_mainNode->getActionByTag(TAG_ALL_LINES) != nullptr ||
+            _mainNode->getActionByTag(TAG_RESULT) != nullptr) {
             return true;
         }
         if (type == PERFORM_ANY && _mainNode->getActionByTag(TAG_SINGLE_LINES) != nullptr) {
@@ -1077,8 +1101,12 @@ bool UILineSlotMachine::isPerformSpinResult(int type) const {
         }
     }
     const UIController* ui = UIController::getInstance();
-    std::vector<EUITAG> windows = {EUITAG_JACKPOT, EUITAG_BIGWIN, EUITAG_FIVE_OF_A_KIND, EUITAG_LEVEL_UP,
-                                   _settings.freeSpinStartTag, _settings.freeSpinResultTag};
+    std::vector<EUITAG> windows = {EUITAG_JACKPOT,
+                                   EUITAG_BIGWIN,
+                                   EUITAG_FIVE_OF_A_KIND,
+                                   EUITAG_LEVEL_UP,
+                                   _settings.freeSpinStartTag,
+                                   _settings.freeSpinResultTag};
     windows.insert(windows.end(), _settings.busyWindows.begin(), _settings.busyWindows.end());
     for (EUITAG tag : windows) {
         UIBasicUnit* unit = tag != EUITAG_DUMMY ? ui->findUnit(tag) : nullptr;
@@ -1103,8 +1131,8 @@ void UILineSlotMachine::playPayLine(int lineId, bool play, bool loop) {
     if (order == 0) {
         return;
     }
-    engine::ui::ActionObject* timeline =
-        engine::ui::ActionManagerEx::getInstance()->getActionByName(_settings.payLineLayout, lineName("anim_line%02d", order));
+    engine::ui::ActionObject* timeline = engine::ui::ActionManagerEx::getInstance()->getActionByName(
+        _settings.payLineLayout, lineName("anim_line%02d", order));
     if (timeline == nullptr) {
         return;
     }
@@ -1142,7 +1170,8 @@ void UILineSlotMachine::showPaylineLessThanPayLineOrder(int lines, bool show) {
         const bool on = show && order <= lines;
         for (engine::Node* segment : line->getChildren()) {
             segment->stopAllActions();
-            segment->runAction(on ? static_cast<engine::Action*>(FadeIn::create(0.2f)) : FadeOut::create(0.2f));
+            segment->runAction(on ? static_cast<engine::Action*>(FadeIn::create(0.2f))
+                                  : FadeOut::create(0.2f));
         }
     }
 }
@@ -1193,7 +1222,8 @@ void UILineSlotMachine::repeatSinglePayLines(const std::vector<SpinResponse_PayL
     _mainNode->runAction(loop);
 }
 
-bool UILineSlotMachine::getSymbolOnPayLine(int reel, int row, engine::Vec2& position, UISymbolBase*& symbol) const {
+bool UILineSlotMachine::getSymbolOnPayLine(int reel, int row, engine::Vec2& position,
+                                           UISymbolBase*& symbol) const {
     if (reel < 1 || reel > static_cast<int>(_reels.size())) {
         return false;
     }
@@ -1208,7 +1238,8 @@ bool UILineSlotMachine::getSymbolOnPayLine(int reel, int row, engine::Vec2& posi
     return true;
 }
 
-void UILineSlotMachine::playAllPayLineSymbol(const std::vector<SpinResponse_PayLine>& lines, float winSeconds) {
+void UILineSlotMachine::playAllPayLineSymbol(const std::vector<SpinResponse_PayLine>& lines,
+                                             float winSeconds) {
     if (_symbolAnimLayer == nullptr) {
         return;
     }
@@ -1234,7 +1265,9 @@ void UILineSlotMachine::playAllPayLineSymbol(const std::vector<SpinResponse_PayL
         }
         UIReel* column = _reels[static_cast<std::size_t>(reel - 1)];
         const std::vector<int>& result = _last.columns[static_cast<std::size_t>(reel - 1)];
-        const int resultIndex = row >= 1 && row <= static_cast<int>(result.size()) ? result[static_cast<std::size_t>(row - 1)] : -1;
+        const int resultIndex = row >= 1 && row <= static_cast<int>(result.size())
+                                    ? result[static_cast<std::size_t>(row - 1)]
+                                    : -1;
         if (!column->isValidSpecIndex(resultIndex)) {
             continue;
         }
@@ -1245,8 +1278,9 @@ void UILineSlotMachine::playAllPayLineSymbol(const std::vector<SpinResponse_PayL
             copy->setPosition(position);
             _symbolAnimLayer->addChild(copy);
         }
-        ProcedureFx::moveParticleAlongRect(engine::Rect(position.x, position.y, _settings.cellSize.width, _settings.cellSize.height),
-                                           _symbolAnimLayer, 1, 0.2f);
+        ProcedureFx::moveParticleAlongRect(
+            engine::Rect(position.x, position.y, _settings.cellSize.width, _settings.cellSize.height),
+            _symbolAnimLayer, 1, 0.2f);
     }
 }
 
@@ -1261,8 +1295,9 @@ engine::Node* UILineSlotMachine::makeSymbolCopy(const SymbolSpec& spec, float wi
             return anim;
         }
     }
-    engine::Sprite* sprite = spec.fileType == SymbolFile_Image ? engine::Sprite::create(spec.name)
-                                                                : engine::Sprite::createWithSpriteFrameName(spec.name);
+    engine::Sprite* sprite = spec.fileType == SymbolFile_Image
+                                 ? engine::Sprite::create(spec.name)
+                                 : engine::Sprite::createWithSpriteFrameName(spec.name);
     if (sprite != nullptr) {
         sprite->setAnchorPoint(engine::Vec2(0, 0));
     }
@@ -1301,13 +1336,17 @@ void UILineSlotMachine::performWinMoney(uint64_t amount) {
         return;
     }
     _winAnim->stopAllActions();
-    _winAnim->runAction(CountTextBMFontToUint64Num::create(1.0f, 0, amount)->setFormat(CountTextBMFontToUint64Num::FORMAT_DOLLAR));
+    _winAnim->runAction(CountTextBMFontToUint64Num::create(1.0f, 0, amount)
+                            ->setFormat(CountTextBMFontToUint64Num::FORMAT_DOLLAR));
     if (_winLabel != nullptr) {
         _winLabel->stopAllActions();
-        _winLabel->runAction(CountTextBMFontToUint64Num::create(1.0f, 0, amount)->setFormat(CountTextBMFontToUint64Num::FORMAT_GROUPED));
+        _winLabel->runAction(CountTextBMFontToUint64Num::create(1.0f, 0, amount)
+                                 ->setFormat(CountTextBMFontToUint64Num::FORMAT_GROUPED));
     }
     _win = amount;
-    auto pulse = [](float scale) { return engine::EaseSineInOut::create(engine::ScaleTo::create(0.2f, scale)); };
+    auto pulse = [](float scale) {
+        return engine::EaseSineInOut::create(engine::ScaleTo::create(0.2f, scale));
+    };
     _winAnim->setOpacity(255);
     _winAnim->setScale(0.55f);
     _winAnim->runAction(Sequence::create(pulse(0.84f), pulse(0.55f), pulse(0.84f), pulse(0.55f), pulse(1.0f),
@@ -1326,7 +1365,8 @@ std::vector<engine::Vec2> UILineSlotMachine::getPaylinePtList(int order) const {
     for (engine::Node* segment : line->getChildren()) {
         const engine::Size size = segment->getContentSize();
         for (float x : {0.0f, size.width}) {
-            points.push_back(_payLineParticles->convertToNodeSpace(segment->convertToWorldSpace(engine::Vec2(x, size.height / 2))));
+            points.push_back(_payLineParticles->convertToNodeSpace(
+                segment->convertToWorldSpace(engine::Vec2(x, size.height / 2))));
         }
     }
     std::sort(points.begin(), points.end(), [](const engine::Vec2& a, const engine::Vec2& b) {
@@ -1338,7 +1378,9 @@ std::vector<engine::Vec2> UILineSlotMachine::getPaylinePtList(int order) const {
 // ---------------------------------------------------------------- expectation backgrounds
 
 int UILineSlotMachine::getExpectKind(int reel) const {
-    return reel >= 1 && reel <= static_cast<int>(_expect.size()) ? _expect[static_cast<std::size_t>(reel - 1)].kind : 0;
+    return reel >= 1 && reel <= static_cast<int>(_expect.size())
+               ? _expect[static_cast<std::size_t>(reel - 1)].kind
+               : 0;
 }
 
 void UILineSlotMachine::refineAllReelExpectBGByChance(int reel) {
@@ -1371,12 +1413,13 @@ void UILineSlotMachine::refineGivenReelExpectBGByHit(bool scatterOn, bool bonusO
                     bonusHere = bonusHere || index + firstSymbol == _bonusId;
                 }
             }
-            kind = (scatterHere && scatterOn ? EXPECT_SCATTER : 0) + (bonusHere && bonusOn ? EXPECT_BONUS : 0);
+            kind =
+                (scatterHere && scatterOn ? EXPECT_SCATTER : 0) + (bonusHere && bonusOn ? EXPECT_BONUS : 0);
         }
         performExpectBG(k, kind);
         if (final) {
-            _reels[static_cast<std::size_t>(k - 1)]->colorAllSymbol(kind == EXPECT_NONE ? PAYLINEBG_DARKCOLOR
-                                                                                          : PAYLINEBG_DARKCOLOR_WITHEXPECTBG);
+            _reels[static_cast<std::size_t>(k - 1)]->colorAllSymbol(
+                kind == EXPECT_NONE ? PAYLINEBG_DARKCOLOR : PAYLINEBG_DARKCOLOR_WITHEXPECTBG);
         }
     }
 }
@@ -1416,8 +1459,9 @@ void UILineSlotMachine::stopPerformExpectBG() {
 // ---------------------------------------------------------------- sticky wilds and expectation particles
 
 engine::Node* UILineSlotMachine::addPlacedParticle(engine::Node* parent, const PlacedParticle& placed,
-                                                  const engine::Vec2& origin, bool autoRemove) const {
-    engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create(_settings.particleFolder + placed.file);
+                                                   const engine::Vec2& origin, bool autoRemove) const {
+    engine::ParticleSystemQuad* particle =
+        engine::ParticleSystemQuad::create(_settings.particleFolder + placed.file);
     if (particle == nullptr || parent == nullptr) {
         return nullptr;
     }
@@ -1477,8 +1521,9 @@ void UILineSlotMachine::stickyWildEndFreeSpin() {
 }
 
 engine::Node* UILineSlotMachine::getExpectHolder(int reel) const {
-    return reel >= 1 && reel <= static_cast<int>(_expectHolders.size()) ? _expectHolders[static_cast<std::size_t>(reel - 1)]
-                                                                        : nullptr;
+    return reel >= 1 && reel <= static_cast<int>(_expectHolders.size())
+               ? _expectHolders[static_cast<std::size_t>(reel - 1)]
+               : nullptr;
 }
 
 void UILineSlotMachine::performExpectParticles(int reel, int) {
@@ -1529,7 +1574,8 @@ void UILineSlotMachine::setSlotButtonStatus(int status) {
     if ((_freeSpinStatus == FREESPIN_OFF && _autoSpinStatus == AUTOSPIN_ON) || status > SLOTBTN_RESULT) {
         return;
     }
-    const SpinControlLook look = spinControlLookFor(_freeSpinStatus, _autoSpinStatus, status, _settings.freeSpinIdleCaption);
+    const SpinControlLook look =
+        spinControlLookFor(_freeSpinStatus, _autoSpinStatus, status, _settings.freeSpinIdleCaption);
     if (_spinControl != nullptr) {
         _spinControl->show(look);
     }
@@ -1591,7 +1637,9 @@ void UILineSlotMachine::setAutoCount(int count) {
 }
 
 int UILineSlotMachine::getCurBet() const {
-    return _curBetIndex >= 0 && _curBetIndex < static_cast<int>(_betList.size()) ? _betList[static_cast<std::size_t>(_curBetIndex)] : 0;
+    return _curBetIndex >= 0 && _curBetIndex < static_cast<int>(_betList.size())
+               ? _betList[static_cast<std::size_t>(_curBetIndex)]
+               : 0;
 }
 
 void UILineSlotMachine::setCurBet(int index) {
@@ -1629,7 +1677,8 @@ int UILineSlotMachine::getBetIndexByBetValue(int value) const {
 }
 
 bool UILineSlotMachine::isBetUsable(int bet) const {
-    return _fixedBet ? UISlotUtils::isFixedBetUsable(_machineId, bet) : Player::getInstance()->isBetUsable(bet);
+    return _fixedBet ? UISlotUtils::isFixedBetUsable(_machineId, bet)
+                     : Player::getInstance()->isBetUsable(bet);
 }
 
 void UILineSlotMachine::setMaxLineAndBet() {
@@ -1660,8 +1709,9 @@ void UILineSlotMachine::setJackpot(uint64_t value) {
     if (value == _lastJackpot && !_jpLabel->getString().empty()) {
         return;
     }
-    engine::Action* count = CountTextBMFontToUint64Num::create(_settings.jackpotCountTime, _lastJackpot, value)
-                                ->setFormat(CountTextBMFontToUint64Num::FORMAT_DOLLAR);
+    engine::Action* count =
+        CountTextBMFontToUint64Num::create(_settings.jackpotCountTime, _lastJackpot, value)
+            ->setFormat(CountTextBMFontToUint64Num::FORMAT_DOLLAR);
     count->setTag(1);
     _jpLabel->runAction(count);
     _lastJackpot = value;
@@ -1821,7 +1871,8 @@ void UILineSlotMachine::onTouchBet() {
     closeDropDownList(true);
     for (std::size_t j = 0; j < _betList.size(); ++j) {
         Widget* level = seek(_betDropDown, lineName("layout_betlevel_%d", static_cast<int>(j) + 1).c_str());
-        widgets::show(seek(level, "img_jpmark"), _betList[j] >= _jackpotMinBet && _jpBanner != nullptr && _jpBanner->isVisible());
+        widgets::show(seek(level, "img_jpmark"),
+                      _betList[j] >= _jackpotMinBet && _jpBanner != nullptr && _jpBanner->isVisible());
         widgets::show(seek(level, "img_lock"), !isBetUsable(_betList[j]));
     }
     openDropDown(_betDropDown, wasVisible);
@@ -1834,8 +1885,10 @@ void UILineSlotMachine::onTouchBetValue(int index) {
     }
     const int bet = _betList[static_cast<std::size_t>(index)];
     if (!isBetUsable(bet)) {
-        if (auto* toast = dynamic_cast<UIShortMessage*>(UIController::getInstance()->getController(EUITAG_SHORT_MESSAGE))) {
-            const int level = _fixedBet ? UISlotUtils::getFixedBetUnlockLevel(_machineId, bet) : UISlotUtils::getBetUnlockLevel(bet);
+        if (auto* toast = dynamic_cast<UIShortMessage*>(
+                UIController::getInstance()->getController(EUITAG_SHORT_MESSAGE))) {
+            const int level = _fixedBet ? UISlotUtils::getFixedBetUnlockLevel(_machineId, bet)
+                                        : UISlotUtils::getBetUnlockLevel(bet);
             toast->clearMessage();
             toast->pushMessage(composeStringData(safeGetStringData(kLockedBetString), std::to_string(level)));
         }
@@ -1869,10 +1922,11 @@ void UILineSlotMachine::onTouchLineButton(bool add, int touchType) {
     const Touch type = static_cast<Touch>(touchType);
     if (type == Touch::BEGAN) {
         _mainNode->stopActionByTag(tag);
-        engine::Action* hold = Sequence::create(DelayTime::create(EDIDLINEBTN_HOLDTIME), CallFunc::create([this, add] {
-                                                    setCurLines(add ? _maxLines : _minLines);
-                                                    showPaylineLessThanPayLineOrder(_curLines, true);
-                                                }));
+        engine::Action* hold =
+            Sequence::create(DelayTime::create(EDIDLINEBTN_HOLDTIME), CallFunc::create([this, add] {
+                                 setCurLines(add ? _maxLines : _minLines);
+                                 showPaylineLessThanPayLineOrder(_curLines, true);
+                             }));
         hold->setTag(tag);
         _mainNode->runAction(hold);
         return;

@@ -167,7 +167,12 @@ public:
         TAG_FIRST_REEL_STOP = 8,
         TAG_MIN_SPIN = 9,
     };
-    enum EPerformResultType { PERFORM_ANY = 0, PERFORM_RESULT = 1, PERFORM_WINDOWS = 2, PERFORM_WINDOWS_ONLY = 3 };
+    enum EPerformResultType {
+        PERFORM_ANY = 0,
+        PERFORM_RESULT = 1,
+        PERFORM_WINDOWS = 2,
+        PERFORM_WINDOWS_ONLY = 3
+    };
 
     static constexpr float PERFORMSPIN_MINTIME = 1.0f;
     static constexpr float DROPDOWNLIST_FADETIME = 0.2f;
@@ -395,14 +400,17 @@ protected:
     // `winSeconds` (0: for ever), else its picture anchored at its corner. Null when neither draws.
     static engine::Node* makeSymbolCopy(const SymbolSpec& spec, float winSeconds);
     // One of the package's particles added at `origin` + its offset; null when the file does not read.
-    engine::Node* addPlacedParticle(engine::Node* parent, const PlacedParticle& placed, const engine::Vec2& origin,
-                                    bool autoRemove) const;
+    engine::Node* addPlacedParticle(engine::Node* parent, const PlacedParticle& placed,
+                                    const engine::Vec2& origin, bool autoRemove) const;
 
     const SlotMachineData* machineRow() const;
     std::vector<SymbolSpec> _symbolSpecs;
     SymbolSpec _wildSpec;
     SymbolSpec _stickySpec;
     SpinResult _last;
+    // The player's balance count when `_last` came: its balance and award count only while no newer
+    // balance has come since.
+    uint64_t _replyBalances = 0;
     engine::ui::Widget* _layout = nullptr;
     engine::ui::Widget* _slotArea = nullptr;
     engine::ui::Widget* _reelFrame = nullptr;
@@ -450,7 +458,8 @@ private:
     void onTouchPayTable();
     void openDropDown(engine::ui::Widget* list, bool wasVisible);
     // A control button and, with `listenerAreas`, the area that takes its touches.
-    engine::ui::Widget* bindControl(engine::ui::Widget* button, const char* area, std::function<void()> action);
+    engine::ui::Widget* bindControl(engine::ui::Widget* button, const char* area,
+                                    std::function<void()> action);
     void setControlActive(engine::ui::Widget* button, bool active);
 
     LineMachineSettings _settings;

@@ -152,6 +152,7 @@ void UIBonusGamePoke::setData() {
     picksLeft = 0;
     previousTotal = total = 0;
     playerCoin = Player::getInstance()->getCoin();
+    playerCoinBalances = Player::getInstance()->getCoinBalanceCount();
     autoTicks = 0;
     waitingReply = false;
     revealing = false;
@@ -308,7 +309,8 @@ void UIBonusGamePoke::setStep(int step) {
         case POKE_STEP_END: {
             pokeStep = POKE_STEP_END;
             Player* player = Player::getInstance();
-            player->setCoin(playerCoin);
+            // A reply handled since the last pick (a purchase) holds a newer balance.
+            player->setEarlierCoin(playerCoin, playerCoinBalances);
             // Collected: the server holds it no longer.
             if (player->_lostBonus.gameID == pokeGameId) {
                 player->setlostbonusgame(0, 0, 0, 0);
@@ -357,6 +359,9 @@ void UIBonusGamePoke::touchTreasurePoint(Widget* sender, int index) {
 }
 
 void UIBonusGamePoke::sendPick(int index, const Vec2& where) {
+    if (!isOpen()) {
+        return;
+    }
     touchPoint = where;
     waitingReply = true;
     pickedIndex = index;
@@ -411,6 +416,7 @@ bool UIBonusGamePoke::anyUnpicked() const {
 
 void UIBonusGamePoke::responsePokeResult(int action, int gift, int bet, uint64_t totalGift, uint64_t coins) {
     playerCoin = coins;
+    playerCoinBalances = Player::getInstance()->getCoinBalanceCount();
     waitingReply = false;
     picksLeft = std::max(0, picksLeft - 1);
     if (_picksLeftLabel != nullptr) {

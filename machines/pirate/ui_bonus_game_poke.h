@@ -91,6 +91,7 @@ private:
     uint64_t previousTotal = 0;
     uint64_t total = 0;
     uint64_t playerCoin = 0;
+    uint64_t playerCoinBalances = 0;  // the player's balance count when playerCoin came
     std::vector<int> deck;
     std::vector<engine::ui::Widget*> pointButtons;
     std::vector<engine::ui::Widget*> pointGlows;  // null where a point has no glow

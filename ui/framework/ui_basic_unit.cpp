@@ -3,6 +3,7 @@
 #include "engine/actions/actions_ease.h"
 #include "engine/actions/actions_instant.h"
 #include "engine/actions/actions_interval.h"
+#include "engine/events/event_dispatcher.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scheduler.h"
 #include "engine/ui/layout_reader.h"
@@ -71,6 +72,7 @@ bool UIBasicUnit::openUI() {
     if (!controller->openUI(this)) {
         return false;
     }
+    Director::getInstance()->getEventDispatcher()->resumeEventListenersForTarget(_mainNode.get(), true);
     cancelExitAnimation();
     notifyOpenUI();
     updateUI();
@@ -88,6 +90,10 @@ bool UIBasicUnit::closeUI() {
     }
     if (!UIController::getInstance()->closeUI(this)) {
         return false;
+    }
+    // Still on screen while it goes away, but no longer there for the player's touches.
+    if (_mainNode) {
+        Director::getInstance()->getEventDispatcher()->pauseEventListenersForTarget(_mainNode.get(), true);
     }
     playExitUIAction();
     notifyCloseUI();

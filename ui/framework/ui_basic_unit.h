@@ -75,6 +75,9 @@ public:
     // What the player must see whatever the scene: the dialogs and the notices.
     virtual bool isDialogOrNotice() const { return waitsForPlayer(); }
     virtual bool isCloseUIEnable() { return true; }
+    // The back key on this unit at the top of the stack: it closes, as its own close button would.
+    // A unit that pays on its close button pays here too.
+    virtual void closeByBackKey() { closeUI(); }
     // Builds the layout under the main node; false on failure.
     virtual bool createUI() = 0;
     // Ticks while open, driven by the controller.

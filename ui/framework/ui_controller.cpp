@@ -216,7 +216,8 @@ void UIController::putOnStage(UIBasicUnit* unit) {
 }
 
 bool UIController::isWaitingForPlayer() const {
-    return std::any_of(_stack.begin(), _stack.end(), [](const UIBasicUnit* u) { return u->waitsForPlayer(); });
+    return std::any_of(_stack.begin(), _stack.end(),
+                       [](const UIBasicUnit* u) { return u->waitsForPlayer(); });
 }
 
 bool UIController::closeUI(UIBasicUnit* unit) {
@@ -385,7 +386,7 @@ void UIController::goPrevious() {
         return;
     }
     if (!_stack.empty()) {
-        _stack.back()->closeUI();
+        _stack.back()->closeByBackKey();
         return;
     }
     GameStateProtocol* flow = logic;

@@ -208,6 +208,35 @@ TEST_F(UIBasicUnitTest, ExitKindsOneAndHide) {
     EXPECT_FALSE(hidden->shownOnScreen());
 }
 
+// A closing unit stays on screen for its exit but takes no touch: a touch begun before the close
+// is let go without a click, a tap during the exit reaches nothing of it, and opened again it
+// takes touches as before.
+TEST_F(UIBasicUnitTest, AClosingUnitTakesNoTouchUntilItOpensAgain) {
+    UnitSpec spec = popup();
+    spec.exit = UIEXIT_FADE;
+    TestUnit* window = defineAndGet(EUITAG_OUT_OF_COIN, spec);
+    ASSERT_TRUE(window->openUI());
+    int clicks = 0;
+    window->closeButton()->addClickEventListener([&clicks](engine::Ref*) { ++clicks; });
+    advanceSeconds(1.0f);
+
+    const Vec2 at = engine::testing::worldCenterOf(window->closeButton());
+    engine::testing::touchBegin(at);
+    ASSERT_TRUE(window->closeUI());
+    engine::testing::touchEnd(at);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(window->closeButton()->isHighlighted()) << "the touch was not let go";
+    advanceSeconds(0.2f);
+    ASSERT_TRUE(window->shownOnScreen()) << "the fade is still on";
+    tapNode(window->closeButton());
+    EXPECT_EQ(clicks, 0);
+
+    ASSERT_TRUE(window->openUI());
+    advanceSeconds(1.0f);
+    tapNode(window->closeButton());
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UIBasicUnitTest, AUnitThatRefusesToCloseStaysOpenWithoutAnExit) {
     UnitSpec spec = popup();
     spec.exit = UIEXIT_FADE;
