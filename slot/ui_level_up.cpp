@@ -56,6 +56,14 @@ void UILevelUp::setReward(uint64_t coins, int vipPoints) {
     rewardCoin = coins;
     rewardVipPoint = vipPoints;
     rewardBalances = Player::getInstance()->getCoinBalanceCount();
+    _rewardOwed = true;
+}
+
+void UILevelUp::payReward() {
+    if (_rewardOwed) {
+        _rewardOwed = false;
+        Player::getInstance()->addEarlierCoin(rewardCoin, rewardBalances);
+    }
 }
 
 bool UILevelUp::openUI(uint64_t coins, int vipPoints) {
@@ -223,7 +231,7 @@ void UILevelUp::collect() {
         return;
     }
     _collected = true;
-    Player::getInstance()->addEarlierCoin(rewardCoin, rewardBalances);
+    payReward();
     _mainNode->runAction(
         Sequence::create(DelayTime::create(kCloseAfterCollect), CallFunc::create([this] { closeUI(); })));
     if (auto* burst =
@@ -240,6 +248,7 @@ void UILevelUp::collect() {
 }
 
 void UILevelUp::notifyCloseUI() {
+    payReward();
     if (_mainNode) {
         _mainNode->stopActionByTag(kAutoCollectTag);
     }

@@ -34,8 +34,10 @@ public:
     bool createUI() override;
     void Update(float) override {}
     void playEnterUIAction() override;
-    // The back key collects: closing without the award would leave it on the server only.
+    // The back key collects; closed otherwise without a collect, or dropped from the queue
+    // unopened, it still pays: the server credited the award with the spin.
     void closeByBackKey() override { collect(); }
+    void onDroppedFromQueue() override { payReward(); }
 
     void setReward(uint64_t coins, int vipPoints);
     bool openUI(uint64_t coins, int vipPoints);
@@ -63,10 +65,13 @@ private:
     };
 
     void collect();
+    // Adds the reward once per setReward.
+    void payReward();
     void fillRows(const bool holds[ROW_KINDS], const int values[ROW_KINDS]);
     void queueUnlockNotice();
 
     bool _collected = false;
+    bool _rewardOwed = false;
     engine::ui::Widget* _root = nullptr;
     engine::ui::TextBMFont* _title = nullptr;
     engine::ui::Widget* _money = nullptr;

@@ -1,9 +1,11 @@
+#include "slot/win_presentations.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <utility>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/player/player.h"
@@ -21,7 +23,6 @@
 #include "slot/ui_five_of_a_kind.h"
 #include "slot/ui_jackpot.h"
 #include "slot/ui_level_up.h"
-#include "slot/win_presentations.h"
 #include "tests/ui/framework/ui_test_support.h"
 #include "ui/framework/texture_manager.h"
 #include "ui/framework/ui_coin_explode.h"
@@ -47,15 +48,21 @@ constexpr float kTitleLength = 1.0f;
 class SharingPlatform : public TestPlatform {
 public:
     std::vector<std::string> shares;
-    void facebookShareLevelUp(const std::string&, const std::string&) override { shares.push_back("levelup"); }
-    void facebookShareBigWin(const std::string&, const std::string& text) override { shares.push_back("big " + text); }
+    void facebookShareLevelUp(const std::string&, const std::string&) override {
+        shares.push_back("levelup");
+    }
+    void facebookShareBigWin(const std::string&, const std::string& text) override {
+        shares.push_back("big " + text);
+    }
     void facebookShareMegaWin(const std::string&, const std::string& text) override {
         shares.push_back("mega " + text);
     }
     void facebookShareUltraWin(const std::string&, const std::string& text) override {
         shares.push_back("ultra " + text);
     }
-    void facebookShareJackpot(const std::string&, const std::string&) override { shares.push_back("jackpot"); }
+    void facebookShareJackpot(const std::string&, const std::string&) override {
+        shares.push_back("jackpot");
+    }
 };
 
 // The machine-unlocked notice of the tests: remembers the machine it was given.
@@ -81,9 +88,9 @@ protected:
         srand48(22);
         setResourceRoot(std::string(CASINO_RESOURCE_ROOT) + "/");
         const std::string fixtures = engine::testing::fixturesDir();
-        engine::FileUtils::getInstance()->setSearchPaths(
-            {std::string(CASINO_TABLE_FIXTURES) + "/winshow", "FX/Particle", "FX", "GUI", "BMFonts", "Table",
-             "i18n/en_us", fixtures});
+        engine::FileUtils::getInstance()->setSearchPaths({std::string(CASINO_TABLE_FIXTURES) + "/winshow",
+                                                          "FX/Particle", "FX", "GUI", "BMFonts", "Table",
+                                                          "i18n/en_us", fixtures});
         ExternalTable<Initialize>::onInitialize();
         TextureManager::initAllDictionary();
         registerSlotUnits();
@@ -123,7 +130,8 @@ protected:
     static int symbolsIn(engine::Node* placeholder) {
         int count = 0;
         for (engine::Node* child : placeholder->getChildren()) {
-            count += dynamic_cast<engine::Sprite*>(child) != nullptr || dynamic_cast<CustomSpAnim*>(child) != nullptr;
+            count += dynamic_cast<engine::Sprite*>(child) != nullptr ||
+                     dynamic_cast<CustomSpAnim*>(child) != nullptr;
         }
         return count;
     }
@@ -169,8 +177,9 @@ struct BigWinCase {
 
 TEST_F(WinPresentationTest, BigWinEscalatesCountsAndClosesByLevel) {
     const BigWinCase cases[] = {
-        {1, false, kGuest}, {2, false, kGuest}, {3, false, kGuest}, {1, true, kGuest}, {2, true, kGuest},
-        {3, true, kGuest},  {1, false, kFacebook}, {2, false, kFacebook}, {3, true, kFacebook},
+        {1, false, kGuest},    {2, false, kGuest},    {3, false, kGuest},
+        {1, true, kGuest},     {2, true, kGuest},     {3, true, kGuest},
+        {1, false, kFacebook}, {2, false, kFacebook}, {3, true, kFacebook},
     };
     for (const BigWinCase& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + (c.autoSpin ? " auto-spin" : "") +
@@ -200,21 +209,25 @@ TEST_F(WinPresentationTest, BigWinEscalatesCountsAndClosesByLevel) {
         const float countTime = 4.0f * c.level;  // "$" in the window, "," on the machine's label
         const float closeAt = 4.0f * c.level + 1.0f;
         std::vector<std::pair<float, std::function<void()>>> checks = {
-            {megaAt + 0.05f, [&] {
+            {megaAt + 0.05f,
+             [&] {
                  EXPECT_EQ(shown(window, "MegaWin"), c.level >= 2);
                  EXPECT_EQ(shown(window, "BigWin"), c.level < 2);
              }},
-            {countTime / 2, [&] {
+            {countTime / 2,
+             [&] {
                  EXPECT_NE(textOf(window, "WinCount"), "$1,234,567");
                  EXPECT_EQ(textOf(window, "WinCount").front(), '$');
              }},
             {3.65f, [&] { EXPECT_FALSE(active(window->getFountain(1))); }},
             {3.75f, [&] { EXPECT_EQ(active(window->getFountain(1)), c.level >= 2); }},
-            {ultraAt + 0.05f, [&] {
+            {ultraAt + 0.05f,
+             [&] {
                  EXPECT_EQ(shown(window, "UltraWin"), c.level == 3);
                  EXPECT_EQ(shown(window, "MegaWin"), c.level == 2);
              }},
-            {countTime + 0.05f, [&] {
+            {countTime + 0.05f,
+             [&] {
                  EXPECT_EQ(textOf(window, "WinCount"), "$1,234,567");
                  EXPECT_EQ(machineLabel()->getString(), "1,234,567");
              }},
@@ -475,8 +488,8 @@ struct RowCase {
     int level;
     int login;
     int vip;
-    int firstSlot;                       // 1-based; 0 none shown
-    std::vector<std::string> rows;       // "title=value", in slot order
+    int firstSlot;                  // 1-based; 0 none shown
+    std::vector<std::string> rows;  // "title=value", in slot order
 };
 
 TEST_F(WinPresentationTest, LevelUpRowsByCount) {
@@ -487,8 +500,12 @@ TEST_F(WinPresentationTest, LevelUpRowsByCount) {
         {4, kGuest, 7, 1, {"Lobby Bonus=300", "Max Bet=2000", "VIP Points=7"}},
         {5, kGuest, 7, 1, {"Lobby Bonus=400", "Max Bet=3000", "VIP Points=7"}},  // no Facebook row
         {5, kFacebook, 7, 2, {"Lobby Bonus=400", "Max Bet=3000", "VIP Points=7", "Facebook Login Bonus=50"}},
-        {6, kFacebook, 7, 1,
-         {"Lobby Bonus=500", "Max Bet=4000", "VIP Points=7", "Facebook Login Bonus=60", "Lobby Mega Bonus=2000"}},
+        {6,
+         kFacebook,
+         7,
+         1,
+         {"Lobby Bonus=500", "Max Bet=4000", "VIP Points=7", "Facebook Login Bonus=60",
+          "Lobby Mega Bonus=2000"}},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + (c.login == kFacebook ? " Facebook" : " guest"));
@@ -545,7 +562,8 @@ TEST_F(WinPresentationTest, LevelUpCollectsOnceAndBurstsFromTheButton) {
     ASSERT_TRUE(burst->isOpen());
     engine::Node* coins = burst->getCoinLayer();
     Widget* button = widget(window, "CollectButton");
-    const engine::Vec2 start = coins->convertToNodeSpace(button->getParent()->convertToWorldSpace(button->getPosition()));
+    const engine::Vec2 start =
+        coins->convertToNodeSpace(button->getParent()->convertToWorldSpace(button->getPosition()));
     ASSERT_EQ(coins->getChildren().size(), 10u);
     for (engine::Node* coin : coins->getChildren()) {
         EXPECT_EQ(coin->getPosition(), start);
@@ -557,6 +575,50 @@ TEST_F(WinPresentationTest, LevelUpCollectsOnceAndBurstsFromTheButton) {
     EXPECT_EQ(player->getCoin(), 3000u);
     EXPECT_LE(coins->getChildren().size(), 10u);
     EXPECT_EQ(sharing.shares, std::vector<std::string>{"levelup"});
+}
+
+// However the level-up ends, the award the server credited with the spin reaches the coins once;
+// a balance that came after the spin already holds it.
+TEST_F(WinPresentationTest, LevelUpPaysItsAwardOnceHoweverItEnds) {
+    struct EndCase {
+        const char* name;
+        std::function<void(UILevelUp*)> end;
+        uint64_t coins;
+    };
+    Player* player = Player::getInstance();
+    player->setLevel(4);
+    const std::vector<EndCase> cases = {
+        {"collected", [this](UILevelUp* w) { tap(w, "CollectButton"); }, 1100},
+        {"the back key", [](UILevelUp*) { engine::testing::pressBackKey(); }, 1100},
+        {"closed by another unit", [](UILevelUp* w) { w->closeUI(); }, 1100},
+        {"a newer balance first",
+         [this](UILevelUp* w) {
+             Player::getInstance()->setCoin(5000);  // a purchase's reply, the award in it
+             tap(w, "CollectButton");
+         },
+         5000},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->setCoin(1000);
+        queueLevelUp(100, 0, 0, false);
+        ui()->openStoredUI();
+        ASSERT_TRUE(levelUp()->isOpen());
+        c.end(levelUp());
+        advanceSeconds(0.6f);
+        EXPECT_FALSE(levelUp()->isOpen());
+        EXPECT_EQ(player->getCoin(), c.coins);
+        advanceSeconds(1.0f);
+    }
+
+    // Dropped from the queue unopened (a full screen opened during the spin's show).
+    player->setCoin(1000);
+    queueLevelUp(100, 0, 0, false);
+    ui()->clearStoredUI();
+    stepFrames(1);
+    EXPECT_TRUE(ui()->isStoreUIEmpty());
+    EXPECT_FALSE(levelUp()->isOpen());
+    EXPECT_EQ(player->getCoin(), 1100u);
 }
 
 TEST_F(WinPresentationTest, LevelUpAutoCollectsAndRefusesANegativeVipReward) {

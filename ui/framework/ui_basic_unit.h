@@ -78,6 +78,9 @@ public:
     // The back key on this unit at the top of the stack: it closes, as its own close button would.
     // A unit that pays on its close button pays here too.
     virtual void closeByBackKey() { closeUI(); }
+    // Waiting in the controller's queue, this unit was dropped unopened (a full screen opened, the
+    // player left the machine). A unit that pays on its close pays here.
+    virtual void onDroppedFromQueue() {}
     // Builds the layout under the main node; false on failure.
     virtual bool createUI() = 0;
     // Ticks while open, driven by the controller.

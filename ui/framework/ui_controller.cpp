@@ -476,9 +476,13 @@ void UIController::fanOut(Hook hook, float dt) {
 void UIController::gameUpdate(float dt) {
     fanOut(&UIBasicUnit::Update, dt);
     if (_queueClearPending) {
-        _storedQueue.clear();
+        std::vector<UIBasicUnit*> dropped;
+        dropped.swap(_storedQueue);
         _queueClearPending = false;
         _queueActive = false;
+        for (UIBasicUnit* unit : dropped) {
+            unit->onDroppedFromQueue();
+        }
     }
     Player::getInstance()->updateGameTime(dt);
 }

@@ -319,6 +319,7 @@ TEST_F(UIControllerTest, AFullScreenClearsTheQueueAtTheEndOfTheFrame) {
     stepFrames(1);
     EXPECT_TRUE(ui()->isStoreUIEmpty());
     EXPECT_FALSE(ui()->isStoredQueueClearPending());
+    EXPECT_EQ(std::count(events().begin(), events().end(), "dropped 2"), 1) << "a dropped unit hears it once";
 }
 
 TEST_F(UIControllerTest, ABonusGameStopsTheQueueAndItsCloseResumesItOneAtATime) {

@@ -123,6 +123,7 @@ public:
     void notifyOpenUI() override { note("open"); }
     void notifyCloseUI() override { note("close"); }
     void updateUI() override { note("refresh"); }
+    void onDroppedFromQueue() override { note("dropped"); }
     void onDispatchResponse(const std::string& command, const std::string& body) override {
         note("reply " + command + " " + body + (layout ? "" : " (no layout)"));
     }
@@ -174,7 +175,9 @@ public:
     void setType(eMainMenuType type) override { calls.push_back("type " + std::to_string(type)); }
     void setMultiple(int multiple) override { calls.push_back("multiple " + std::to_string(multiple)); }
     void addNotice(const std::string& text) override { calls.push_back("notice " + text); }
-    void setFeedbackRedball(bool show) override { calls.push_back(std::string("redball ") + (show ? "1" : "0")); }
+    void setFeedbackRedball(bool show) override {
+        calls.push_back(std::string("redball ") + (show ? "1" : "0"));
+    }
     void CallDelayCloseMultiple() override { calls.push_back("delay close multiple"); }
     void RandomActGitf() override { calls.push_back("gift draw"); }
     void facebookPictureRequest() override { calls.push_back("photo"); }
@@ -234,8 +237,8 @@ public:
     int storeInits = 0;
 
     // The store completes a purchase: the payment activity's report, as the callbacks take it.
-    void finishPurchase(const std::string& productId, const std::string& purchaseJson, const std::string& signature,
-                        bool again = false) {
+    void finishPurchase(const std::string& productId, const std::string& purchaseJson,
+                        const std::string& signature, bool again = false) {
         GooglePurchaseRequestData purchase;
         purchase.payment = 1;
         purchase.productID = productId;
