@@ -84,7 +84,6 @@ volatile std::sig_atomic_t g_foreground = 0;
 
 constexpr double kLobbyTimeout = 60.0;  // seconds of real time to reach the lobby
 constexpr double kLobbySettle = 1.0;    // seconds the run goes on in the lobby
-constexpr std::chrono::microseconds kFrameStepPause{1000};
 
 void onSignal(int signal) {
     if (signal == SIGUSR1) {
@@ -561,7 +560,6 @@ int main(int argc, char** argv) {
             director->mainLoop();
             watcher.afterFrame();
             ++frames;
-            std::this_thread::sleep_for(kFrameStepPause);
         };
         context.stopped = [] { return g_stop != 0; };
         context.app = app.get();
@@ -585,7 +583,6 @@ int main(int argc, char** argv) {
             engine::testing::keepPaceWithNetwork();
             director->mainLoop();
             watcher.afterFrame();
-            std::this_thread::sleep_for(kFrameStepPause);
         }
     } else {
         const double limit = settings.seconds ? *settings.seconds : kLobbyTimeout;

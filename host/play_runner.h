@@ -19,7 +19,7 @@ class PrintingTransport;
 
 // What the runner drives: the host's frame step and the parts of the phone around the game.
 struct PlayContext {
-    // One frame of the frame interval, with the host's pause for the network (the fast mode).
+    // One frame of the frame interval, stepped at once (the runner keeps pace with the network).
     std::function<void()> stepFrame;
     // True once the run is to end early (a signal): waits give up.
     std::function<bool()> stopped;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -292,7 +293,13 @@ void LocalGameServer::setUpRoutes() {
             return;
         }
         int status = 200;
-        std::string body = answer(request.matches[1], parseForm(request.body), status);
+        double late = 0.0;
+        std::string body = answer(request.matches[1], parseForm(request.body), status, late);
+        // Slow on purpose but merely slow: whoever waits for replies on their way waits for this one.
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(late);
+             std::chrono::steady_clock::now() < until && isRunning();) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         response.status = status;
         response.set_content(std::move(body), "application/json");
     });
@@ -320,8 +327,9 @@ void LocalGameServer::setUpRoutes() {
     });
 }
 
-std::string LocalGameServer::answer(const std::string& path, const Form& form, int& status) {
+std::string LocalGameServer::answer(const std::string& path, const Form& form, int& status, double& late) {
     std::lock_guard<std::mutex> lock(_mutex);
+    late = takeSlowCall(path);
     if (takeFailingCall(path)) {
         status = 500;
         _exchanges.push_back(Exchange{path, form, std::string()});

@@ -224,6 +224,8 @@ public:
     //   lobby_bonus_due           the newest account's lobby bonus is due now
     //   shop_event MINUTES | off  the coin shop's bonus event runs from now for MINUTES, or is over
     //   status_500 PATH           the next call of PATH is answered with HTTP status 500, unserved
+    //   slow PATH SECONDS         the next call of PATH is served, then answered SECONDS of real
+    //                             time late (a slow server or network, not a lost reply)
     //
     // A new key is one row of that table and a handler beside it.
     struct ControlKey {
@@ -269,6 +271,8 @@ public:
     void setShopEvent(int64_t begin, int64_t end);
     // The next call of the path is answered with HTTP status 500 and not served.
     void failNextCall(const std::string& path);
+    // The next call of the path is served, and its reply sent `seconds` of real time late.
+    void slowNextCall(const std::string& path, double seconds);
     // Every account's spins draw from this seed from now on, each from its start.
     void setSeed(uint64_t seed);
     // Whether "slot/assign" is answered (Options::developerTools).
@@ -312,9 +316,12 @@ private:
     std::optional<int> takeForcedCode(const std::string& path);
     // Whether the path's next call fails with status 500, that call counted. Under the lock.
     bool takeFailingCall(const std::string& path);
+    // The delay of the path's next slow call, that call counted; 0 for none. Under the lock.
+    double takeSlowCall(const std::string& path);
     std::optional<std::string> replacedContent(const std::string& path) const;
     // Status 200 unless the call is made to fail.
-    std::string answer(const std::string& path, const std::map<std::string, std::string>& form, int& status);
+    std::string answer(const std::string& path, const std::map<std::string, std::string>& form, int& status,
+                       double& late);
     std::string answerUnlocked(const std::string& path, const std::map<std::string, std::string>& form);
     // The leader-board and support-mail calls (leaders_mail.cpp); empty for any other path.
     std::string answerLeadersAndMail(const std::string& path, const std::map<std::string, std::string>& form,
@@ -359,6 +366,7 @@ private:
     uint64_t _tokenCounter = 0;
     std::map<std::string, ForcedCode> _forcedCodes;  // by call path
     std::vector<std::string> _failingPaths;           // answered once with status 500
+    std::vector<std::pair<std::string, double>> _slowCalls;  // path, seconds late
     int64_t _shopEventBegin = 0;                      // UTC seconds; no event by default
     int64_t _shopEventEnd = 0;
     std::unique_ptr<SlotService> _slots;

@@ -237,6 +237,19 @@ std::string status500(LocalGameServer* server, const std::string& value) {
     return std::string();
 }
 
+std::string slow(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    char* end = nullptr;
+    const double seconds = parts.size() == 2 ? std::strtod(parts[1].c_str(), &end) : 0.0;
+    if (parts.size() != 2 || end == parts[1].c_str() || *end != '\0' || !(seconds > 0.0) || seconds > 60.0) {
+        return "expected PATH SECONDS (above 0, at most 60)";
+    }
+    if (server != nullptr) {
+        server->slowNextCall(parts[0], seconds);
+    }
+    return std::string();
+}
+
 }  // namespace
 
 const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
@@ -253,6 +266,7 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"lobby_bonus_due", "(no value)", lobbyBonusDue},
         {"shop_event", "MINUTES | off", shopEvent},
         {"status_500", "PATH", status500},
+        {"slow", "PATH SECONDS", slow},
     };
     return keys;
 }
@@ -292,6 +306,21 @@ void LocalGameServer::setShopEvent(int64_t begin, int64_t end) {
 void LocalGameServer::failNextCall(const std::string& path) {
     std::lock_guard<std::mutex> lock(_mutex);
     _failingPaths.push_back(path);
+}
+
+void LocalGameServer::slowNextCall(const std::string& path, double seconds) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _slowCalls.emplace_back(path, seconds);
+}
+
+double LocalGameServer::takeSlowCall(const std::string& path) {
+    auto it = std::find_if(_slowCalls.begin(), _slowCalls.end(), [&](const auto& c) { return c.first == path; });
+    if (it == _slowCalls.end()) {
+        return 0.0;
+    }
+    const double seconds = it->second;
+    _slowCalls.erase(it);
+    return seconds;
 }
 
 bool LocalGameServer::takeFailingCall(const std::string& path) {
