@@ -170,6 +170,7 @@ bool UILobby::createUI() {
             });
             _bannerView->getParent()->addChild(dot, 10);
             _pageDots.push_back(dot);
+            _dottedPage = -1;
         }
     }
     setTraversalCascadeOpacityEnabled(_root, true);
@@ -246,10 +247,15 @@ void UILobby::Update(float dt) {
             }
             _carouselTimer -= kCarouselTurn;
         }
-        for (std::size_t i = 0; i < _pageDots.size(); ++i) {
-            const bool current = static_cast<ssize_t>(i) == _bannerView->getCurrentPageIndex();
-            _pageDots[i]->loadTexture(current ? "UIlobby_fixbanner04.png" : "UIlobby_fixbanner05.png",
-                                      ui::TextureResType::PLIST);
+        // The dots change with the page only.
+        const ssize_t page = _bannerView->getCurrentPageIndex();
+        if (page != _dottedPage) {
+            _dottedPage = page;
+            for (std::size_t i = 0; i < _pageDots.size(); ++i) {
+                const bool current = static_cast<ssize_t>(i) == page;
+                _pageDots[i]->loadTexture(current ? "UIlobby_fixbanner04.png" : "UIlobby_fixbanner05.png",
+                                          ui::TextureResType::PLIST);
+            }
         }
     }
 }
@@ -533,6 +539,7 @@ void UILobby::updateFixBanner() {
         ++pages;
     }
     const float width = _bannerView->getContentSize().width;
+    _dottedPage = -1;
     for (int i = 0; i < static_cast<int>(_pageDots.size()); ++i) {
         _pageDots[static_cast<std::size_t>(i)]->setVisible(i < pages);
         if (pages > 0) {

@@ -92,6 +92,7 @@ private:
     float _carouselTimer = 0.0f;
     engine::ui::PageView* _bannerView = nullptr;
     std::vector<engine::ui::ImageView*> _pageDots;
+    ssize_t _dottedPage = -1;  // the page the dots show; -1 until they show one
     int _syncIndex = 0;
     bool _tutorial = false;
     std::vector<int> _rows;

@@ -31,11 +31,7 @@ constexpr int kTextNotice = 677;
 constexpr int kTextRefused = 690;
 constexpr int kTextStarted = 692;
 
-void show(Node* node, bool visible) {
-    if (node != nullptr) {
-        node->setVisible(visible);
-    }
-}
+using widgets::show;
 
 const LobbyConfigData* rowOf(int rowId) { return ExternalTable<LobbyConfigData>::getRecordByID(rowId); }
 

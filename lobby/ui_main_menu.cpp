@@ -75,11 +75,7 @@ constexpr int kNewMachineString = 413;
 constexpr int kFacebookMoneyString = 415;
 constexpr int kLobbyMegaBonusString = 416;
 
-void show(Node* node, bool visible) {
-    if (node != nullptr) {
-        node->setVisible(visible);
-    }
-}
+using widgets::show;
 
 void openUnit(EUITAG tag) {
     if (UIBasicUnit* unit = UIController::getInstance()->getController(tag)) {

@@ -153,6 +153,7 @@ bool SpriteFrameCache::readAtlas(const std::string& fullPath, Atlas& atlas) {
 
 bool SpriteFrameCache::addFrames(const ValueMap& dictionary, const std::string& textureFile,
                                  const std::string& source) {
+    reportedMissing_.clear();
     const ValueMap& metadata = lookUp(dictionary, "metadata").asValueMap();
     int format = lookUp(metadata, "format").asInt();
     if (format < 0 || format > 3) {
@@ -255,6 +256,7 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     if (frame == nullptr || name.empty()) {
         return;
     }
+    reportedMissing_.erase(name);
     frame->retain();
     auto it = frames_.find(name);
     if (it != frames_.end()) {
@@ -280,7 +282,7 @@ SpriteFrame* SpriteFrameCache::find(const std::string& name) {
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     SpriteFrame* frame = find(name);
-    if (frame == nullptr) {
+    if (frame == nullptr && reportedMissing_.insert(name).second) {
         log("SpriteFrameCache: frame \"%s\" not found", name.c_str());
     }
     return frame;

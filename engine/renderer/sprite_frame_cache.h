@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/value.h"
@@ -54,7 +55,8 @@ public:
     // ---- frames ----
     // Replaces any frame of the same name.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
-    // Null, with one log line, when no atlas has it.
+    // Null when no atlas has it; logged once per name until frames next come in (a symbol drawn
+    // every frame must not flood the log).
     SpriteFrame* getSpriteFrameByName(const std::string& name);
     // The same lookup (lazy atlases included) without the log line.
     bool hasSpriteFrame(const std::string& name);
@@ -94,6 +96,7 @@ private:
     std::unordered_map<std::string, Atlas> atlases_;            // by full path
     std::vector<std::string> lazyOrder_;                        // full paths in registration order
     int atlasReads_ = 0;
+    std::unordered_set<std::string> reportedMissing_;  // names logged missing since frames last came
 };
 
 }  // namespace engine

@@ -570,9 +570,12 @@ void UILineSlotMachine::Update(float) {
     if (_jackpotEnabled) {
         setJackpot(Player::getInstance()->getSlotMachineInfo(_machineId).jackpot);
     }
-    if (!_settings.resultCheckEveryFrame) {
-        return;
+    if (_settings.resultCheckEveryFrame) {
+        checkResultAndAutoSpin();
     }
+}
+
+void UILineSlotMachine::checkResultAndAutoSpin() {
     if (_slotButtonStatus == SLOTBTN_RESULT && !isPerformSpinResult(PERFORM_WINDOWS)) {
         setSlotButtonStatus(SLOTBTN_IDLE);
     }
@@ -587,7 +590,7 @@ void UILineSlotMachine::Update(float) {
     }
 }
 
-void UILineSlotMachine::UpdatePerSecond(float dt) {
+void UILineSlotMachine::UpdatePerSecond(float) {
     setJackpot(Player::getInstance()->getSlotMachineInfo(_machineId).jackpot);
     if (_slotButtonStatus == SLOTBTN_WAIT_REPLY) {
         if (++_waitSeconds > 10) {
@@ -601,11 +604,7 @@ void UILineSlotMachine::UpdatePerSecond(float dt) {
         _waitSeconds = 0;
     }
     if (!_settings.resultCheckEveryFrame) {
-        const bool saved = _settings.resultCheckEveryFrame;
-        _settings.resultCheckEveryFrame = true;
-        // The frame's own checks only: a machine's per-frame work must not run twice.
-        UILineSlotMachine::Update(dt);
-        _settings.resultCheckEveryFrame = saved;
+        checkResultAndAutoSpin();
     }
     onSecond();
 }
@@ -1101,14 +1100,14 @@ bool UILineSlotMachine::isPerformSpinResult(int type) const {
         }
     }
     const UIController* ui = UIController::getInstance();
-    std::vector<EUITAG> windows = {EUITAG_JACKPOT,
-                                   EUITAG_BIGWIN,
-                                   EUITAG_FIVE_OF_A_KIND,
-                                   EUITAG_LEVEL_UP,
-                                   _settings.freeSpinStartTag,
-                                   _settings.freeSpinResultTag};
-    windows.insert(windows.end(), _settings.busyWindows.begin(), _settings.busyWindows.end());
-    for (EUITAG tag : windows) {
+    if (_resultWindows.empty()) {
+        // The settings are the machine's own from its creation: the list is made once.
+        _resultWindows = {EUITAG_JACKPOT,         EUITAG_BIGWIN,
+                          EUITAG_FIVE_OF_A_KIND,  EUITAG_LEVEL_UP,
+                          _settings.freeSpinStartTag, _settings.freeSpinResultTag};
+        _resultWindows.insert(_resultWindows.end(), _settings.busyWindows.begin(), _settings.busyWindows.end());
+    }
+    for (EUITAG tag : _resultWindows) {
         UIBasicUnit* unit = tag != EUITAG_DUMMY ? ui->findUnit(tag) : nullptr;
         if (unit != nullptr && unit != ui->getPlaceholder() && unit->isOpen()) {
             return true;

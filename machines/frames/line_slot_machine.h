@@ -411,6 +411,8 @@ protected:
     // The player's balance count when `_last` came: its balance and award count only while no newer
     // balance has come since.
     uint64_t _replyBalances = 0;
+    // The result windows isPerformSpinResult looks at, made on its first call.
+    mutable std::vector<EUITAG> _resultWindows;
     engine::ui::Widget* _layout = nullptr;
     engine::ui::Widget* _slotArea = nullptr;
     engine::ui::Widget* _reelFrame = nullptr;
@@ -420,6 +422,9 @@ protected:
     std::vector<UIReel*> _reels;
 
 private:
+    // The frame's end-of-result and auto-spin step: every frame, or every second for machines that
+    // check their result only then.
+    void checkResultAndAutoSpin();
     struct ExpectRecord {
         engine::ui::Widget* scatter = nullptr;
         engine::ui::Widget* bonus = nullptr;

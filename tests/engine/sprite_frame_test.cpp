@@ -152,6 +152,17 @@ TEST_F(SpriteFrameTest, AMissingFrameGivesNullAndOneLogLine) {
     Sprite* sprite = shown(Sprite::createWithSpriteFrameName("sym_a.png"));
     sprite->setSpriteFrame("nope.png");
     EXPECT_EQ(sprite->getSpriteFrame(), frames()->getSpriteFrameByName("sym_a.png")) << "kept as it was";
+
+    // Asked for every frame, a missing name is logged once; frames coming in may bring it.
+    log.clear();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(frames()->getSpriteFrameByName("nope.png"), nullptr);
+        EXPECT_EQ(frames()->getSpriteFrameByName("none.png"), nullptr);
+    }
+    EXPECT_EQ(log.records().size(), 1u) << "nope.png was logged already, none.png once";
+    ASSERT_TRUE(frames()->addSpriteFramesWithFile("textures/atlas/format0.plist"));
+    EXPECT_EQ(frames()->getSpriteFrameByName("nope.png"), nullptr);
+    EXPECT_EQ(log.records().size(), 2u);
 }
 
 TEST_F(SpriteFrameTest, LazyAtlasesAreReadOnTheFirstMissAndOnlyOnce) {

@@ -76,11 +76,7 @@ void outline(ui::Text* text, int width) {
     }
 }
 
-void show(Node* node, bool visible) {
-    if (node != nullptr) {
-        node->setVisible(visible);
-    }
-}
+using widgets::show;
 
 std::function<float()>& percentSource() {
     static std::function<float()> source;
