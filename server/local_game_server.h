@@ -224,8 +224,9 @@ public:
     //   lobby_bonus_due           the newest account's lobby bonus is due now
     //   shop_event MINUTES | off  the coin shop's bonus event runs from now for MINUTES, or is over
     //   status_500 PATH           the next call of PATH is answered with HTTP status 500, unserved
-    //   slow PATH SECONDS         the next call of PATH is served, then answered SECONDS of real
-    //                             time late (a slow server or network, not a lost reply)
+    //   slow PATH SECONDS [TIMES] the next call (TIMES calls) of PATH is served, then answered
+    //                             SECONDS of real time late (a slow server or network, not a lost
+    //                             reply)
     //
     // A new key is one row of that table and a handler beside it.
     struct ControlKey {
@@ -271,8 +272,9 @@ public:
     void setShopEvent(int64_t begin, int64_t end);
     // The next call of the path is answered with HTTP status 500 and not served.
     void failNextCall(const std::string& path);
-    // The next call of the path is served, and its reply sent `seconds` of real time late.
-    void slowNextCall(const std::string& path, double seconds);
+    // The next `times` calls of the path are served, and their replies sent `seconds` of real time
+    // late.
+    void slowNextCall(const std::string& path, double seconds, int times = 1);
     // Every account's spins draw from this seed from now on, each from its start.
     void setSeed(uint64_t seed);
     // Whether "slot/assign" is answered (Options::developerTools).

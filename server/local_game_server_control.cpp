@@ -240,12 +240,14 @@ std::string status500(LocalGameServer* server, const std::string& value) {
 std::string slow(LocalGameServer* server, const std::string& value) {
     const std::vector<std::string> parts = words(value);
     char* end = nullptr;
-    const double seconds = parts.size() == 2 ? std::strtod(parts[1].c_str(), &end) : 0.0;
-    if (parts.size() != 2 || end == parts[1].c_str() || *end != '\0' || !(seconds > 0.0) || seconds > 60.0) {
-        return "expected PATH SECONDS (above 0, at most 60)";
+    const double seconds = parts.size() >= 2 ? std::strtod(parts[1].c_str(), &end) : 0.0;
+    int times = 1;
+    if (parts.size() < 2 || parts.size() > 3 || end == parts[1].c_str() || *end != '\0' || !(seconds > 0.0) ||
+        seconds > 60.0 || (parts.size() == 3 && !parseInt(parts[2], times, 1))) {
+        return "expected PATH SECONDS [TIMES] (SECONDS above 0, at most 60)";
     }
     if (server != nullptr) {
-        server->slowNextCall(parts[0], seconds);
+        server->slowNextCall(parts[0], seconds, times);
     }
     return std::string();
 }
@@ -266,7 +268,7 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"lobby_bonus_due", "(no value)", lobbyBonusDue},
         {"shop_event", "MINUTES | off", shopEvent},
         {"status_500", "PATH", status500},
-        {"slow", "PATH SECONDS", slow},
+        {"slow", "PATH SECONDS [TIMES]", slow},
     };
     return keys;
 }
@@ -308,9 +310,11 @@ void LocalGameServer::failNextCall(const std::string& path) {
     _failingPaths.push_back(path);
 }
 
-void LocalGameServer::slowNextCall(const std::string& path, double seconds) {
+void LocalGameServer::slowNextCall(const std::string& path, double seconds, int times) {
     std::lock_guard<std::mutex> lock(_mutex);
-    _slowCalls.emplace_back(path, seconds);
+    for (int i = 0; i < times; ++i) {
+        _slowCalls.emplace_back(path, seconds);
+    }
 }
 
 double LocalGameServer::takeSlowCall(const std::string& path) {
