@@ -214,24 +214,21 @@ void EventDispatcher::gatherForTarget(Node* node, bool recursive, std::vector<Ev
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
-    if (!target) {
-        return;
-    }
-    std::vector<EventListener*> listeners;
-    gatherForTarget(target, recursive, listeners);
-    for (EventListener* listener : listeners) {
-        listener->pausedForTarget_ = true;
-    }
+    setPausedForTarget(target, recursive, true);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
+    setPausedForTarget(target, recursive, false);
+}
+
+void EventDispatcher::setPausedForTarget(Node* target, bool recursive, bool paused) {
     if (!target) {
         return;
     }
     std::vector<EventListener*> listeners;
     gatherForTarget(target, recursive, listeners);
     for (EventListener* listener : listeners) {
-        listener->pausedForTarget_ = false;
+        listener->pausedForTarget_ = paused;
     }
 }
 

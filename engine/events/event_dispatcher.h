@@ -105,6 +105,7 @@ private:
     void collectFromNode(Node* node, EventListener::Type type, const std::string* name,
                          std::vector<EventListener*>& out, std::size_t& remaining);
     void gatherForTarget(Node* node, bool recursive, std::vector<EventListener*>& out);
+    void setPausedForTarget(Node* target, bool recursive, bool paused);
     bool isDeliverable(const EventListener* listener, uint64_t dispatchSerial) const;
 
     void dispatchTouchEvent(EventTouch* event);
