@@ -144,6 +144,7 @@ LocalGameServer::LocalGameServer(Options options)
     if (_options.newGuestKey.empty()) {
         _options.newGuestKey = casino::build_settings::kNewGuestHashKey;
     }
+    _store->keepPurchasesIn(_options.storeFile);
     loadState();
 }
 
@@ -330,6 +331,12 @@ std::string LocalGameServer::answer(const std::string& path, const Form& form, i
     const std::optional<int> forced = takeForcedCode(path);
     std::string reply = forced ? Reply(*forced).str() : answerUnlocked(path, form);
     _exchanges.push_back(Exchange{path, form, reply});
+    auto lost = std::find(_losingPaths.begin(), _losingPaths.end(), path);
+    if (lost != _losingPaths.end()) {
+        _losingPaths.erase(lost);
+        status = 500;
+        return std::string();
+    }
     return reply;
 }
 

@@ -156,6 +156,9 @@ public:
         std::string contentRoot;
         // Accounts and the port are kept in this file across runs; empty keeps them in memory.
         std::string stateFile;
+        // The store stand-in keeps the purchases it completed and the app has not consumed in this
+        // file, a file of the store's own; empty keeps them in memory.
+        std::string storeFile;
         // The constant of the new-guest hash; the build's own when empty.
         std::string newGuestKey;
         // "VersionCode": apps with a lower code must update (a build without the Java side has 0).
@@ -224,6 +227,8 @@ public:
     //   lobby_bonus_due           the newest account's lobby bonus is due now
     //   shop_event MINUTES | off  the coin shop's bonus event runs from now for MINUTES, or is over
     //   status_500 PATH           the next call of PATH is answered with HTTP status 500, unserved
+    //   lose_reply PATH           the next call of PATH is served, but its reply is lost on the way:
+    //                             HTTP status 500 in its place
     //
     // A new key is one row of that table and a handler beside it.
     struct ControlKey {
@@ -269,6 +274,8 @@ public:
     void setShopEvent(int64_t begin, int64_t end);
     // The next call of the path is answered with HTTP status 500 and not served.
     void failNextCall(const std::string& path);
+    // The next call of the path is served and answered with HTTP status 500 in place of its reply.
+    void loseNextReply(const std::string& path);
     // Every account's spins draw from this seed from now on, each from its start.
     void setSeed(uint64_t seed);
     // Whether "slot/assign" is answered (Options::developerTools).
@@ -284,7 +291,12 @@ public:
         std::string originalJson;
         std::string signature;
     };
+    // The store keeps the purchase as unconsumed until the app consumes it.
     std::optional<StorePurchase> completeStorePurchase(const std::string& billingAuth);
+    // The app consumes its oldest unconsumed purchase of the product; false when it has none.
+    bool consumeStorePurchase(const std::string& productId);
+    // The purchases the store would hand to the app again, oldest first, signed as the store signs.
+    std::vector<StorePurchase> unconsumedStorePurchases() const;
 
     // ---- inspection ----
     std::vector<Exchange> exchanges() const;
@@ -359,6 +371,7 @@ private:
     uint64_t _tokenCounter = 0;
     std::map<std::string, ForcedCode> _forcedCodes;  // by call path
     std::vector<std::string> _failingPaths;           // answered once with status 500
+    std::vector<std::string> _losingPaths;            // served once, the reply replaced by status 500
     int64_t _shopEventBegin = 0;                      // UTC seconds; no event by default
     int64_t _shopEventEnd = 0;
     std::unique_ptr<SlotService> _slots;

@@ -237,6 +237,17 @@ std::string status500(LocalGameServer* server, const std::string& value) {
     return std::string();
 }
 
+std::string loseReply(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    if (parts.size() != 1) {
+        return "expected PATH";
+    }
+    if (server != nullptr) {
+        server->loseNextReply(parts[0]);
+    }
+    return std::string();
+}
+
 }  // namespace
 
 const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
@@ -253,6 +264,7 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"lobby_bonus_due", "(no value)", lobbyBonusDue},
         {"shop_event", "MINUTES | off", shopEvent},
         {"status_500", "PATH", status500},
+        {"lose_reply", "PATH", loseReply},
     };
     return keys;
 }
@@ -292,6 +304,11 @@ void LocalGameServer::setShopEvent(int64_t begin, int64_t end) {
 void LocalGameServer::failNextCall(const std::string& path) {
     std::lock_guard<std::mutex> lock(_mutex);
     _failingPaths.push_back(path);
+}
+
+void LocalGameServer::loseNextReply(const std::string& path) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _losingPaths.push_back(path);
 }
 
 bool LocalGameServer::takeFailingCall(const std::string& path) {
