@@ -759,6 +759,9 @@ void LocalGameServer::loadState() {
         if (auto game = entry.FindMember("bonusGame"); game != entry.MemberEnd()) {
             readBonusGame(game->value, account.bonusGame);
         }
+        if (auto free = entry.FindMember("freeSpins"); free != entry.MemberEnd()) {
+            readFreeSpins(free->value, account.freeSpins);
+        }
         _nextId = std::max(_nextId, account.id + 1);
         _accounts.push_back(account);
     }
@@ -813,6 +816,8 @@ void LocalGameServer::saveState() const {
         writeWorld(writer, account.world);
         writer.Key("bonusGame");
         writeBonusGame(writer, account.bonusGame);
+        writer.Key("freeSpins");
+        writeFreeSpins(writer, account.freeSpins);
         writer.EndObject();
     }
     writer.EndArray();

@@ -119,6 +119,8 @@ struct Account {
     long mailDay = -1;
     bool rankRewardTaken = false;
     DemoWorld world;
+    // The machines' states that outlive a run: free spins owed by machine, and the pick game.
+    std::map<int, FreeSpinState> freeSpins;
     PendingBonusGame bonusGame;
     // Timer 200: the last lobby-bonus collection (UTC seconds); a new account has just collected.
     int64_t lobbyBonusTime = static_cast<int64_t>(std::time(nullptr));

@@ -525,6 +525,57 @@ TEST_F(SpinServerTest, WildsSeenInFreeSpinsStickUntilTheEndOnChiliAndTarzan) {
     }
 }
 
+TEST_F(SpinServerTest, OwedFreeSpinsAndTheirWildsOutliveTheServersRun) {
+    const std::string stateFile = ::testing::TempDir() + "/free_spins_state.json";
+    std::remove(stateFile.c_str());
+    LocalGameServer::Options options;
+    options.contentRoot = CASINO_RESOURCE_ROOT;
+    options.newGuestKey = "0123456789abcdef0123456789abcdef";
+    options.stateFile = stateFile;
+    constexpr int kChili = 5;
+    auto columns = [](const std::map<std::pair<int, int>, int>& cells) {
+        localserver::SpinColumns grid(5, std::vector<int>{501, 502, 503});
+        for (const auto& [cell, symbol] : cells) {
+            grid[cell.first - 1][cell.second - 1] = symbol;
+        }
+        return grid;
+    };
+    std::string auth;
+    localserver::FreeSpinState before;
+    {
+        LocalGameServer first(options);
+        ASSERT_TRUE(first.start());
+        auth = newGuest(first);
+        const int id = accountId(first, auth);
+        select(first, auth, kChili);
+        first.setNextColumns(id, columns({{{1, 1}, 512}, {{2, 2}, 512}, {{3, 3}, 512}}));
+        first.setNextColumns(id, columns({{{2, 1}, 511}}));
+        spin(first, auth, 100, 20);
+        spin(first, auth, 100, 20);
+        before = first.accountByAuth(auth)->freeSpins.at(kChili);
+        ASSERT_EQ(before.remaining, 9);
+    }
+    LocalGameServer second(options);
+    ASSERT_TRUE(second.start());
+    const localserver::FreeSpinState after = second.accountByAuth(auth)->freeSpins.at(kChili);
+    EXPECT_EQ((std::vector<int>{after.remaining, after.total, after.bet, after.lines}),
+              (std::vector<int>{before.remaining, before.total, before.bet, before.lines}));
+    EXPECT_EQ(after.coinSum, before.coinSum);
+    EXPECT_EQ(after.sticky, before.sticky);
+    rapidjson::Document selected;
+    selected.Parse(select(second, auth, kChili).c_str());
+    EXPECT_EQ(selected["sticky_position"]["2"]["1"].GetInt(), 511);
+    rapidjson::Document machines;
+    machines.Parse(post(second, "sync/machine", "platform=2&auth=" + auth + "&sync_slotID=[5]").c_str());
+    EXPECT_EQ(machines["machine_info"]["0"]["free_spin"].GetInt(), 9);
+    const uint64_t coins = coinsOf(second, auth);
+    spin(second, auth, 1000, 1);
+    EXPECT_TRUE(second.lastEvaluation(accountId(second, auth))->freeSpin);
+    EXPECT_EQ(second.lastEvaluation(accountId(second, auth))->bet, before.bet) << "the bet that won them";
+    EXPECT_GE(coinsOf(second, auth), coins) << "not charged";
+    std::remove(stateFile.c_str());
+}
+
 TEST_F(SpinServerTest, ARefusedSpinHookAnswersOnceWithItsCodeAndChargesNothing) {
     std::unique_ptr<LocalGameServer> server = startServer(6);
     const std::string auth = newGuest(*server);
