@@ -576,6 +576,27 @@ TEST_F(SpinServerTest, OwedFreeSpinsAndTheirWildsOutliveTheServersRun) {
     std::remove(stateFile.c_str());
 }
 
+TEST_F(SpinServerTest, FiveOfChilisTopSymbolPayItsOwnRowWithOrWithoutTheWild) {
+    constexpr int kChili = 5;
+    std::unique_ptr<LocalGameServer> server = startServer(5);
+    const std::string auth = newGuest(*server);
+    const int id = accountId(*server, auth);
+    select(*server, auth, kChili);
+    // Five of a kind on the first line (the middle row), the wild standing in for one of them.
+    for (const int middle : {510, 511}) {
+        SCOPED_TRACE("the third reel shows " + std::to_string(middle));
+        localserver::SpinColumns columns(5, std::vector<int>{501, 510, 502});
+        columns[2][1] = middle;
+        server->setNextColumns(id, columns);
+        const std::string reply = spin(*server, auth, 100, 1);
+        const localserver::SpinEvaluation won = *server->lastEvaluation(id);
+        ASSERT_EQ(won.lineWins.size(), 1u) << reply;
+        EXPECT_EQ(won.lineWins[0].symbol, 510);
+        EXPECT_EQ(won.lineWins[0].same, 5);
+        EXPECT_EQ(won.lineWins[0].pay, 500u * 100u);
+    }
+}
+
 TEST_F(SpinServerTest, ARefusedSpinHookAnswersOnceWithItsCodeAndChargesNothing) {
     std::unique_ptr<LocalGameServer> server = startServer(6);
     const std::string auth = newGuest(*server);
