@@ -231,6 +231,8 @@ public:
     //   status_500 PATH           the next call of PATH is answered with HTTP status 500, unserved
     //   lose_reply PATH           the next call of PATH is served, but its reply is lost on the way:
     //                             HTTP status 500 in its place
+    //   jackpot_next              the newest account's next spin at a bet that plays for the jackpot
+    //                             hits it
     //
     // A new key is one row of that table and a handler beside it.
     struct ControlKey {
@@ -258,6 +260,8 @@ public:
     void setNextColumns(int accountId, const SpinColumns& columns);
     // The account's next spin gets this "ERR_CODE" (a refusal the game did not foresee).
     void refuseNextSpin(int accountId, int code);
+    // The account's next spin at a bet that plays for the jackpot hits it.
+    void hitJackpotNext(int accountId);
     // The account's next "slot/pokegame" gets this "ERR_CODE", its game left as it was.
     void refuseNextPick(int accountId, int code);
     // Gives the account a pending bonus game of the machine with `picksLeft` picks to go; false

@@ -212,6 +212,20 @@ std::string lobbyBonusDue(LocalGameServer* server, const std::string& value) {
     return std::string();
 }
 
+std::string jackpotNext(LocalGameServer* server, const std::string& value) {
+    if (!words(value).empty()) {
+        return "expected no value";
+    }
+    int id = 0;
+    if (server != nullptr) {
+        if (std::string error = newestAccount(server, id); !error.empty()) {
+            return error;
+        }
+        server->hitJackpotNext(id);
+    }
+    return std::string();
+}
+
 std::string shopEvent(LocalGameServer* server, const std::string& value) {
     const std::vector<std::string> parts = words(value);
     int minutes = 0;
@@ -265,6 +279,7 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"shop_event", "MINUTES | off", shopEvent},
         {"status_500", "PATH", status500},
         {"lose_reply", "PATH", loseReply},
+        {"jackpot_next", "(no value)", jackpotNext},
     };
     return keys;
 }

@@ -14,6 +14,11 @@ void LocalGameServer::refuseNextSpin(int accountId, int code) {
     _slots->refuseNextSpin(accountId, code);
 }
 
+void LocalGameServer::hitJackpotNext(int accountId) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _slots->hitJackpotNext(accountId);
+}
+
 void LocalGameServer::refuseNextPick(int accountId, int code) {
     std::lock_guard<std::mutex> lock(_mutex);
     _slots->refuseNextPick(accountId, code);

@@ -151,7 +151,12 @@ std::string SlotService::spin(Account& account, int bet, int lines, const SpinCo
     } else {
         rules.drawColumns(_tables, *machine, spin.jackpotOn, state.random, spin.columns);
     }
-    if (assigned == nullptr && spin.jackpotOn && state.random() % static_cast<uint64_t>(_jackpotOneIn) == 0) {
+    const bool forcedJackpot = assigned == nullptr && spin.jackpotOn && state.jackpotNext;
+    if (forcedJackpot) {
+        state.jackpotNext = false;
+    }
+    if (assigned == nullptr && spin.jackpotOn &&
+        (forcedJackpot || state.random() % static_cast<uint64_t>(_jackpotOneIn) == 0)) {
         // Pay line 1 shows the jackpot symbol, or the wild on a machine without one.
         spin.jackpot = true;
         spin.jackpotSymbol = _tables.firstSymbolOfType(*machine, 5);
@@ -299,6 +304,8 @@ void SlotService::setNextColumns(int accountId, const SpinColumns& columns) {
 }
 
 void SlotService::refuseNextSpin(int accountId, int code) { session(accountId).refuseCode = code; }
+
+void SlotService::hitJackpotNext(int accountId) { session(accountId).jackpotNext = true; }
 
 std::string SlotService::pokeGame(Account& account, int gameId) {
     Session& state = session(account.id);

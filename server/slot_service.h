@@ -53,6 +53,8 @@ public:
     void setNextColumns(int accountId, const SpinColumns& columns);
     // The account's next spin is refused with this code, whatever it asks.
     void refuseNextSpin(int accountId, int code);
+    // The account's next spin at a bet that plays for the jackpot hits it, whatever the draw says.
+    void hitJackpotNext(int accountId);
     // The account's next pick is refused with this code, its game left as it was.
     void refuseNextPick(int accountId, int code);
     bool setPendingBonusGame(Account& account, int machineId, int gameId, int bet, int picksLeft);
@@ -70,6 +72,7 @@ private:
         std::deque<SpinColumns> nextColumns;
         int refuseCode = 0;
         int refusePickCode = 0;
+        bool jackpotNext = false;
         std::optional<SpinEvaluation> last;
     };
 

@@ -348,6 +348,29 @@ TEST_F(SpinServerTest, AJackpotShowsOnTheFirstLineAndPaysThePool) {
     EXPECT_EQ(sync["machine_info"]["0"]["jp"].GetUint64(), localserver::jackpotBasePool(kPirate));
 }
 
+TEST_F(SpinServerTest, TheJackpotNextKeyHitsTheNextSpinThatPlaysForIt) {
+    // A draw that would never hit by itself.
+    std::unique_ptr<LocalGameServer> server = startServer(5, 1000000000);
+    const std::string auth = newGuest(*server);
+    select(*server, auth, kPirate);
+    EXPECT_NE(server->control("jackpot_next", "1"), "");
+    EXPECT_EQ(server->control("jackpot_next", ""), "");
+    SpinResult result;
+    // Each reply into fresh records.
+    auto play = [&](int bet, int lines) {
+        result = SpinResult();
+        return UISlotUtils::parseResponse(kPirate, spin(*server, auth, bet, lines), result);
+    };
+    ASSERT_TRUE(play(500, 20));
+    EXPECT_EQ(result.jp.jackpot, 0) << "below the jackpot bet it waits";
+    ASSERT_TRUE(play(1000, 5));
+    EXPECT_EQ(result.jp.jackpot, 1);
+    ASSERT_FALSE(result.payLines.empty());
+    EXPECT_EQ(result.payLines.back().cells.size(), 5u) << "the jackpot's line is five of a kind";
+    ASSERT_TRUE(play(1000, 5));
+    EXPECT_EQ(result.jp.jackpot, 0) << "once";
+}
+
 TEST_F(SpinServerTest, ExperienceGrowsByTheBetAndALevelUpIsCreditedBehindTheProfile) {
     std::unique_ptr<LocalGameServer> server = startServer(9);
     const std::string auth = newGuest(*server);
