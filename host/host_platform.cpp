@@ -65,12 +65,20 @@ void HostPlatform::openExitGame(const std::string& a, const std::string& b, cons
 
 void HostPlatform::BuyProduct(const std::string& id, const std::string& auth) {
     pass(&P::BuyProduct, id, auth);
-    if (_store) {
-        _store(id, auth);
+    if (_store.buy) {
+        _store.buy(id, auth);
     }
 }
-void HostPlatform::insertProductID(const std::string& id) { pass(&P::insertProductID, id); }
-void HostPlatform::consumeProduct(const std::string& id) { pass(&P::consumeProduct, id); }
+void HostPlatform::insertProductID(const std::string& id) {
+    pass(&P::insertProductID, id);
+    _registering.push_back(id);
+}
+void HostPlatform::consumeProduct(const std::string& id) {
+    pass(&P::consumeProduct, id);
+    if (_store.consume) {
+        _store.consume(id);
+    }
+}
 std::string HostPlatform::getProductPrice(const std::string& id) {
     return ask(&P::getProductPrice, std::string(), id);
 }
@@ -78,7 +86,14 @@ std::string HostPlatform::getProductPrice_Amount_Micros(const std::string& id) {
     return ask(&P::getProductPrice_Amount_Micros, std::string(), id);
 }
 std::string HostPlatform::getCurrency() { return ask(&P::getCurrency, std::string()); }
-void HostPlatform::initPayment() { pass(&P::initPayment); }
+void HostPlatform::initPayment() {
+    pass(&P::initPayment);
+    std::vector<std::string> ids;
+    ids.swap(_registering);
+    if (_store.registered) {
+        _store.registered(ids);
+    }
+}
 void HostPlatform::facebookLogin(bool was) { pass(&P::facebookLogin, was); }
 bool HostPlatform::isFacebookLoginFinish() { return ask(&P::isFacebookLoginFinish, false); }
 bool HostPlatform::isFacebookLoginSuccess() { return ask(&P::isFacebookLoginSuccess, false); }

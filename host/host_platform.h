@@ -20,10 +20,15 @@ public:
     void setInner(std::function<PlatformProtocol*()> acquire, std::function<void()> release);
     // Makes this the implementation of every platform facade made from now on.
     void install();
-    // Who plays the store: told of every purchase the game starts, after the platform in place.
-    void setStore(std::function<void(const std::string& productId, const std::string& billingAuth)> store) {
-        _store = std::move(store);
-    }
+    // Who plays the store, told after the platform in place: of every purchase the game starts, of
+    // every consumption, and of each registration of products (the ids registered since the last),
+    // when a store hands the app its unconsumed purchases of those products again.
+    struct Store {
+        std::function<void(const std::string& productId, const std::string& billingAuth)> buy;
+        std::function<void(const std::string& productId)> consume;
+        std::function<void(const std::vector<std::string>& productIds)> registered;
+    };
+    void setStore(Store store) { _store = std::move(store); }
 
     Dialog dialog() const { return _dialog; }
     static const char* dialogName(Dialog dialog);
@@ -92,7 +97,8 @@ private:
         }
     }
 
-    std::function<void(const std::string&, const std::string&)> _store;
+    Store _store;
+    std::vector<std::string> _registering;  // product ids inserted since the last registration
     std::function<PlatformProtocol*()> _acquire;
     std::function<void()> _release;
     PlatformProtocol* _inner = nullptr;

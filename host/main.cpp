@@ -33,6 +33,7 @@
 #include "core/platform/java_bridge.h"
 #include "host/java/java_stand_ins.h"
 #endif
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -416,12 +417,13 @@ bool loadScripts(const Settings& settings, std::vector<PlayScript>& scripts) {
     return true;
 }
 
-// The store's report of a completed purchase, as the payment activity makes it.
+// The store's report of a completed purchase, as the payment activity makes it: new, or an
+// unconsumed one handed over again.
 void reportPurchase(const std::string& productId, const std::string& purchaseJson,
-                    const std::string& signature, bool javaSide) {
+                    const std::string& signature, bool javaSide, bool again) {
 #ifdef CASINO_HOST_JVM
     if (javaSide) {
-        JavaStandIns::fire("RequestPurchase", false,
+        JavaStandIns::fire(again ? "RequestPurchaseResend" : "RequestPurchase", false,
                            {purchaseJson, signature, std::string("USD"), std::string(), productId});
         return;
     }
@@ -434,7 +436,11 @@ void reportPurchase(const std::string& productId, const std::string& purchaseJso
     purchase.currency = "USD";
     purchase.purchaseJson = purchaseJson;
     purchase.signature = signature;
-    PlatformCallbacks::getInstance()->requestPurchase(purchase);
+    if (again) {
+        PlatformCallbacks::getInstance()->requestPurchaseResend(purchase);
+    } else {
+        PlatformCallbacks::getInstance()->requestPurchase(purchase);
+    }
 }
 
 // Plays hold the phone's system dialogs up until a step answers them; the Java side, when it
@@ -491,6 +497,10 @@ int main(int argc, char** argv) {
         const std::string state = files->getWritablePath() + "LocalServer/";
         files->createDirectory(state);
         options.stateFile = state + "accounts.json";
+        // The store's own file, beside the server's: the purchases paid and not yet consumed.
+        const std::string store = files->getWritablePath() + "StoreStandIn/";
+        files->createDirectory(store);
+        options.storeFile = store + "unconsumed.json";
         server = std::make_unique<localserver::LocalGameServer>(options);
         if (!server->start()) {
             std::fprintf(stderr, "casino_host: the local game server cannot listen on 127.0.0.1\n");
@@ -526,17 +536,34 @@ int main(int argc, char** argv) {
     }
     if (server != nullptr) {
         // Our server's store stand-in completes the purchases the plays start, and the payment
-        // activity reports them (through the Java side when it runs) on a later frame.
-        platform.setStore([&server, javaSide](const std::string& productId, const std::string& billingAuth) {
+        // activity reports them (through the Java side when it runs) on a later frame. It keeps
+        // each one until the game consumes it, and hands it over again whenever the game registers
+        // that product, as a phone's store does at the app's next start.
+        HostPlatform::Store store;
+        store.buy = [&server, javaSide](const std::string& productId, const std::string& billingAuth) {
             const auto purchase = server->completeStorePurchase(billingAuth);
             if (!purchase || purchase->productId != productId) {
                 return;
             }
             Director::getInstance()->getScheduler()->performFunctionInMainThread(
                 [purchase = *purchase, javaSide] {
-                    reportPurchase(purchase.productId, purchase.originalJson, purchase.signature, javaSide);
+                    reportPurchase(purchase.productId, purchase.originalJson, purchase.signature, javaSide,
+                                   false);
                 });
-        });
+        };
+        store.consume = [&server](const std::string& productId) { server->consumeStorePurchase(productId); };
+        store.registered = [&server, javaSide](const std::vector<std::string>& productIds) {
+            for (const auto& purchase : server->unconsumedStorePurchases()) {
+                if (std::find(productIds.begin(), productIds.end(), purchase.productId) == productIds.end()) {
+                    continue;
+                }
+                Director::getInstance()->getScheduler()->performFunctionInMainThread([purchase, javaSide] {
+                    reportPurchase(purchase.productId, purchase.originalJson, purchase.signature, javaSide,
+                                   true);
+                });
+            }
+        };
+        platform.setStore(std::move(store));
     }
     registerGameUnits();
     auto app = std::make_unique<GameApp>();

@@ -7,6 +7,7 @@
 #include "core/leaders/leaders_manager.h"
 #include "core/net/error_codes.h"
 #include "core/net/message_parser.h"
+#include "core/net/player_replies.h"
 #include "core/net/reply_reader.h"
 #include "core/net/request_builders.h"
 #include "core/player/player.h"
@@ -271,13 +272,24 @@ void UILobbyButtons::onDispatchResponse(const std::string& command, const std::s
     }
     const rapidjson::Document& reply = parser.getDocument();
     Player* player = Player::getInstance();
-    player->setCoin(uint64InDocument(reply, "coin"));
+    readPlayerTotals(reply, PlayerTotalNames{"coin"});
     int64_t reward = 0;
     _lastReward = readInt64(reply, "reward", reward) ? reward : 0;
-    player->setGameTimer(kBonusTimer, intInDocument(reply, "year"), intInDocument(reply, "mon"),
-                         intInDocument(reply, "day"), intInDocument(reply, "hour"), intInDocument(reply, "min"),
-                         static_cast<float>(intInDocument(reply, "sec")), 0);
-    player->setGameCounter(kBonusTimesCounter, intInDocument(reply, "times"));
+    // The collection's date only whole: a partial one would make the bonus due again at once.
+    static const char* const kDate[] = {"year", "mon", "day", "hour", "min", "sec"};
+    int date[6] = {};
+    bool whole = true;
+    for (int i = 0; i < 6 && whole; ++i) {
+        whole = readInt(reply, kDate[i], date[i]);
+    }
+    if (whole) {
+        player->setGameTimer(kBonusTimer, date[0], date[1], date[2], date[3], date[4],
+                             static_cast<float>(date[5]), 0);
+    }
+    int times = 0;
+    if (readInt(reply, "times", times)) {
+        player->setGameCounter(kBonusTimesCounter, times);
+    }
     playCollectBonusAnimation();
 }
 

@@ -145,6 +145,7 @@ LocalGameServer::LocalGameServer(Options options)
     if (_options.newGuestKey.empty()) {
         _options.newGuestKey = casino::build_settings::kNewGuestHashKey;
     }
+    _store->keepPurchasesIn(_options.storeFile);
     loadState();
 }
 
@@ -338,6 +339,12 @@ std::string LocalGameServer::answer(const std::string& path, const Form& form, i
     const std::optional<int> forced = takeForcedCode(path);
     std::string reply = forced ? Reply(*forced).str() : answerUnlocked(path, form);
     _exchanges.push_back(Exchange{path, form, reply});
+    auto lost = std::find(_losingPaths.begin(), _losingPaths.end(), path);
+    if (lost != _losingPaths.end()) {
+        _losingPaths.erase(lost);
+        status = 500;
+        return std::string();
+    }
     return reply;
 }
 
@@ -760,6 +767,9 @@ void LocalGameServer::loadState() {
         if (auto game = entry.FindMember("bonusGame"); game != entry.MemberEnd()) {
             readBonusGame(game->value, account.bonusGame);
         }
+        if (auto free = entry.FindMember("freeSpins"); free != entry.MemberEnd()) {
+            readFreeSpins(free->value, account.freeSpins);
+        }
         _nextId = std::max(_nextId, account.id + 1);
         _accounts.push_back(account);
     }
@@ -814,6 +824,8 @@ void LocalGameServer::saveState() const {
         writeWorld(writer, account.world);
         writer.Key("bonusGame");
         writeBonusGame(writer, account.bonusGame);
+        writer.Key("freeSpins");
+        writeFreeSpins(writer, account.freeSpins);
         writer.EndObject();
     }
     writer.EndArray();

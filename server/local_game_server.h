@@ -119,6 +119,8 @@ struct Account {
     long mailDay = -1;
     bool rankRewardTaken = false;
     DemoWorld world;
+    // The machines' states that outlive a run: free spins owed by machine, and the pick game.
+    std::map<int, FreeSpinState> freeSpins;
     PendingBonusGame bonusGame;
     // Timer 200: the last lobby-bonus collection (UTC seconds); a new account has just collected.
     int64_t lobbyBonusTime = static_cast<int64_t>(std::time(nullptr));
@@ -156,6 +158,9 @@ public:
         std::string contentRoot;
         // Accounts and the port are kept in this file across runs; empty keeps them in memory.
         std::string stateFile;
+        // The store stand-in keeps the purchases it completed and the app has not consumed in this
+        // file, a file of the store's own; empty keeps them in memory.
+        std::string storeFile;
         // The constant of the new-guest hash; the build's own when empty.
         std::string newGuestKey;
         // "VersionCode": apps with a lower code must update (a build without the Java side has 0).
@@ -227,6 +232,10 @@ public:
     //   slow PATH SECONDS [TIMES] the next call (TIMES calls) of PATH is served, then answered
     //                             SECONDS of real time late (a slow server or network, not a lost
     //                             reply)
+    //   lose_reply PATH           the next call of PATH is served, but its reply is lost on the way:
+    //                             HTTP status 500 in its place
+    //   jackpot_next              the newest account's next spin at a bet that plays for the jackpot
+    //                             hits it
     //
     // A new key is one row of that table and a handler beside it.
     struct ControlKey {
@@ -254,6 +263,8 @@ public:
     void setNextColumns(int accountId, const SpinColumns& columns);
     // The account's next spin gets this "ERR_CODE" (a refusal the game did not foresee).
     void refuseNextSpin(int accountId, int code);
+    // The account's next spin at a bet that plays for the jackpot hits it.
+    void hitJackpotNext(int accountId);
     // The account's next "slot/pokegame" gets this "ERR_CODE", its game left as it was.
     void refuseNextPick(int accountId, int code);
     // Gives the account a pending bonus game of the machine with `picksLeft` picks to go; false
@@ -275,6 +286,8 @@ public:
     // The next `times` calls of the path are served, and their replies sent `seconds` of real time
     // late.
     void slowNextCall(const std::string& path, double seconds, int times = 1);
+    // The next call of the path is served and answered with HTTP status 500 in place of its reply.
+    void loseNextReply(const std::string& path);
     // Every account's spins draw from this seed from now on, each from its start.
     void setSeed(uint64_t seed);
     // Whether "slot/assign" is answered (Options::developerTools).
@@ -290,7 +303,12 @@ public:
         std::string originalJson;
         std::string signature;
     };
+    // The store keeps the purchase as unconsumed until the app consumes it.
     std::optional<StorePurchase> completeStorePurchase(const std::string& billingAuth);
+    // The app consumes its oldest unconsumed purchase of the product; false when it has none.
+    bool consumeStorePurchase(const std::string& productId);
+    // The purchases the store would hand to the app again, oldest first, signed as the store signs.
+    std::vector<StorePurchase> unconsumedStorePurchases() const;
 
     // ---- inspection ----
     std::vector<Exchange> exchanges() const;
@@ -369,6 +387,7 @@ private:
     std::map<std::string, ForcedCode> _forcedCodes;  // by call path
     std::vector<std::string> _failingPaths;           // answered once with status 500
     std::vector<std::pair<std::string, double>> _slowCalls;  // path, seconds late
+    std::vector<std::string> _losingPaths;            // served once, the reply replaced by status 500
     int64_t _shopEventBegin = 0;                      // UTC seconds; no event by default
     int64_t _shopEventEnd = 0;
     std::unique_ptr<SlotService> _slots;

@@ -212,6 +212,20 @@ std::string lobbyBonusDue(LocalGameServer* server, const std::string& value) {
     return std::string();
 }
 
+std::string jackpotNext(LocalGameServer* server, const std::string& value) {
+    if (!words(value).empty()) {
+        return "expected no value";
+    }
+    int id = 0;
+    if (server != nullptr) {
+        if (std::string error = newestAccount(server, id); !error.empty()) {
+            return error;
+        }
+        server->hitJackpotNext(id);
+    }
+    return std::string();
+}
+
 std::string shopEvent(LocalGameServer* server, const std::string& value) {
     const std::vector<std::string> parts = words(value);
     int minutes = 0;
@@ -252,6 +266,17 @@ std::string slow(LocalGameServer* server, const std::string& value) {
     return std::string();
 }
 
+std::string loseReply(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    if (parts.size() != 1) {
+        return "expected PATH";
+    }
+    if (server != nullptr) {
+        server->loseNextReply(parts[0]);
+    }
+    return std::string();
+}
+
 }  // namespace
 
 const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
@@ -269,6 +294,8 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"shop_event", "MINUTES | off", shopEvent},
         {"status_500", "PATH", status500},
         {"slow", "PATH SECONDS [TIMES]", slow},
+        {"lose_reply", "PATH", loseReply},
+        {"jackpot_next", "(no value)", jackpotNext},
     };
     return keys;
 }
@@ -325,6 +352,11 @@ double LocalGameServer::takeSlowCall(const std::string& path) {
     const double seconds = it->second;
     _slowCalls.erase(it);
     return seconds;
+}
+
+void LocalGameServer::loseNextReply(const std::string& path) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _losingPaths.push_back(path);
 }
 
 bool LocalGameServer::takeFailingCall(const std::string& path) {

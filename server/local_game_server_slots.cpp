@@ -14,6 +14,11 @@ void LocalGameServer::refuseNextSpin(int accountId, int code) {
     _slots->refuseNextSpin(accountId, code);
 }
 
+void LocalGameServer::hitJackpotNext(int accountId) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _slots->hitJackpotNext(accountId);
+}
+
 void LocalGameServer::refuseNextPick(int accountId, int code) {
     std::lock_guard<std::mutex> lock(_mutex);
     _slots->refuseNextPick(accountId, code);
@@ -43,12 +48,24 @@ uint64_t LocalGameServer::jackpotPool(int machineId) const {
 
 int LocalGameServer::freeSpinsOwed(int accountId, int machineId) const {
     std::lock_guard<std::mutex> lock(_mutex);
-    return _slots->freeSpinsOwed(accountId, machineId);
+    for (const Account& account : _accounts) {
+        if (account.id == accountId) {
+            return SlotService::freeSpinsOwed(account, machineId);
+        }
+    }
+    return 0;
 }
 
 bool LocalGameServer::oweFreeSpins(int accountId, int machineId, int spins) {
     std::lock_guard<std::mutex> lock(_mutex);
-    return _slots->oweFreeSpins(accountId, machineId, spins);
+    for (Account& account : _accounts) {
+        if (account.id == accountId) {
+            const bool owed = _slots->oweFreeSpins(account, machineId, spins);
+            saveState();
+            return owed;
+        }
+    }
+    return false;
 }
 
 void LocalGameServer::setSeed(uint64_t seed) {

@@ -294,10 +294,27 @@ std::optional<LocalGameServer::StorePurchase> LocalGameServer::completeStorePurc
             purchase.productId = order.productId;
             purchase.originalJson = buffer.GetString();
             purchase.signature = _store->sign(purchase.originalJson);
+            _store->addUnconsumed(StoreStandIn::Unconsumed{purchase.productId, purchase.originalJson});
             return purchase;
         }
     }
     return std::nullopt;
+}
+
+bool LocalGameServer::consumeStorePurchase(const std::string& productId) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _store->consume(productId);
+}
+
+std::vector<LocalGameServer::StorePurchase> LocalGameServer::unconsumedStorePurchases() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::vector<StorePurchase> purchases;
+    for (const StoreStandIn::Unconsumed& kept : _store->unconsumed()) {
+        // Signed as it is handed over: the store's key is made anew with each run.
+        purchases.push_back(
+            StorePurchase{kept.productId, kept.originalJson, _store->sign(kept.originalJson)});
+    }
+    return purchases;
 }
 
 }  // namespace localserver

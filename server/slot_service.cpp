@@ -83,7 +83,7 @@ std::string SlotService::select(Account& account, int machineId) {
     // The sticky wilds of free spins still owed here, so that they come back with the machine.
     writer.Key("sticky_position");
     writer.StartObject();
-    const FreeSpinState& free = session(account.id).freeSpins[machineId];
+    const FreeSpinState& free = account.freeSpins[machineId];
     if (free.remaining > 0) {
         const SlotTables::Machine* machine = _tables.machine(machineId);
         const int wild = machine != nullptr ? _tables.firstSymbolOfType(*machine, 2) : 0;
@@ -118,7 +118,7 @@ std::string SlotService::spin(Account& account, int bet, int lines, const SpinCo
     if (machine == nullptr) {
         return codeOnly(kRefused);
     }
-    FreeSpinState& free = state.freeSpins[machine->id];
+    FreeSpinState& free = account.freeSpins[machine->id];
     SpinEvaluation spin;
     spin.machineId = machine->id;
     spin.freeSpin = free.remaining > 0;
@@ -151,7 +151,12 @@ std::string SlotService::spin(Account& account, int bet, int lines, const SpinCo
     } else {
         rules.drawColumns(_tables, *machine, spin.jackpotOn, state.random, spin.columns);
     }
-    if (assigned == nullptr && spin.jackpotOn && state.random() % static_cast<uint64_t>(_jackpotOneIn) == 0) {
+    const bool forcedJackpot = assigned == nullptr && spin.jackpotOn && state.jackpotNext;
+    if (forcedJackpot) {
+        state.jackpotNext = false;
+    }
+    if (assigned == nullptr && spin.jackpotOn &&
+        (forcedJackpot || state.random() % static_cast<uint64_t>(_jackpotOneIn) == 0)) {
         // Pay line 1 shows the jackpot symbol, or the wild on a machine without one.
         spin.jackpot = true;
         spin.jackpotSymbol = _tables.firstSymbolOfType(*machine, 5);
@@ -258,7 +263,7 @@ std::string SlotService::syncMachines(const Account& account, const std::vector<
         writer.Key("jp");
         writer.Uint64(pool(id));
         writer.Key("free_spin");
-        writer.Int(freeSpinsOwed(account.id, id));
+        writer.Int(freeSpinsOwed(account, id));
         writer.Key("isJPEnable");
         writer.Int(1);
         writer.Key("isActivity");
@@ -270,7 +275,7 @@ std::string SlotService::syncMachines(const Account& account, const std::vector<
     return buffer.GetString();
 }
 
-bool SlotService::oweFreeSpins(int accountId, int machineId, int spins) {
+bool SlotService::oweFreeSpins(Account& account, int machineId, int spins) {
     const SlotTables::Machine* machine = _tables.machine(machineId);
     if (machine == nullptr || spins < 1) {
         return false;
@@ -285,7 +290,7 @@ bool SlotService::oweFreeSpins(int accountId, int machineId, int spins) {
     if (bet <= 0) {
         return false;
     }
-    FreeSpinState& free = session(accountId).freeSpins[machineId];
+    FreeSpinState& free = account.freeSpins[machineId];
     free = FreeSpinState{};
     free.remaining = spins;
     free.total = spins;
@@ -299,6 +304,8 @@ void SlotService::setNextColumns(int accountId, const SpinColumns& columns) {
 }
 
 void SlotService::refuseNextSpin(int accountId, int code) { session(accountId).refuseCode = code; }
+
+void SlotService::hitJackpotNext(int accountId) { session(accountId).jackpotNext = true; }
 
 std::string SlotService::pokeGame(Account& account, int gameId) {
     Session& state = session(account.id);
@@ -327,13 +334,79 @@ uint64_t SlotService::jackpotPool(int machineId) const {
     return it == _pools.end() ? jackpotBasePool(machineId) : it->second;
 }
 
-int SlotService::freeSpinsOwed(int accountId, int machineId) const {
-    auto it = _sessions.find(accountId);
-    if (it == _sessions.end()) {
-        return 0;
+int SlotService::freeSpinsOwed(const Account& account, int machineId) {
+    auto free = account.freeSpins.find(machineId);
+    return free == account.freeSpins.end() ? 0 : free->second.remaining;
+}
+
+void writeFreeSpins(rapidjson::Writer<rapidjson::StringBuffer>& writer,
+                    const std::map<int, FreeSpinState>& freeSpins) {
+    writer.StartObject();
+    for (const auto& [machineId, free] : freeSpins) {
+        if (free.remaining <= 0) {
+            continue;
+        }
+        writer.Key(std::to_string(machineId).c_str());
+        writer.StartObject();
+        for (const auto& [name, value] : {std::pair<const char*, int>{"remaining", free.remaining},
+                                          {"total", free.total},
+                                          {"bet", free.bet},
+                                          {"lines", free.lines}}) {
+            writer.Key(name);
+            writer.Int(value);
+        }
+        writer.Key("coinSum");
+        writer.Uint64(free.coinSum);
+        writer.Key("sticky");
+        writer.StartArray();
+        for (const SpinCell& cell : free.sticky) {
+            writer.StartArray();
+            writer.Int(cell.reel);
+            writer.Int(cell.row);
+            writer.EndArray();
+        }
+        writer.EndArray();
+        writer.EndObject();
     }
-    auto free = it->second.freeSpins.find(machineId);
-    return free == it->second.freeSpins.end() ? 0 : free->second.remaining;
+    writer.EndObject();
+}
+
+void readFreeSpins(const rapidjson::Value& value, std::map<int, FreeSpinState>& freeSpins) {
+    freeSpins.clear();
+    if (!value.IsObject()) {
+        return;
+    }
+    for (const auto& member : value.GetObject()) {
+        const rapidjson::Value& entry = member.value;
+        const int machineId = std::atoi(member.name.GetString());
+        if (!entry.IsObject() || machineId <= 0) {
+            continue;
+        }
+        auto intOf = [&entry](const char* name) {
+            auto it = entry.FindMember(name);
+            return it != entry.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : 0;
+        };
+        FreeSpinState free;
+        free.remaining = intOf("remaining");
+        free.total = intOf("total");
+        free.bet = intOf("bet");
+        free.lines = intOf("lines");
+        if (auto sum = entry.FindMember("coinSum"); sum != entry.MemberEnd() && sum->value.IsUint64()) {
+            free.coinSum = sum->value.GetUint64();
+        }
+        if (auto sticky = entry.FindMember("sticky");
+            sticky != entry.MemberEnd() && sticky->value.IsArray()) {
+            for (const rapidjson::Value& cell : sticky->value.GetArray()) {
+                if (cell.IsArray() && cell.Size() == 2 && cell[0].IsInt() && cell[1].IsInt()) {
+                    free.sticky.push_back(SpinCell{cell[0].GetInt(), cell[1].GetInt()});
+                }
+            }
+        }
+        // A state that cannot be played on is dropped rather than half kept.
+        if (free.remaining > 0 && free.bet > 0 && free.lines > 0) {
+            freeSpins[machineId] = free;
+        }
+    }
 }
 
 }  // namespace localserver

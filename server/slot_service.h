@@ -1,5 +1,9 @@
 #pragma once
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -15,10 +19,10 @@ namespace localserver {
 
 struct Account;
 
-// The machines of the server: the account's selected machine, its spins, free spins and the
-// jackpot pools. Each account draws from its own generator, seeded from the server's seed and the
-// account id, so one seed and one call sequence give the same replies. Not locked: the server
-// calls it under its own lock.
+// The machines of the server: the account's selected machine, its spins, free spins (kept with the
+// account) and the jackpot pools. Each account draws from its own generator, seeded from the server's seed
+// and the account id, so one seed and one call sequence give the same replies. Not locked: the server calls
+// it under its own lock.
 class SlotService {
 public:
     explicit SlotService(uint64_t seed, int jackpotOneIn);
@@ -49,24 +53,26 @@ public:
     void setNextColumns(int accountId, const SpinColumns& columns);
     // The account's next spin is refused with this code, whatever it asks.
     void refuseNextSpin(int accountId, int code);
+    // The account's next spin at a bet that plays for the jackpot hits it, whatever the draw says.
+    void hitJackpotNext(int accountId);
     // The account's next pick is refused with this code, its game left as it was.
     void refuseNextPick(int accountId, int code);
     bool setPendingBonusGame(Account& account, int machineId, int gameId, int bet, int picksLeft);
     std::optional<SpinEvaluation> lastEvaluation(int accountId) const;
     uint64_t jackpotPool(int machineId) const;
-    int freeSpinsOwed(int accountId, int machineId) const;
+    static int freeSpinsOwed(const Account& account, int machineId);
     // The account is owed `spins` free spins of the machine at its smallest bet on every line, as
     // if it had won them; false for a machine the tables do not have.
-    bool oweFreeSpins(int accountId, int machineId, int spins);
+    bool oweFreeSpins(Account& account, int machineId, int spins);
 
 private:
     struct Session {
         int machineId = 0;
         std::mt19937_64 random;
-        std::map<int, FreeSpinState> freeSpins;  // by machine
         std::deque<SpinColumns> nextColumns;
         int refuseCode = 0;
         int refusePickCode = 0;
+        bool jackpotNext = false;
         std::optional<SpinEvaluation> last;
     };
 
@@ -83,6 +89,11 @@ private:
     std::map<int, Session> _sessions;
     std::map<int, uint64_t> _pools;
 };
+
+// The free spins owed to an account in the state file, by machine (only those with spins left).
+void writeFreeSpins(rapidjson::Writer<rapidjson::StringBuffer>& writer,
+                    const std::map<int, FreeSpinState>& freeSpins);
+void readFreeSpins(const rapidjson::Value& value, std::map<int, FreeSpinState>& freeSpins);
 
 // The pool a machine starts with, and starts again from once won.
 uint64_t jackpotBasePool(int machineId);

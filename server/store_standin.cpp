@@ -2,7 +2,14 @@
 
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -84,6 +91,81 @@ bool StoreStandIn::verify(const std::string& bytes, const std::string& signature
     return context && EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha1(), nullptr, _key) > 0 &&
            EVP_DigestVerify(context.get(), signature.data(), signature.size(),
                             reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 1;
+}
+
+void StoreStandIn::keepPurchasesIn(const std::string& file) {
+    _file = file;
+    _unconsumed.clear();
+    if (_file.empty()) {
+        return;
+    }
+    std::ifstream in(_file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError() || !document.IsArray()) {
+        return;
+    }
+    for (const rapidjson::Value& entry : document.GetArray()) {
+        if (!entry.IsObject() || !entry.HasMember("productId") || !entry["productId"].IsString() ||
+            !entry.HasMember("originalJson") || !entry["originalJson"].IsString()) {
+            continue;
+        }
+        _unconsumed.push_back(Unconsumed{entry["productId"].GetString(), entry["originalJson"].GetString()});
+    }
+}
+
+void StoreStandIn::addUnconsumed(const Unconsumed& purchase) {
+    const bool kept = std::any_of(_unconsumed.begin(), _unconsumed.end(), [&](const Unconsumed& u) {
+        return u.productId == purchase.productId && u.originalJson == purchase.originalJson;
+    });
+    if (!kept) {
+        _unconsumed.push_back(purchase);
+        save();
+    }
+}
+
+bool StoreStandIn::consume(const std::string& productId) {
+    auto it = std::find_if(_unconsumed.begin(), _unconsumed.end(),
+                           [&](const Unconsumed& u) { return u.productId == productId; });
+    if (it == _unconsumed.end()) {
+        return false;
+    }
+    _unconsumed.erase(it);
+    save();
+    return true;
+}
+
+void StoreStandIn::save() const {
+    if (_file.empty()) {
+        return;
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartArray();
+    for (const Unconsumed& purchase : _unconsumed) {
+        writer.StartObject();
+        writer.Key("productId");
+        writer.String(purchase.productId.c_str());
+        writer.Key("originalJson");
+        writer.String(purchase.originalJson.c_str());
+        writer.EndObject();
+    }
+    writer.EndArray();
+    // The purchase tokens are the user's: the file is theirs alone, replaced whole.
+    namespace fs = std::filesystem;
+    const std::string temporary = _file + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << buffer.GetString();
+        if (!out) {
+            return;
+        }
+    }
+    std::error_code error;
+    fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
+                    error);
+    fs::rename(temporary, _file, error);
 }
 
 }  // namespace localserver

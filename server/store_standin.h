@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 typedef struct evp_pkey_st EVP_PKEY;
 
@@ -21,10 +22,28 @@ public:
     std::string sign(const std::string& bytes) const;
     bool verify(const std::string& bytes, const std::string& signatureBase64) const;
 
+    // A purchase paid and not yet consumed: the store keeps it and hands it to the app again until
+    // the app consumes it, as a phone's store does.
+    struct Unconsumed {
+        std::string productId;
+        std::string originalJson;
+    };
+    // Keeps the unconsumed purchases in `file` from now on (read now, rewritten on each change), so
+    // that they outlive the app's run; empty keeps them in memory.
+    void keepPurchasesIn(const std::string& file);
+    // A completed purchase; the same data again is kept once.
+    void addUnconsumed(const Unconsumed& purchase);
+    // Consumes the oldest unconsumed purchase of the product; false when there is none.
+    bool consume(const std::string& productId);
+    const std::vector<Unconsumed>& unconsumed() const { return _unconsumed; }
+
 private:
     EVP_PKEY* key() const;
+    void save() const;
 
     mutable EVP_PKEY* _key = nullptr;
+    std::string _file;
+    std::vector<Unconsumed> _unconsumed;
 };
 
 }  // namespace localserver

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/net/error_codes.h"
+#include "core/net/player_replies.h"
 #include "core/net/reply_reader.h"
 #include "core/net/response_handlers.h"
 #include "core/player/player.h"
@@ -42,9 +43,8 @@ void ResponseClickEvent(HttpClient*, HttpResponse* response) {
     if (!handleERR_CODE(reply.code())) {
         return;
     }
-    Player* player = Player::getInstance();
-    player->setCoin(reply.u64("money"));
-    player->setClickEventRewarded(reply.integer("clickID"));
+    readPlayerTotals(reply.document(), PlayerTotalNames{"money"});
+    Player::getInstance()->setClickEventRewarded(reply.integer("clickID"));
 }
 
 void ResponseBagData(HttpClient*, HttpResponse* response) {

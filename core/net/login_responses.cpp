@@ -1,5 +1,6 @@
 // The reply handlers of the synchronisation and machine calls, and what the login replies write into
 // the player model; the handlers that drive the login scene are in ui/scenes/login_replies.cpp.
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -80,14 +81,33 @@ bool isCalendarTime(const GlobalTime& t) {
 
 }  // namespace
 
-void readSyncPlayer(const Reply& reply) {
+void readPlayerTotals(const rapidjson::Value& reply, const PlayerTotalNames& names) {
     Player* player = Player::getInstance();
-    player->setName(reply.text("NAME"));
-    player->setCoin(reply.u64("COIN"));
-    player->setLevel(static_cast<uint16_t>(reply.integer("LEVEL")));
-    player->setExp(reply.u64("EXP"));
-    player->setVipLv(static_cast<uint16_t>(reply.integer("VIP")));
-    player->setVipPoint(static_cast<uint32_t>(reply.integer("VIP_POINT")));
+    uint64_t amount = 0;
+    int value = 0;
+    auto level = [&](const char* name) {
+        return name != nullptr && readInt(reply, name, value) && value >= 0 && value <= UINT16_MAX;
+    };
+    if (names.coin != nullptr && readU64(reply, names.coin, amount)) {
+        player->setCoin(amount);
+    }
+    if (level(names.level)) {
+        player->setLevel(static_cast<uint16_t>(value));
+    }
+    if (names.exp != nullptr && readU64(reply, names.exp, amount)) {
+        player->setExp(amount);
+    }
+    if (level(names.vipLevel)) {
+        player->setVipLv(static_cast<uint16_t>(value));
+    }
+    if (names.vipPoint != nullptr && readInt(reply, names.vipPoint, value) && value >= 0) {
+        player->setVipPoint(static_cast<uint32_t>(value));
+    }
+}
+
+void readSyncPlayer(const Reply& reply) {
+    Player::getInstance()->setName(reply.text("NAME"));
+    readPlayerTotals(reply.document(), PlayerTotalNames{"COIN", "LEVEL", "EXP", "VIP", "VIP_POINT"});
 }
 
 void readLoginPlayer(const Reply& reply) {

@@ -1,13 +1,14 @@
 // The reply handlers of the shop: products, orders, purchases, promotion codes and purchase notices.
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "core/net/error_codes.h"
+#include "core/net/player_replies.h"
 #include "core/net/reply_reader.h"
 #include "core/net/response_handlers.h"
 #include "core/net/screen_links.h"
@@ -143,10 +144,7 @@ void purchaseReply(HttpResponse* response) {
     }
     Player* player = Player::getInstance();
     const int oldLevel = player->getVipLv();
-    const int level = reply.integer("viplv");
-    player->setCoin(reply.u64("money"));
-    player->setVipLv(static_cast<uint16_t>(level));
-    player->setVipPoint(static_cast<uint32_t>(reply.integer("vippoint")));
+    readPlayerTotals(reply.document(), PlayerTotalNames{"money", nullptr, nullptr, "viplv", "vippoint"});
     readPurchaseProgress(reply);
     if (player->getVipLv() != oldLevel) {
         ScreenLinks::get()->openUIWithVIPLv(oldLevel, player->getVipLv());

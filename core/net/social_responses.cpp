@@ -7,6 +7,7 @@
 
 #include "core/net/error_codes.h"
 #include "core/net/net_ui.h"
+#include "core/net/player_replies.h"
 #include "core/net/reply_reader.h"
 #include "core/net/request_builders.h"
 #include "core/net/response_handlers.h"
@@ -236,9 +237,14 @@ void ResponseInviteFBFriend(HttpClient*, HttpResponse* response) {
         return;
     }
     Player* player = Player::getInstance();
-    player->setGameCounter(kTotalInviteCounter, reply.integer("totalInvite"));
-    player->setGameCounter(kDailyInviteCounter, reply.integer("dailyInvite"));
-    player->setCoin(reply.u64("coin"));
+    int count = 0;
+    if (readInt(reply.document(), "totalInvite", count)) {
+        player->setGameCounter(kTotalInviteCounter, count);
+    }
+    if (readInt(reply.document(), "dailyInvite", count)) {
+        player->setGameCounter(kDailyInviteCounter, count);
+    }
+    readPlayerTotals(reply.document(), PlayerTotalNames{"coin"});
     RequestInviteFBFriendData();
 }
 

@@ -943,8 +943,9 @@ bool UILineSlotMachine::queueResultWindows() {
     queued = queueOwnWindows() || queued;
     const std::size_t beforeLevelUp = ui->getStoredQueue().size();
     if (isLevelUp()) {
+        // Read again: a free-spin start of this very reply has just turned auto-spin on.
         queueLevelUp(_last.levelUp.award_money, _last.levelUp.award_fbmoney, _last.levelUp.award_vip_point,
-                     autoSpin, _replyBalances);
+                     isAutoSpining(), _replyBalances);
     }
     return queued || ui->getStoredQueue().size() > beforeLevelUp;
 }

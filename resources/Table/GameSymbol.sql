@@ -42,7 +42,7 @@ INSERT INTO GameSymbol VALUES (1607, 0, 1607, 0, 0, 0, 1, 0, 0, 35, 140, 350, 0,
 INSERT INTO GameSymbol VALUES (1608, 0, 1608, 0, 0, 0, 1, 0, 0, 40, 160, 400, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (1609, 0, 1609, 0, 0, 0, 1, 0, 0, 45, 180, 450, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (1610, 0, 1610, 0, 0, 0, 1, 0, 0, 50, 200, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-INSERT INTO GameSymbol VALUES (510, 0, 511, 0, 0, 0, 1, 0, 0, 50, 200, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (513, 0, 511, 0, 0, 0, 1, 0, 0, 50, 200, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (511, 0, 512, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (512, 0, 513, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (1611, 0, 1611, 0, 0, 0, 1, 0, 0, 50, 200, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/net/form_encoding.h"
 
@@ -182,6 +183,49 @@ TEST_F(LocalGameServerTest, OnlyTheStoresPurchaseOfTheAccountsOwnOpenOrderIsCred
     EXPECT_EQ(server.accounts()[0].coin, before + 100000);
     EXPECT_EQ(server.accounts()[0].flags.at(403), 1);
     EXPECT_EQ(server.accounts()[1].flags.count(403), 0u);
+}
+
+TEST_F(LocalGameServerTest, TheStoreKeepsAPaidPurchaseAcrossRunsUntilItIsConsumed) {
+    options.stateFile = (folder / "accounts.json").string();
+    options.storeFile = (folder / "store.json").string();
+    std::string a;
+    {
+        LocalGameServer server(options);
+        ASSERT_TRUE(server.start());
+        a = "platform=2&auth=" + newGuest(server);
+        rapidjson::Document ordered = post(server, "iapshop/order",
+                                           a + "&payment=1&product_type=1&table_id=1&popbanner_id=0"
+                                               "&product_id=demo.coins.100k&currency=USD&price=2");
+        ASSERT_TRUE(server.completeStorePurchase(ordered["billingAuth"].GetString()).has_value());
+        ASSERT_EQ(server.unconsumedStorePurchases().size(), 1u);
+    }
+    LocalGameServer server(options);
+    ASSERT_TRUE(server.start());
+    const std::vector<LocalGameServer::StorePurchase> kept = server.unconsumedStorePurchases();
+    ASSERT_EQ(kept.size(), 1u) << "the purchase outlives the run";
+    auto deliver = [&] {
+        httplib::Client client("127.0.0.1", server.port());
+        auto result =
+            client.Post("/api/v1/iapshop/googleplay",
+                        a + "&payment=1&product_id=demo.coins.100k&currency=USD&price=1.99&original_json=" +
+                            formValue(kept[0].originalJson) + "&signature=" + formValue(kept[0].signature),
+                        "application/x-www-form-urlencoded");
+        return result ? result->status : 0;
+    };
+    const uint64_t before = server.accounts()[0].coin;
+    // A reply lost on the way: the server credited it all the same.
+    EXPECT_EQ(server.control("lose_reply", "iapshop/googleplay"), "");
+    EXPECT_EQ(deliver(), 500);
+    EXPECT_EQ(server.accounts()[0].coin, before + 100000);
+    EXPECT_EQ(deliver(), 200);
+    EXPECT_EQ(server.exchanges().back().reply.find("\"ERR_CODE\":2018"), 1u);
+    EXPECT_EQ(server.accounts()[0].coin, before + 100000);
+    EXPECT_FALSE(server.consumeStorePurchase("demo.coins.600k"));
+    EXPECT_TRUE(server.consumeStorePurchase("demo.coins.100k"));
+    EXPECT_FALSE(server.consumeStorePurchase("demo.coins.100k"));
+    EXPECT_TRUE(server.unconsumedStorePurchases().empty());
+    server.stop();
+    EXPECT_TRUE(LocalGameServer(options).unconsumedStorePurchases().empty()) << "consumed for good";
 }
 
 TEST_F(LocalGameServerTest, TheShopPricesByItsOwnListAndItsEventWindow) {

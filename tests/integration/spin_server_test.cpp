@@ -348,6 +348,29 @@ TEST_F(SpinServerTest, AJackpotShowsOnTheFirstLineAndPaysThePool) {
     EXPECT_EQ(sync["machine_info"]["0"]["jp"].GetUint64(), localserver::jackpotBasePool(kPirate));
 }
 
+TEST_F(SpinServerTest, TheJackpotNextKeyHitsTheNextSpinThatPlaysForIt) {
+    // A draw that would never hit by itself.
+    std::unique_ptr<LocalGameServer> server = startServer(5, 1000000000);
+    const std::string auth = newGuest(*server);
+    select(*server, auth, kPirate);
+    EXPECT_NE(server->control("jackpot_next", "1"), "");
+    EXPECT_EQ(server->control("jackpot_next", ""), "");
+    SpinResult result;
+    // Each reply into fresh records.
+    auto play = [&](int bet, int lines) {
+        result = SpinResult();
+        return UISlotUtils::parseResponse(kPirate, spin(*server, auth, bet, lines), result);
+    };
+    ASSERT_TRUE(play(500, 20));
+    EXPECT_EQ(result.jp.jackpot, 0) << "below the jackpot bet it waits";
+    ASSERT_TRUE(play(1000, 5));
+    EXPECT_EQ(result.jp.jackpot, 1);
+    ASSERT_FALSE(result.payLines.empty());
+    EXPECT_EQ(result.payLines.back().cells.size(), 5u) << "the jackpot's line is five of a kind";
+    ASSERT_TRUE(play(1000, 5));
+    EXPECT_EQ(result.jp.jackpot, 0) << "once";
+}
+
 TEST_F(SpinServerTest, ExperienceGrowsByTheBetAndALevelUpIsCreditedBehindTheProfile) {
     std::unique_ptr<LocalGameServer> server = startServer(9);
     const std::string auth = newGuest(*server);
@@ -522,6 +545,78 @@ TEST_F(SpinServerTest, WildsSeenInFreeSpinsStickUntilTheEndOnChiliAndTarzan) {
         EXPECT_TRUE(selected["sticky_position"].ObjectEmpty());
         ASSERT_TRUE(play(result));
         EXPECT_TRUE(result.stickyColumns.empty());
+    }
+}
+
+TEST_F(SpinServerTest, OwedFreeSpinsAndTheirWildsOutliveTheServersRun) {
+    const std::string stateFile = ::testing::TempDir() + "/free_spins_state.json";
+    std::remove(stateFile.c_str());
+    LocalGameServer::Options options;
+    options.contentRoot = CASINO_RESOURCE_ROOT;
+    options.newGuestKey = "0123456789abcdef0123456789abcdef";
+    options.stateFile = stateFile;
+    constexpr int kChili = 5;
+    auto columns = [](const std::map<std::pair<int, int>, int>& cells) {
+        localserver::SpinColumns grid(5, std::vector<int>{501, 502, 503});
+        for (const auto& [cell, symbol] : cells) {
+            grid[cell.first - 1][cell.second - 1] = symbol;
+        }
+        return grid;
+    };
+    std::string auth;
+    localserver::FreeSpinState before;
+    {
+        LocalGameServer first(options);
+        ASSERT_TRUE(first.start());
+        auth = newGuest(first);
+        const int id = accountId(first, auth);
+        select(first, auth, kChili);
+        first.setNextColumns(id, columns({{{1, 1}, 512}, {{2, 2}, 512}, {{3, 3}, 512}}));
+        first.setNextColumns(id, columns({{{2, 1}, 511}}));
+        spin(first, auth, 100, 20);
+        spin(first, auth, 100, 20);
+        before = first.accountByAuth(auth)->freeSpins.at(kChili);
+        ASSERT_EQ(before.remaining, 9);
+    }
+    LocalGameServer second(options);
+    ASSERT_TRUE(second.start());
+    const localserver::FreeSpinState after = second.accountByAuth(auth)->freeSpins.at(kChili);
+    EXPECT_EQ((std::vector<int>{after.remaining, after.total, after.bet, after.lines}),
+              (std::vector<int>{before.remaining, before.total, before.bet, before.lines}));
+    EXPECT_EQ(after.coinSum, before.coinSum);
+    EXPECT_EQ(after.sticky, before.sticky);
+    rapidjson::Document selected;
+    selected.Parse(select(second, auth, kChili).c_str());
+    EXPECT_EQ(selected["sticky_position"]["2"]["1"].GetInt(), 511);
+    rapidjson::Document machines;
+    machines.Parse(post(second, "sync/machine", "platform=2&auth=" + auth + "&sync_slotID=[5]").c_str());
+    EXPECT_EQ(machines["machine_info"]["0"]["free_spin"].GetInt(), 9);
+    const uint64_t coins = coinsOf(second, auth);
+    spin(second, auth, 1000, 1);
+    EXPECT_TRUE(second.lastEvaluation(accountId(second, auth))->freeSpin);
+    EXPECT_EQ(second.lastEvaluation(accountId(second, auth))->bet, before.bet) << "the bet that won them";
+    EXPECT_GE(coinsOf(second, auth), coins) << "not charged";
+    std::remove(stateFile.c_str());
+}
+
+TEST_F(SpinServerTest, FiveOfChilisTopSymbolPayItsOwnRowWithOrWithoutTheWild) {
+    constexpr int kChili = 5;
+    std::unique_ptr<LocalGameServer> server = startServer(5);
+    const std::string auth = newGuest(*server);
+    const int id = accountId(*server, auth);
+    select(*server, auth, kChili);
+    // Five of a kind on the first line (the middle row), the wild standing in for one of them.
+    for (const int middle : {510, 511}) {
+        SCOPED_TRACE("the third reel shows " + std::to_string(middle));
+        localserver::SpinColumns columns(5, std::vector<int>{501, 510, 502});
+        columns[2][1] = middle;
+        server->setNextColumns(id, columns);
+        const std::string reply = spin(*server, auth, 100, 1);
+        const localserver::SpinEvaluation won = *server->lastEvaluation(id);
+        ASSERT_EQ(won.lineWins.size(), 1u) << reply;
+        EXPECT_EQ(won.lineWins[0].symbol, 510);
+        EXPECT_EQ(won.lineWins[0].same, 5);
+        EXPECT_EQ(won.lineWins[0].pay, 500u * 100u);
     }
 }
 

@@ -9,10 +9,13 @@ set(expected_exit 0)
 set(patterns "")
 set(absent "")
 set(scripts "")
+set(later "")
 file(STRINGS ${PLAY} directives REGEX "^#!")
 foreach(directive IN LISTS directives)
   if(directive MATCHES "^#! first (.+)$")
     list(APPEND scripts --script ${folder}/${CMAKE_MATCH_1})
+  elseif(directive MATCHES "^#! then (.+)$")
+    list(APPEND later --script ${folder}/${CMAKE_MATCH_1})
   elseif(directive MATCHES "^#! exit ([0-9]+)$")
     set(expected_exit ${CMAKE_MATCH_1})
   elseif(directive MATCHES "^#! output (.+)$")
@@ -28,11 +31,23 @@ execute_process(
   COMMAND ${HOST} --settings ${WORK}/host.ini --writable ${WORK}/data/ ${scripts} --script ${PLAY}
           --transcript ${WORK}/transcript.jsonl
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+set(failed "")
+# A play of two launches: the host ends, and runs again on the same writable folder.
+if(later)
+  if(NOT "${status}" STREQUAL "0")
+    string(APPEND failed "the first run's exit code ${status}, expected 0\n")
+  endif()
+  execute_process(
+    COMMAND ${HOST} --settings ${WORK}/host.ini --writable ${WORK}/data/ ${later}
+            --transcript ${WORK}/transcript_2.jsonl
+    RESULT_VARIABLE status OUTPUT_VARIABLE output_2 ERROR_VARIABLE errors_2)
+  string(APPEND output "${output_2}")
+  string(APPEND errors "${errors_2}")
+endif()
 file(WRITE ${WORK}/output.txt "${output}")
 file(WRITE ${WORK}/engine.log "${errors}")
 message("${output}")
 
-set(failed "")
 if(NOT "${status}" STREQUAL "${expected_exit}")
   string(APPEND failed "exit code ${status}, expected ${expected_exit}\n")
 endif()
