@@ -119,7 +119,9 @@ class MisbehavingFront {
 public:
     enum class Fault {
         Drop,     // read the request, then close the connection without a word (not forwarded)
-        Twice,    // forward, then write the reply twice, the copy `delay` after the first
+        Lose,     // forward (the backend acts on it), then close the connection without a word
+        Twice,    // forward, then write the reply twice, the copy `delay` after the first (0: in
+                  // the same write)
         Delay,    // forward, then answer `delay` late (merely slow: paced frames wait for it)
         Hold,     // forward, then hold the answer until release() (on purpose: frames go on)
         Replace,  // forward, then answer with `body` in place of the backend's body
@@ -131,6 +133,7 @@ public:
         std::string body;
 
         static Rule drop(int times = 1) { return make(Fault::Drop, times, 0, std::string()); }
+        static Rule lose(int times = 1) { return make(Fault::Lose, times, 0, std::string()); }
         static Rule twice(int gapMs = 10) { return make(Fault::Twice, 1, gapMs, std::string()); }
         static Rule late(int ms, int times = 1) { return make(Fault::Delay, times, ms, std::string()); }
         static Rule hold(int times = 1) { return make(Fault::Hold, times, 0, std::string()); }
