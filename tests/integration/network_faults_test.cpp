@@ -233,7 +233,8 @@ TEST_P(LostReplyCases, ThePlayerSeesWhatTheServerDidInTheSameSession) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, LostReplyCases,
-                         ::testing::Values(LostReply{"PurchaseCheck", &LostReplyTest::buyCoins}),
+                         ::testing::Values(LostReply{"PurchaseCheck", &LostReplyTest::buyCoins},
+                                           LostReply{"LobbyBonus", &LostReplyTest::collectLobbyBonus}),
                          [](const ::testing::TestParamInfo<LostReply>& info) {
                              return std::string(info.param.name);
                          });
