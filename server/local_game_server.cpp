@@ -476,7 +476,8 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return _slots->select(*account, std::atoi(formText(form, "slotID").c_str()));
     }
     if (path == "slot/pokegame") {
-        const std::string reply = _slots->pokeGame(*account, formInt(form, "gameid"));
+        const std::string reply =
+            _slots->pokeGame(*account, formInt(form, "gameid"), formInt(form, "poke_order"));
         saveState();
         return reply;
     }

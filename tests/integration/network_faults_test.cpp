@@ -234,7 +234,9 @@ TEST_P(LostReplyCases, ThePlayerSeesWhatTheServerDidInTheSameSession) {
 
 INSTANTIATE_TEST_SUITE_P(Calls, LostReplyCases,
                          ::testing::Values(LostReply{"PurchaseCheck", &LostReplyTest::buyCoins},
-                                           LostReply{"LobbyBonus", &LostReplyTest::collectLobbyBonus}),
+                                           LostReply{"LobbyBonus", &LostReplyTest::collectLobbyBonus},
+                                           LostReply{"FirstPick", &LostReplyTest::loseTheFirstPick},
+                                           LostReply{"LastPick", &LostReplyTest::loseTheLastPick}),
                          [](const ::testing::TestParamInfo<LostReply>& info) {
                              return std::string(info.param.name);
                          });
