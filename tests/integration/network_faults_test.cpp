@@ -107,6 +107,29 @@ TEST_F(NetworkFaultsTest, AReplyWrittenTwiceIsNotReadAsTheNextCallsReply) {
     EXPECT_FALSE(isOpen(EUITAG_MESSAGE_WINDOW));
 }
 
+TEST_F(NetworkFaultsTest, AReplyCopyInTheSameWriteIsNotReadAsTheNextCallsReply) {
+    // The machine states open the login-end burst: the copy comes with the reply, and the next
+    // calls of the burst follow at once on the same connections.
+    front->misbehave(api("sync/machine"), Rule::twice(0));
+    launch();
+    ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << state();
+    ASSERT_TRUE(runUntil(queueEmpty));
+    EXPECT_EQ(Player::getInstance()->getRecommendFriendData().size(), 3u)
+        << "friends/get_recommend read another reply";
+    // And one a little later, as the lobby's own calls come.
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    front->misbehave(api("sync/machine"), Rule::twice(0));
+    RequestSyncSlotMachineState({1});
+    Player::getInstance()->_gameTime = GlobalTime();
+    RequestSyncServerTime();
+    ASSERT_TRUE(runUntil(queueEmpty));
+    EXPECT_GE(Player::getInstance()->_gameTime.year, 2000) << "the server time call read another reply";
+
+    EXPECT_EQ(Player::getInstance()->getCoin(), account().coin);
+    EXPECT_EQ(calls("error/report"), 0u);
+    EXPECT_FALSE(isOpen(EUITAG_MESSAGE_WINDOW));
+}
+
 // A call that reached the server, which acted on it, and whose reply was lost on the way back: the
 // queue sends it again, and the player still sees what the server did.
 class LostReplyTest : public NetworkFaultsTest {
