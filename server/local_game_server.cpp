@@ -537,7 +537,15 @@ std::string LocalGameServer::serveDownload(const std::string& path, std::string&
         if (std::sscanf(rest.c_str(), "machine%4d/", &machine) == 1 && rest.size() > 12 && rest[11] == '/' &&
             _machines.count(machine) != 0) {
             package = &_machines[machine];
+            // An installed package asks for its update at the address its manifest names.
+            base = base + "/" + rest.substr(0, 11);
+            manifestName = rest.substr(0, 11) + ".manifest";
             rest = rest.substr(12);
+            if (rest == manifestName && std::find(_failingPackages.begin(), _failingPackages.end(),
+                                                  machine) != _failingPackages.end()) {
+                status = 404;
+                return std::string();
+            }
         }
     } else if (path.rfind(i18n, 0) == 0) {
         const std::string inner = path.substr(i18n.size());
