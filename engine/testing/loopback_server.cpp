@@ -433,7 +433,7 @@ void MisbehavingFront::serveConnection(int connection) {
         }
         std::string reply = keepAliveHead(replyHead, replyBody.size(), replaced) + replyBody;
         const bool twice = misbehaves && rule.fault == Fault::Twice;
-        if (twice && rule.delay.count() == 0) {
+        if (twice && rule.delay.count() == 0 && !rule.holdCopy) {
             reply += reply;
         }
         if (misbehaves && rule.fault == Fault::Delay && !wait(rule.delay)) {
@@ -447,6 +447,12 @@ void MisbehavingFront::serveConnection(int connection) {
         }
         if (twice && rule.delay.count() > 0 && (!wait(rule.delay) || !sendAll(connection, reply))) {
             return;
+        }
+        if (twice && rule.holdCopy && (!holdUntilReleased(path) || !sendAll(connection, reply))) {
+            return;
+        }
+        if (twice) {
+            ++copies_;
         }
     }
 }

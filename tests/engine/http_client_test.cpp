@@ -533,6 +533,14 @@ protected:
         EXPECT_TRUE(stepUntilReplies(before + 1));
         return replies_.empty() ? Reply() : replies_.back();
     }
+    // Waits (a few seconds at most) until the front has written its copy.
+    bool copySent() const {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (front_->copiesSent() == 0 && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return front_->copiesSent() > 0;
+    }
     std::unique_ptr<MisbehavingFront> front_;
 };
 
@@ -569,8 +577,9 @@ TEST_P(ReplyCopyTest, BytesLeftAfterAReplyAreNeverReadAsTheNextOne) {
     const ReplyCopy& c = GetParam();
     front_->misbehave("/a", MisbehavingFront::Rule::twice(c.copyGapMs));
     EXPECT_EQ(post("/a").body, "{\"from\":\"/a\"}");
-    // The gap between calls is what is under test, not an ordering: the copy is on its way either way.
+    // The gap before the next call is part of the case; the copy is on the connection before it.
     std::this_thread::sleep_for(std::chrono::milliseconds(c.nextCallMs));
+    ASSERT_TRUE(copySent());
     for (const char* path : {"/b", "/newguest", "/b"}) {
         const Reply next = post(path);
         EXPECT_TRUE(next.succeed) << path << ": " << next.error;
@@ -581,13 +590,14 @@ TEST_P(ReplyCopyTest, BytesLeftAfterAReplyAreNeverReadAsTheNextOne) {
 }
 
 TEST_F(HttpClientReuseTest, ACopyLeftOnAConnectionUsedBeforeAnotherHostIsNotReadAsAReply) {
-    front_->misbehave("/a", MisbehavingFront::Rule::twice(5));
+    front_->misbehave("/a", MisbehavingFront::Rule::twiceWhenReleased());
     EXPECT_EQ(post("/a").body, "{\"from\":\"/a\"}");
     // A call to another host in between: the connection with the copy is no longer the last one used.
     const std::size_t before = replies_.size();
     send(server_.url("/b"), Type::POST, "a=1", "direct");
     ASSERT_TRUE(stepUntilReplies(before + 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(front_->release("/a"));
+    ASSERT_TRUE(copySent());
     const Reply next = post("/b");
     EXPECT_TRUE(next.succeed) << next.error;
     EXPECT_EQ(next.body, "{\"from\":\"/b\"}");
@@ -596,7 +606,7 @@ TEST_F(HttpClientReuseTest, ACopyLeftOnAConnectionUsedBeforeAnotherHostIsNotRead
 INSTANTIATE_TEST_SUITE_P(Gaps, ReplyCopyTest,
                          ::testing::Values(ReplyCopy{"SameWriteNextAtOnce", 0, 0},
                                            ReplyCopy{"SameWriteNextAfter15ms", 0, 15},
-                                           ReplyCopy{"CopyAfter5msNextAfter50ms", 5, 50}),
+                                           ReplyCopy{"CopyAfter5msNextAfter15ms", 5, 15}),
                          [](const ::testing::TestParamInfo<ReplyCopy>& info) {
                              return std::string(info.param.name);
                          });
