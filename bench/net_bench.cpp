@@ -4,9 +4,10 @@
 // within 1.5.
 //
 // And what one POST costs on loopback against a keep-alive server: through the engine's transport
-// (connections reused, a request never sent twice by libcurl, a connection with unread bytes
-// closed), beside bare libcurl reusing connections without those checks and bare libcurl on a
-// fresh connection for every POST.
+// (connections reused, a request never sent twice by libcurl, every kept connection looked at for
+// unread bytes before a request and all closed when one has some), beside bare libcurl reusing
+// connections without those checks and bare libcurl on a fresh connection for every POST. The
+// transport's "hosts" is how many servers the thread keeps a connection to, each one looked at.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
@@ -176,15 +177,30 @@ const char kForm[] = "platform=2&auth=token";
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 void BM_LoopbackPostThroughTheTransport(benchmark::State& state) {
-    KeepAliveServer server;
+    std::vector<std::unique_ptr<KeepAliveServer>> servers;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        servers.push_back(std::make_unique<KeepAliveServer>());
+    }
+    KeepAliveServer& server = *servers.front();
     engine::network::CurlTransport transport;
+    engine::network::HttpTransferOptions options;
+    options.connectTimeout = 5.0f;
+    options.totalTimeout = 10.0f;
+    // One connection kept to each of the other servers first.
+    for (std::size_t i = servers.size(); i-- > 1;) {
+        auto* other = new HttpRequest();
+        other->setUrl(servers[i]->url());
+        other->setRequestType(HttpRequest::Type::POST);
+        other->setRequestData(kForm, sizeof(kForm) - 1);
+        auto* response = new HttpResponse(other);
+        transport.perform(*other, *response, options);
+        response->release();
+        other->release();
+    }
     auto* request = new HttpRequest();
     request->setUrl(server.url());
     request->setRequestType(HttpRequest::Type::POST);
     request->setRequestData(kForm, sizeof(kForm) - 1);
-    engine::network::HttpTransferOptions options;
-    options.connectTimeout = 5.0f;
-    options.totalTimeout = 10.0f;
     for (auto _ : state) {
         auto* response = new HttpResponse(request);
         transport.perform(*request, *response, options);
@@ -195,7 +211,11 @@ void BM_LoopbackPostThroughTheTransport(benchmark::State& state) {
     }
     request->release();
 }
-BENCHMARK(BM_LoopbackPostThroughTheTransport)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoopbackPostThroughTheTransport)
+    ->Arg(1)
+    ->Arg(4)
+    ->ArgName("hosts")
+    ->Unit(benchmark::kMicrosecond);
 
 // Bare libcurl: state.range(0) 1 takes a fresh connection for every POST and keeps none.
 void BM_LoopbackPostBareCurl(benchmark::State& state) {

@@ -268,6 +268,11 @@ void UILobbyButtons::onDispatchResponse(const std::string& command, const std::s
         return;
     }
     if (!handleERR_CODE(parser.getERR_CODE())) {
+        // Refused as not due, perhaps because a collection whose reply was lost went through: the
+        // coins, the collection time and the count come from the server.
+        RequestSyncPlayerData();
+        RequestSyncGameTimer();
+        RequestSyncGameCounter();
         return;
     }
     const rapidjson::Document& reply = parser.getDocument();

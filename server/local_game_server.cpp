@@ -491,7 +491,8 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return _slots->select(*account, std::atoi(formText(form, "slotID").c_str()));
     }
     if (path == "slot/pokegame") {
-        const std::string reply = _slots->pokeGame(*account, formInt(form, "gameid"));
+        const std::string reply =
+            _slots->pokeGame(*account, formInt(form, "gameid"), formInt(form, "poke_order"));
         saveState();
         return reply;
     }
@@ -551,7 +552,15 @@ std::string LocalGameServer::serveDownload(const std::string& path, std::string&
         if (std::sscanf(rest.c_str(), "machine%4d/", &machine) == 1 && rest.size() > 12 && rest[11] == '/' &&
             _machines.count(machine) != 0) {
             package = &_machines[machine];
+            // An installed package asks for its update at the address its manifest names.
+            base = base + "/" + rest.substr(0, 11);
+            manifestName = rest.substr(0, 11) + ".manifest";
             rest = rest.substr(12);
+            if (rest == manifestName && std::find(_failingPackages.begin(), _failingPackages.end(),
+                                                  machine) != _failingPackages.end()) {
+                status = 404;
+                return std::string();
+            }
         }
     } else if (path.rfind(i18n, 0) == 0) {
         const std::string inner = path.substr(i18n.size());

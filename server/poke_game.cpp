@@ -3,6 +3,7 @@
 #include "server/poke_game.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "server/local_game_server.h"
 #include "server/server_json.h"
@@ -82,8 +83,14 @@ bool setPendingBonusGame(const SlotTables& tables, const BonusGameSetting* setti
     return true;
 }
 
-std::string pokeGamePick(Account& account, int gameId) {
+std::string pokeGamePick(Account& account, int gameId, int pickOrder) {
     PendingBonusGame& game = account.bonusGame;
+    if (game.gameId == gameId) {
+        auto answered = game.answers.find(pickOrder);
+        if (answered != game.answers.end()) {
+            return answered->second;
+        }
+    }
     if (!game.active() || game.gameId != gameId || game.picksLeft <= 0) {
         return codeOnly(kRefused);
     }
@@ -95,12 +102,19 @@ std::string pokeGamePick(Account& account, int gameId) {
     const uint64_t total = game.total;
     if (last) {
         account.coin += total * static_cast<uint64_t>(bet);
-        game = PendingBonusGame();
     }
     Reply reply(1);
     reply.add("action", last ? 1 : 0).add("gift", gift).add("bet", bet).add("total_gift", total);
     reply.add("playerCoin", account.coin);
-    return reply.str();
+    std::string answer = reply.str();
+    game.answers[pickOrder] = answer;
+    if (last) {
+        PendingBonusGame finished;
+        finished.gameId = game.gameId;
+        finished.answers = std::move(game.answers);
+        game = std::move(finished);
+    }
+    return answer;
 }
 
 void writeSelectBonus(Writer& writer, const Account& account, int machineId) {
@@ -133,6 +147,14 @@ void writeBonusGame(Writer& writer, const PendingBonusGame& game) {
         writer.Int(card);
     }
     writer.EndArray();
+    writer.Key("answers");
+    writer.StartObject();
+    for (const auto& [order, answer] : game.answers) {
+        const std::string key = std::to_string(order);
+        writer.Key(key.c_str());
+        writer.String(answer.c_str());
+    }
+    writer.EndObject();
     writer.EndObject();
 }
 
@@ -156,6 +178,14 @@ void readBonusGame(const rapidjson::Value& value, PendingBonusGame& game) {
     if (auto deck = value.FindMember("deck"); deck != value.MemberEnd() && deck->value.IsArray()) {
         for (const rapidjson::Value& card : deck->value.GetArray()) {
             game.deck.push_back(card.IsInt() ? card.GetInt() : 0);
+        }
+    }
+    if (auto answers = value.FindMember("answers");
+        answers != value.MemberEnd() && answers->value.IsObject()) {
+        for (const auto& answer : answers->value.GetObject()) {
+            if (answer.value.IsString()) {
+                game.answers[std::atoi(answer.name.GetString())] = answer.value.GetString();
+            }
         }
     }
     if (game.picksLeft <= 0 || game.dealt > game.deck.size()) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct PendingBonusGame {
     std::vector<int> deck;
     std::size_t dealt = 0;
     uint64_t total = 0;
+    // Each pick's answer by the pick the call names: a call sent again gets the same answer. A
+    // finished game keeps them (inactive) until the next game, for its last pick sent again.
+    std::map<int, std::string> answers;
 
     bool active() const { return machineId != 0; }
 };
@@ -43,10 +47,11 @@ void grantBonusGame(const SlotTables& tables, const BonusGameSetting* setting, s
 bool setPendingBonusGame(const SlotTables& tables, const BonusGameSetting* setting, std::mt19937_64& random,
                          Account& account, int machineId, int gameId, int bet, int picksLeft);
 
-// "slot/pokegame": one pick of the pending game `gameId`. Answers the next card as "gift" with
-// "action" 0, or 1 on the last pick, which credits total x bet and ends the game; a pick for
-// another game or none is refused with 1402, nothing changed.
-std::string pokeGamePick(Account& account, int gameId);
+// "slot/pokegame": pick `pickOrder` of the pending game `gameId`. Answers the next card as "gift"
+// with "action" 0, or 1 on the last pick, which credits total x bet and ends the game; a pick the
+// game has answered before (the call sent again) gets that answer again, nothing counted; a pick
+// for another game or none is refused with 1402, nothing changed.
+std::string pokeGamePick(Account& account, int gameId, int pickOrder);
 
 // "bonus" of "slot/select": the pending game when it is the machine's.
 void writeSelectBonus(rapidjson::Writer<rapidjson::StringBuffer>& writer, const Account& account,

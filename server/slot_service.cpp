@@ -307,14 +307,14 @@ void SlotService::refuseNextSpin(int accountId, int code) { session(accountId).r
 
 void SlotService::hitJackpotNext(int accountId) { session(accountId).jackpotNext = true; }
 
-std::string SlotService::pokeGame(Account& account, int gameId) {
+std::string SlotService::pokeGame(Account& account, int gameId, int pickOrder) {
     Session& state = session(account.id);
     if (state.refusePickCode != 0) {
         const int code = state.refusePickCode;
         state.refusePickCode = 0;
         return codeOnly(code);
     }
-    return pokeGamePick(account, gameId);
+    return pokeGamePick(account, gameId, pickOrder);
 }
 
 void SlotService::refuseNextPick(int accountId, int code) { session(accountId).refusePickCode = code; }

@@ -42,7 +42,7 @@ public:
     // the machine's symbol ids), or 1402 with nothing changed.
     std::string assign(Account& account, int bet, int lines, const std::string& reels);
     // "slot/pokegame" (poke_game.cpp): a pick of the account's pending bonus game.
-    std::string pokeGame(Account& account, int gameId);
+    std::string pokeGame(Account& account, int gameId, int pickOrder);
     // "sync/machine": the pools and the free spins owed to the account.
     std::string syncMachines(const Account& account, const std::vector<int>& machineIds);
 

@@ -1,6 +1,8 @@
 #include "core/download/download_manager.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "core/download/download_settings.h"
 #include "core/platform/platform_proxy.h"
@@ -51,6 +53,47 @@ engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->
 
 bool isPackageAsset(const std::string& id) {
     return id != AssetsManagerEx::VERSION_ID && id != AssetsManagerEx::MANIFEST_ID;
+}
+
+// Whether every plain file the installed manifest lists is in the storage folder at its size: a
+// file removed, cut short or put out of reach since leaves a package that cannot be opened, though
+// its manifest still calls it current. Only a stat per file; files unpacked from an archive are
+// listed nowhere and go unchecked. `damaged` names the first one that fails.
+bool packageIsWhole(const engine::Manifest& manifest, const std::string& storage, std::string& damaged) {
+    namespace fs = std::filesystem;
+    for (const auto& [id, asset] : manifest.getAssets()) {
+        if (asset.compressed) {
+            continue;
+        }
+        const fs::path path = fs::path(storage) / asset.path;
+        std::error_code error;
+        const bool regular = fs::is_regular_file(path, error);
+        const auto size = regular ? fs::file_size(path, error) : 0;
+        if (!regular || error || (asset.size > 0 && size != static_cast<std::uintmax_t>(asset.size))) {
+            damaged = asset.path;
+            return false;
+        }
+    }
+    return true;
+}
+
+// A file standing where one of the package's folders goes would stop the next download from
+// writing below it: such files go.
+void clearFoldersOf(const engine::Manifest& manifest, const std::string& storage) {
+    namespace fs = std::filesystem;
+    for (const auto& [id, asset] : manifest.getAssets()) {
+        fs::path folder = fs::path(storage);
+        const fs::path parent = fs::path(asset.path).parent_path();
+        for (const fs::path& part : parent) {
+            folder /= part;
+            std::error_code error;
+            const fs::file_status status = fs::symlink_status(folder, error);
+            if (fs::exists(status) && !fs::is_directory(status)) {
+                fs::remove(folder, error);
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -511,11 +554,35 @@ void DownloadManager::finishMachine() {
     }
     const int id = _currentMachine;
     const bool announce = _queue.front().second;
+    std::string damaged;
+    const bool whole = !_machineManager || packageIsWhole(*_machineManager->getLocalManifest(),
+                                                          _machineManager->getStoragePath(), damaged);
+    if (!whole) {
+        // Counted as not installed, so the poster offers the download, which then fetches it whole.
+        log("Machine %d: package damaged (%s), to be downloaded again", id, damaged.c_str());
+        clearFoldersOf(*_machineManager->getLocalManifest(), _machineManager->getStoragePath());
+        FileUtils* files = FileUtils::getInstance();
+        const std::string download = downloadPath();
+        const std::string manifest = machineManifestName(id);
+        for (const std::string& path : {AssetsManagerEx::storedManifestPath(download, manifest),
+                                        AssetsManagerEx::temporaryManifestPath(download, manifest)}) {
+            if (files->isFileExist(path)) {
+                files->removeFile(path);
+            }
+        }
+    }
     _state = STATE_MACHINE_DONE;
     _queue.erase(_queue.begin());
     dropPackage(_machineManager, _machineListener);
     _currentMachine = 0;
-    _downloaded[id] = true;
+    _machinePercent = whole ? _machinePercent : 0.0f;
+    _downloaded[id] = whole;
+    if (!whole) {
+        if (announce) {
+            refreshPoster(id);
+        }
+        return;
+    }
     if (announce) {
         if (atlasLoader()) {
             atlasLoader()(id);

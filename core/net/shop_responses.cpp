@@ -10,6 +10,7 @@
 #include "core/net/error_codes.h"
 #include "core/net/player_replies.h"
 #include "core/net/reply_reader.h"
+#include "core/net/request_builders.h"
 #include "core/net/response_handlers.h"
 #include "core/net/screen_links.h"
 #include "core/platform/platform_proxy.h"
@@ -127,7 +128,9 @@ void readPurchaseProgress(const Reply& reply) {
 }
 
 // A purchase's check by the server, first delivery or again: credited on code 1, and consumed at
-// the store then and on 2018 (delivered before), so the store stops delivering it.
+// the store then and on 2018 (delivered before), so the store stops delivering it. A 2018 may be
+// the answer to a check sent again whose first reply was lost: the credit it names has not been
+// shown, so the player's totals come from the server.
 void purchaseReply(HttpResponse* response) {
     Reply reply(response);
     engine::log("response_json: %s", loggableBody(reply, response).c_str());
@@ -139,6 +142,7 @@ void purchaseReply(HttpResponse* response) {
     if (!handleERR_CODE(code)) {
         if (code == kAlreadyDelivered) {
             PlatformProxy::getInstance()->consumeProduct(productID);
+            RequestSyncPlayerData();
         }
         return;
     }

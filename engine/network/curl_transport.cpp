@@ -2,11 +2,15 @@
 
 #include <curl/curl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/network/http_request.h"
 #include "engine/network/http_response.h"
@@ -21,12 +25,13 @@ constexpr long kMaxRedirects = 5;
 constexpr int kCancelPollMs = 50;
 
 // One easy handle per worker thread, kept in a multi handle so the wait can be cut short. The
-// multi handle's cache holds the thread's open connections.
+// multi handle's cache holds the thread's open connections, to every host the thread has talked to.
 struct ThreadHandles {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
-    // The connection the last transfer left open for the next one.
-    curl_socket_t kept = CURL_SOCKET_BAD;
+    // Every socket libcurl opened on this thread and has not closed: the cached connections.
+    std::vector<curl_socket_t> sockets;
+    std::vector<pollfd> polled;
 
     ThreadHandles() { open(); }
     ~ThreadHandles() { close(); }
@@ -43,24 +48,43 @@ struct ThreadHandles {
         }
         easy = nullptr;
         multi = nullptr;
-        kept = CURL_SOCKET_BAD;
+        sockets.clear();
     }
-    // Anything readable on an idle connection before a request is sent on it is no answer to that
-    // request (a reply written twice, say) and would be read as one: such a connection is closed.
-    void dropConnectionWithUnreadData() {
-        if (kept == CURL_SOCKET_BAD) {
+    // A kept connection is idle between transfers: anything readable on it (a reply written twice,
+    // a copy that came late, the rest of what a proxy sent) is no answer to the next request and
+    // would be read as one. Every cached connection is looked at, not only the last one used, since
+    // the next request may go to one used earlier; when one has bytes, all are closed.
+    void dropConnectionsWithUnreadData() {
+        if (sockets.empty()) {
             return;
         }
-        pollfd idle{kept, POLLIN, 0};
-        if (::poll(&idle, 1, 0) != 0) {
+        polled.clear();
+        for (curl_socket_t socket : sockets) {
+            polled.push_back(pollfd{socket, POLLIN, 0});
+        }
+        if (::poll(polled.data(), static_cast<nfds_t>(polled.size()), 0) != 0) {
             close();
             open();
         }
-        kept = CURL_SOCKET_BAD;
     }
     ThreadHandles(const ThreadHandles&) = delete;
     ThreadHandles& operator=(const ThreadHandles&) = delete;
 };
+
+curl_socket_t openTrackedSocket(void* handles, curlsocktype, curl_sockaddr* address) {
+    const curl_socket_t socket =
+        ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket != CURL_SOCKET_BAD) {
+        static_cast<ThreadHandles*>(handles)->sockets.push_back(socket);
+    }
+    return socket;
+}
+
+int closeTrackedSocket(void* handles, curl_socket_t socket) {
+    std::vector<curl_socket_t>& sockets = static_cast<ThreadHandles*>(handles)->sockets;
+    sockets.erase(std::remove(sockets.begin(), sockets.end(), socket), sockets.end());
+    return ::close(socket);
+}
 
 ThreadHandles& threadHandles() {
     thread_local ThreadHandles handles;
@@ -136,7 +160,7 @@ CurlTransport::CurlTransport() {
 void CurlTransport::perform(const HttpRequest& request, HttpResponse& response,
                             const HttpTransferOptions& options) {
     ThreadHandles& handles = threadHandles();
-    handles.dropConnectionWithUnreadData();
+    handles.dropConnectionsWithUnreadData();
     if (handles.multi == nullptr || handles.easy == nullptr) {
         fail(response, HttpResponse::kNoResponse, "libcurl could not be set up");
         return;
@@ -173,6 +197,10 @@ void CurlTransport::perform(const HttpRequest& request, HttpResponse& response,
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, appendHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &header);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, openTrackedSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &handles);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, closeTrackedSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &handles);
     int starts = 0;
     if (request.getRequestType() != HttpRequest::Type::GET) {
         curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, oncePerPerform);
@@ -233,11 +261,6 @@ void CurlTransport::perform(const HttpRequest& request, HttpResponse& response,
                 if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
                     result = message->data.result;
                 }
-            }
-            // Only while the handle is in the multi handle can libcurl find the connection.
-            curl_socket_t kept = CURL_SOCKET_BAD;
-            if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &kept) == CURLE_OK) {
-                handles.kept = kept;
             }
             break;
         }

@@ -428,7 +428,14 @@ void MisbehavingFront::serveConnection(int connection) {
         if (replaced) {
             replyBody = rule.body;
         }
-        const std::string reply = keepAliveHead(replyHead, replyBody.size(), replaced) + replyBody;
+        if (misbehaves && rule.fault == Fault::Lose) {
+            return;
+        }
+        std::string reply = keepAliveHead(replyHead, replyBody.size(), replaced) + replyBody;
+        const bool twice = misbehaves && rule.fault == Fault::Twice;
+        if (twice && rule.delay.count() == 0 && !rule.holdCopy) {
+            reply += reply;
+        }
         if (misbehaves && rule.fault == Fault::Delay && !wait(rule.delay)) {
             return;
         }
@@ -438,8 +445,14 @@ void MisbehavingFront::serveConnection(int connection) {
         if (!sendAll(connection, reply)) {
             return;
         }
-        if (misbehaves && rule.fault == Fault::Twice && (!wait(rule.delay) || !sendAll(connection, reply))) {
+        if (twice && rule.delay.count() > 0 && (!wait(rule.delay) || !sendAll(connection, reply))) {
             return;
+        }
+        if (twice && rule.holdCopy && (!holdUntilReleased(path) || !sendAll(connection, reply))) {
+            return;
+        }
+        if (twice) {
+            ++copies_;
         }
     }
 }

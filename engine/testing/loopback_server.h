@@ -119,7 +119,9 @@ class MisbehavingFront {
 public:
     enum class Fault {
         Drop,     // read the request, then close the connection without a word (not forwarded)
-        Twice,    // forward, then write the reply twice, the copy `delay` after the first
+        Lose,     // forward (the backend acts on it), then close the connection without a word
+        Twice,    // forward, then write the reply twice, the copy `delay` after the first (0: in
+                  // the same write)
         Delay,    // forward, then answer `delay` late (merely slow: paced frames wait for it)
         Hold,     // forward, then hold the answer until release() (on purpose: frames go on)
         Replace,  // forward, then answer with `body` in place of the backend's body
@@ -129,9 +131,17 @@ public:
         int times = 1;  // requests of the path that misbehave; the later ones go through
         std::chrono::milliseconds delay{10};
         std::string body;
+        bool holdCopy = false;
 
         static Rule drop(int times = 1) { return make(Fault::Drop, times, 0, std::string()); }
+        static Rule lose(int times = 1) { return make(Fault::Lose, times, 0, std::string()); }
         static Rule twice(int gapMs = 10) { return make(Fault::Twice, 1, gapMs, std::string()); }
+        // The copy waits for release() of the path, after the reply itself has gone.
+        static Rule twiceWhenReleased() {
+            Rule rule = make(Fault::Twice, 1, 0, std::string());
+            rule.holdCopy = true;
+            return rule;
+        }
         static Rule late(int ms, int times = 1) { return make(Fault::Delay, times, ms, std::string()); }
         static Rule hold(int times = 1) { return make(Fault::Hold, times, 0, std::string()); }
         static Rule replace(std::string body, int times = 1) {
@@ -162,6 +172,8 @@ public:
     int arrivals(const std::string& path) const;
     // Client connections accepted so far.
     int connections() const { return connections_.load(); }
+    // Copies written by Twice rules so far (on loopback they are then in the client's socket).
+    int copiesSent() const { return copies_.load(); }
     // Answers the oldest reply of the path held by a Hold rule; false when none is held.
     bool release(const std::string& path);
     // Replies of the path held now.
@@ -186,6 +198,7 @@ private:
     int backendPort_;
     std::atomic<bool> stop_{false};
     std::atomic<int> connections_{0};
+    std::atomic<int> copies_{0};
     mutable std::mutex mutex_;
     std::condition_variable stopping_;
     std::map<std::string, Rule> rules_;

@@ -533,6 +533,14 @@ protected:
         EXPECT_TRUE(stepUntilReplies(before + 1));
         return replies_.empty() ? Reply() : replies_.back();
     }
+    // Waits (a few seconds at most) until the front has written its copy.
+    bool copySent() const {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (front_->copiesSent() == 0 && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return front_->copiesSent() > 0;
+    }
     std::unique_ptr<MisbehavingFront> front_;
 };
 
@@ -553,15 +561,54 @@ TEST_F(HttpClientReuseTest, APostLostOnAReusedConnectionFailsOnceInsteadOfGoingO
     EXPECT_EQ(front_->connections(), connections);
 }
 
-TEST_F(HttpClientReuseTest, BytesLeftAfterAReplyAreNeverReadAsTheNextOne) {
-    front_->misbehave("/a", MisbehavingFront::Rule::twice(5));
+// A copy of a reply: in the same write or a little after it, and the next call on the connection
+// that long after the reply.
+struct ReplyCopy {
+    const char* name;
+    int copyGapMs;  // 0: in the same write
+    int nextCallMs;
+};
+
+void PrintTo(const ReplyCopy& c, std::ostream* out) { *out << c.name; }
+
+class ReplyCopyTest : public HttpClientReuseTest, public ::testing::WithParamInterface<ReplyCopy> {};
+
+TEST_P(ReplyCopyTest, BytesLeftAfterAReplyAreNeverReadAsTheNextOne) {
+    const ReplyCopy& c = GetParam();
+    front_->misbehave("/a", MisbehavingFront::Rule::twice(c.copyGapMs));
     EXPECT_EQ(post("/a").body, "{\"from\":\"/a\"}");
-    // The copy is on the connection by now.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The gap before the next call is part of the case; the copy is on the connection before it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.nextCallMs));
+    ASSERT_TRUE(copySent());
+    for (const char* path : {"/b", "/newguest", "/b"}) {
+        const Reply next = post(path);
+        EXPECT_TRUE(next.succeed) << path << ": " << next.error;
+        EXPECT_EQ(next.body, std::string("{\"from\":\"") + path + "\"}");
+    }
+    EXPECT_EQ(front_->arrivals("/b"), 2);
+    EXPECT_EQ(front_->arrivals("/newguest"), 1);
+}
+
+TEST_F(HttpClientReuseTest, ACopyLeftOnAConnectionUsedBeforeAnotherHostIsNotReadAsAReply) {
+    front_->misbehave("/a", MisbehavingFront::Rule::twiceWhenReleased());
+    EXPECT_EQ(post("/a").body, "{\"from\":\"/a\"}");
+    // A call to another host in between: the connection with the copy is no longer the last one used.
+    const std::size_t before = replies_.size();
+    send(server_.url("/b"), Type::POST, "a=1", "direct");
+    ASSERT_TRUE(stepUntilReplies(before + 1));
+    ASSERT_TRUE(front_->release("/a"));
+    ASSERT_TRUE(copySent());
     const Reply next = post("/b");
     EXPECT_TRUE(next.succeed) << next.error;
     EXPECT_EQ(next.body, "{\"from\":\"/b\"}");
-    EXPECT_EQ(front_->arrivals("/b"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Gaps, ReplyCopyTest,
+                         ::testing::Values(ReplyCopy{"SameWriteNextAtOnce", 0, 0},
+                                           ReplyCopy{"SameWriteNextAfter15ms", 0, 15},
+                                           ReplyCopy{"CopyAfter5msNextAfter15ms", 5, 15}),
+                         [](const ::testing::TestParamInfo<ReplyCopy>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "engine/assets/assets_manager_ex.h"
 #include "engine/assets/md5.h"
 #include "engine/assets/zip_archive.h"
+#include "engine/base/log.h"
+#include "lobby/ui_lobby.h"
+#include "lobby/ui_lobby_slot_com.h"
 #include "tests/core/download/package_server.h"
 #include "tests/integration/game_run.h"
 
@@ -163,6 +166,82 @@ TEST_F(HostileDownloadsTest, HostileDownloadsLeaveThePreviousFilesAndASoundServe
         fs::create_directories(root());
         engine::FileUtils::getInstance()->purgeCachedEntries();
     }
+}
+
+// Chili's package, downloaded from its poster, damaged in the download folder between runs: the next
+// run offers the download again, which mends it, and the machine opens.
+TEST_F(HostileDownloadsTest, ADamagedMachinePackageIsOfferedAgainAndItsDownloadMendsIt) {
+    constexpr int kChili = 5;
+    constexpr int kChiliRow = 3;
+    const std::string folder = "GUI/UISlot_DL_Machine0005_Chili";
+    const std::string layout = folder + "/UISlot_Chili.ExportJson";
+    const std::string sound = readFile(std::string(CASINO_RESOURCE_ROOT) + "/Machines/0005/" + layout);
+    ASSERT_FALSE(sound.empty());
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        {"main layout removed", [&] { fs::remove(download() + layout); }},
+        {"main layout cut short", [&] { writeFile(download() + layout, sound.substr(0, sound.size() / 2)); }},
+        {"package folder replaced by a file",
+         [&] {
+             fs::remove_all(download() + folder);
+             writeFile(download() + folder, "not a folder");
+         }},
+    };
+    auto posterState = [] {
+        auto* lobby = dynamic_cast<UILobby*>(UIController::getInstance()->findUnit(EUITAG_LOBBY));
+        UILobbySlotCom* poster = lobby != nullptr ? lobby->getPoster(kChiliRow) : nullptr;
+        return poster != nullptr ? poster->getComState() : UILobbySlotCom::ESlotComState(-1);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newProcess();
+        launch();
+        ASSERT_TRUE(runUntil(inLobby));
+        ASSERT_TRUE(DownloadManager::getInstance()->startDownloadSlotMachine(kChili, false));
+        ASSERT_TRUE(runUntil([] { return DownloadManager::getInstance()->isMachineResourceExist(kChili); }));
+        quit();
+
+        c.damage();
+        newProcess();
+        launch();
+        ASSERT_TRUE(runUntil(inLobby));
+        ASSERT_TRUE(runUntil([&] { return posterState() != UILobbySlotCom::ESlotComState(-1); }));
+        EXPECT_FALSE(DownloadManager::getInstance()->isMachineResourceExist(kChili));
+        EXPECT_EQ(posterState(), UILobbySlotCom::SLOTCOM_NEED_DOWNLOAD) << "the poster offers the download";
+
+        ASSERT_TRUE(DownloadManager::getInstance()->startDownloadSlotMachine(kChili, false));
+        ASSERT_TRUE(runUntil([] { return DownloadManager::getInstance()->isMachineResourceExist(kChili); }));
+        EXPECT_EQ(readFile(download() + layout), sound);
+        EXPECT_EQ(posterState(), UILobbySlotCom::SLOTCOM_OPEN);
+        enterMachine(*server->accountByAuth(Player::getInstance()->getAuth()), kChili);
+        quit();
+        fs::remove_all(root());
+        fs::create_directories(root());
+        engine::FileUtils::getInstance()->purgeCachedEntries();
+    }
+}
+
+// An installed machine's package asks for its update at the address its manifest names, and the
+// server answers there: a new version of a machine can arrive.
+TEST_F(HostileDownloadsTest, AnInstalledMachinesUpdateCheckFindsItsManifest) {
+    constexpr int kChili = 5;
+    newProcess();
+    launch();
+    ASSERT_TRUE(runUntil(inLobby));
+    ASSERT_TRUE(DownloadManager::getInstance()->startDownloadSlotMachine(kChili, false));
+    ASSERT_TRUE(runUntil([] { return DownloadManager::getInstance()->isMachineResourceExist(kChili); }));
+    quit();
+
+    engine::LogCapture log;
+    ASSERT_TRUE(startAndReachTheLobby());
+    const std::vector<std::string> fetched = server->downloads();
+    EXPECT_NE(std::find(fetched.begin(), fetched.end(), "Resources/machine0005/machine0005.manifest"),
+              fetched.end());
+    EXPECT_FALSE(log.containsSubstring("Machine 5 not brought up to date")) << "the update check failed";
+    EXPECT_TRUE(log.containsSubstring("Update finished"));
 }
 
 // The token store cut short by a crash, or not writable at all: either way the next run reaches the

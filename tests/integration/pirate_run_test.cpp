@@ -176,8 +176,9 @@ TEST_F(PirateRunTest, APickGameOnTheServersCardsAndAnUnfinishedOneRestoredOnEntr
     EXPECT_EQ(Player::getInstance()->getCoin(), after.coin);
     ASSERT_TRUE(runUntil(idle, 20.0f));
 
-    // A pick past the last: the server refuses it and changes nothing.
-    RequestPokeResult(1, pending.gameId);
+    // A pick past the last (the last one sent again would be answered again): the server refuses
+    // it and changes nothing.
+    RequestPokeResult(0, pending.gameId);
     ASSERT_TRUE(runUntil([this] { return lastReplyOf("slot/pokegame").find("1402") != std::string::npos; }));
     EXPECT_EQ(server->accountByAuth(account.guestAuth)->coin, after.coin);
 

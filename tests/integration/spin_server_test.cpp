@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/player/player.h"
@@ -747,8 +748,11 @@ TEST_F(BonusGameServerTest, ChiliBonusSymbolsGrantOneRacePickByTheirCount) {
         EXPECT_EQ(p.coin, coins + 100u * static_cast<uint64_t>(p.gift));
         EXPECT_EQ(coinsOf(*server, auth), p.coin);
         gifts.insert(p.gift);
-        // Done: no second pick, nothing pending.
-        EXPECT_EQ(pick(*server, auth, c.gameId).code, 1402);
+        // Done: the pick sent again is answered the same and pays nothing more; no other pick.
+        const Pick again = pick(*server, auth, c.gameId);
+        EXPECT_EQ(std::make_tuple(again.code, again.gift, again.coin), std::make_tuple(1, p.gift, p.coin));
+        EXPECT_EQ(coinsOf(*server, auth), p.coin);
+        EXPECT_EQ(pick(*server, auth, c.gameId, 2).code, 1402);
         EXPECT_TRUE(pendingOf(select(*server, auth, 5)).empty());
     }
     // The place is drawn, not always the same prize.
@@ -788,12 +792,16 @@ TEST_F(BonusGameServerTest, PirateDealsItsShuffledDeckOverThreePicksAndPaysOnThe
         EXPECT_EQ(p.bet, 1000);
         EXPECT_EQ(p.total, total);
         EXPECT_EQ(p.coin, k == 2 ? coins + total * 1000 : coins);
+        // The same pick sent again, its reply lost: answered the same, nothing counted.
+        const Pick again = pick(*server, auth, 101, 3 - k);
+        EXPECT_EQ(std::make_tuple(again.code, again.gift, again.action, again.total, again.coin),
+                  std::make_tuple(p.code, p.gift, p.action, p.total, p.coin));
         if (k == 0) {
             EXPECT_EQ(pendingOf(select(*server, auth, kPirate)), (std::vector<std::array<int, 3>>{{101, 1000, 2}}));
         }
     }
     EXPECT_EQ(coinsOf(*server, auth), coins + total * 1000);
-    EXPECT_EQ(pick(*server, auth, 101).code, 1402);
+    EXPECT_EQ(pick(*server, auth, 101, 0).code, 1402) << "a pick past the last";
 }
 
 TEST_F(BonusGameServerTest, ControlKeysSetAPendingGameAndRefuseTheNextPick) {
@@ -814,11 +822,11 @@ TEST_F(BonusGameServerTest, ControlKeysSetAPendingGameAndRefuseTheNextPick) {
     EXPECT_EQ(pick(*server, auth, 101).code, 1615);
     EXPECT_EQ(pendingOf(select(*server, auth, kPirate)), (std::vector<std::array<int, 3>>{{101, 500, 2}}));
     const uint64_t coins = coinsOf(*server, auth);
-    Pick p = pick(*server, auth, 101);
+    Pick p = pick(*server, auth, 101, 2);
     EXPECT_EQ(p.action, 0);
     EXPECT_EQ(p.gift, deck[1]);
     EXPECT_EQ(p.total, static_cast<uint64_t>(deck[0] + deck[1]));
-    p = pick(*server, auth, 101);
+    p = pick(*server, auth, 101, 1);
     EXPECT_EQ(p.action, 1);
     EXPECT_EQ(p.coin, coins + static_cast<uint64_t>(deck[0] + deck[1] + deck[2]) * 500);
 
@@ -844,13 +852,15 @@ TEST_F(BonusGameServerTest, APendingGameIsKeptWithTheAccountAcrossRuns) {
         auth = newGuest(first);
         select(first, auth, kPirate);
         ASSERT_EQ(bonusSpin(first, auth, kPirate, 4, 100).bonus.bonus_gameID, 101);
-        ASSERT_EQ(pick(first, auth, 101).code, 1);
+        ASSERT_EQ(pick(first, auth, 101, 3).code, 1);
         deck = first.accountByAuth(auth)->bonusGame.deck;
     }
     LocalGameServer second(options);
     ASSERT_TRUE(second.start());
     EXPECT_EQ(pendingOf(select(second, auth, kPirate)), (std::vector<std::array<int, 3>>{{101, 100, 2}}));
-    const Pick p = pick(second, auth, 101);
+    // The first pick sent again after the restart is still known.
+    EXPECT_EQ(pick(second, auth, 101, 3).gift, deck[0]);
+    const Pick p = pick(second, auth, 101, 2);
     EXPECT_EQ(p.gift, deck[1]);
     EXPECT_EQ(p.total, static_cast<uint64_t>(deck[0] + deck[1]));
     std::remove(stateFile.c_str());
