@@ -51,7 +51,7 @@ for round in $(seq "$rounds"); do
         (cd "$root/$suite" && ctest --output-on-failure -j"$jobs" --timeout 300) >"$out" 2>&1 || status=$?
         took=$(($(date +%s) - began))
         stop_load
-        failures="$(sed -n 's/^ *[0-9]* - \(.*\) (.*)$/\1/p' "$out" | tr '\n' ' ')"
+        failures="$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p' "$out" | tr '\n' ' ')"
         if ((status != 0)); then
             failed_runs=$((failed_runs + 1))
             line="round $round $suite: FAILED in ${took} s: ${failures:-see $out}"
