@@ -1,5 +1,6 @@
 #include "lobby/lobby_units.h"
 
+#include "lobby/ui_bag.h"
 #include "lobby/ui_iap_shop.h"
 #include "lobby/ui_lobby.h"
 #include "lobby/ui_lobby_buttons.h"
@@ -13,6 +14,7 @@ void registerLobbyUnits() {
     registerUnitMaker(EUITAG_LOBBY, [](EUITAG) -> UIBasicUnit* { return UILobby::create(); });
     registerUnitMaker(EUITAG_LOBBY_BUTTONS, [](EUITAG) -> UIBasicUnit* { return UILobbyButtons::create(); });
     registerUnitMaker(EUITAG_IAP_SHOP, [](EUITAG) -> UIBasicUnit* { return UIIAPShop::create(); });
+    registerUnitMaker(EUITAG_BAG, [](EUITAG) -> UIBasicUnit* { return UIBag::create(); });
     setPopBannerOpener([](int type) {
         return UIPopBanner::openPopBannerByType(static_cast<PopBannerData::EOpenType>(type));
     });

@@ -46,9 +46,9 @@ int LocalGameServer::freeSpinsOwed(int accountId, int machineId) const {
     return _slots->freeSpinsOwed(accountId, machineId);
 }
 
-bool LocalGameServer::oweFreeSpins(int accountId, int machineId, int spins) {
+bool LocalGameServer::oweFreeSpins(int accountId, int machineId, int spins, int betIndex) {
     std::lock_guard<std::mutex> lock(_mutex);
-    return _slots->oweFreeSpins(accountId, machineId, spins);
+    return _slots->oweFreeSpins(accountId, machineId, spins, betIndex);
 }
 
 void LocalGameServer::setSeed(uint64_t seed) {
