@@ -138,6 +138,7 @@ void writeWorld(Writer& w, const DemoWorld& world) {
         w.Int(item.id);
         w.Int(item.itemId);
         w.Int(item.number);
+        w.Int(item.stack);
         w.EndArray();
     }
     w.EndArray();
@@ -197,9 +198,12 @@ void readWorld(const rapidjson::Value& value, DemoWorld& world) {
     auto triple = [](const rapidjson::Value& e, int i) {
         return e.IsArray() && e.Size() == 3 && e[i].IsUint64() ? e[i].GetUint64() : uint64_t{0};
     };
+    // Entries of older state files have no stack flag.
     eachOf(value, "bag", [&](const rapidjson::Value& e) {
-        world.bag.push_back(DemoBagItem{static_cast<int>(triple(e, 0)), static_cast<int>(triple(e, 1)),
-                                        static_cast<int>(triple(e, 2))});
+        auto at = [&e](rapidjson::SizeType i) {
+            return e.IsArray() && e.Size() > i && e[i].IsInt() ? e[i].GetInt() : 0;
+        };
+        world.bag.push_back(DemoBagItem{at(0), at(1), at(2), at(3)});
     });
     eachOf(value, "notices", [&](const rapidjson::Value& e) {
         world.notices.push_back(

@@ -59,6 +59,7 @@ struct DemoBagItem {
     int id = 0;
     int itemId = 0;
     int number = 1;
+    int stack = 0;  // 1: the bag shows the count
 };
 
 // An order the server issued: the billing token the purchase must carry as its payload.
@@ -274,8 +275,8 @@ public:
     std::optional<SpinEvaluation> lastEvaluation(int accountId) const;
     uint64_t jackpotPool(int machineId) const;
     int freeSpinsOwed(int accountId, int machineId) const;
-    // Owes the account free spins of the machine at its smallest bet (SlotService::oweFreeSpins).
-    bool oweFreeSpins(int accountId, int machineId, int spins);
+    // Owes the account free spins of the machine (SlotService::oweFreeSpins).
+    bool oweFreeSpins(int accountId, int machineId, int spins, int betIndex = -1);
     void setAccountCoin(int accountId, uint64_t coin);
     // The account's lobby bonus becomes due now.
     void makeLobbyBonusDue(int accountId);

@@ -56,11 +56,11 @@ int LocalGameServer::freeSpinsOwed(int accountId, int machineId) const {
     return 0;
 }
 
-bool LocalGameServer::oweFreeSpins(int accountId, int machineId, int spins) {
+bool LocalGameServer::oweFreeSpins(int accountId, int machineId, int spins, int betIndex) {
     std::lock_guard<std::mutex> lock(_mutex);
     for (Account& account : _accounts) {
         if (account.id == accountId) {
-            const bool owed = _slots->oweFreeSpins(account, machineId, spins);
+            const bool owed = _slots->oweFreeSpins(account, machineId, spins, betIndex);
             saveState();
             return owed;
         }

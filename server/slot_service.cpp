@@ -275,18 +275,27 @@ std::string SlotService::syncMachines(const Account& account, const std::vector<
     return buffer.GetString();
 }
 
-bool SlotService::oweFreeSpins(Account& account, int machineId, int spins) {
+bool SlotService::oweFreeSpins(Account& account, int machineId, int spins, int betIndex) {
     const SlotTables::Machine* machine = _tables.machine(machineId);
     if (machine == nullptr || spins < 1) {
         return false;
     }
-    int bet = 0;
+    // The machine's bet list as the game builds it; an index past it plays the smallest bet.
+    std::vector<int> bets;
     if (machine->fixedBetStart > 0) {
-        auto it = _tables.fixedBets.find(machine->fixedBetStart);
-        bet = it != _tables.fixedBets.end() ? it->second.bet : 0;
+        for (int id = machine->fixedBetStart; id <= machine->fixedBetEnd; ++id) {
+            auto it = _tables.fixedBets.find(id);
+            if (it != _tables.fixedBets.end()) {
+                bets.push_back(it->second.bet);
+            }
+        }
     } else if (!_tables.levels.empty()) {
-        bet = _tables.levels.begin()->second.maxBet;
+        bets.push_back(_tables.levels.begin()->second.maxBet);
     }
+    if (bets.empty()) {
+        return false;
+    }
+    const int bet = betIndex >= 0 && betIndex < static_cast<int>(bets.size()) ? bets[betIndex] : bets.front();
     if (bet <= 0) {
         return false;
     }

@@ -61,9 +61,10 @@ public:
     std::optional<SpinEvaluation> lastEvaluation(int accountId) const;
     uint64_t jackpotPool(int machineId) const;
     static int freeSpinsOwed(const Account& account, int machineId);
-    // The account is owed `spins` free spins of the machine at its smallest bet on every line, as
-    // if it had won them; false for a machine the tables do not have.
-    bool oweFreeSpins(Account& account, int machineId, int spins);
+    // The account is owed `spins` free spins of the machine on every line, as if it had won them,
+    // at the bet of that index of the machine's fixed bets (the smallest bet for an index past
+    // them); false for a machine the tables do not have.
+    bool oweFreeSpins(Account& account, int machineId, int spins, int betIndex = -1);
 
 private:
     struct Session {

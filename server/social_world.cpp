@@ -8,6 +8,7 @@
 
 #include "server/local_game_server.h"
 #include "server/server_json.h"
+#include "server/slot_service.h"
 
 namespace localserver {
 
@@ -27,6 +28,24 @@ constexpr uint64_t kEventReward = 50000;
 constexpr int kDailyInviteCounter = 1;
 constexpr int kTotalInviteCounter = 400;
 constexpr int kBagDays = 7;
+constexpr int kStackedItem = 5;
+constexpr int kStackedCount = 1000;
+constexpr int kMachineItem = 1;
+constexpr int kCoinItem = 99;
+// What a chest holds: pairs of item id and count.
+constexpr std::pair<int, int> kChestContents[] = {{1, 1}, {5, 2}};
+
+// The row of the sample table whose first column is `id`; empty when there is none.
+std::vector<long long> rowOf(const std::string& contentRoot, const char* table, long long id) {
+    for (std::vector<long long>& row : sampleTableRows(contentRoot, table)) {
+        if (!row.empty() && row[0] == id) {
+            return std::move(row);
+        }
+    }
+    return {};
+}
+
+long long column(const std::vector<long long>& row, std::size_t i) { return i < row.size() ? row[i] : 0; }
 
 void seedWorld(DemoWorld& world, const std::string& contentRoot) {
     world.seeded = true;
@@ -37,8 +56,9 @@ void seedWorld(DemoWorld& world, const std::string& contentRoot) {
     world.gifts = {{world.nextId++, 0, 1, 5000, 501, "Ruby", 0}, {world.nextId++, 1, 1, 20000, 0, "", kGameGiftInfo}};
     world.invitedNames = {"Ann Lee", "Bo Chen"};
     for (const std::vector<long long>& row : sampleTableRows(contentRoot, "Item")) {
-        world.bag.push_back(DemoBagItem{world.nextId++, static_cast<int>(row[0]), 1});
+        world.bag.push_back(DemoBagItem{world.nextId++, static_cast<int>(row[0]), 1, 0});
     }
+    world.bag.push_back(DemoBagItem{world.nextId++, kStackedItem, kStackedCount, 1});
 }
 
 void playerMembers(Writer& w, const DemoPlayer& player, const char* idName) {
@@ -327,7 +347,7 @@ std::string LocalGameServer::answerSocial(const std::string& path, const std::ma
             w.StartObject();
             intMembers(w, {
                 {"ID", item.id},           {"ItemId", item.itemId},          {"Number", item.number},
-                {"Stack", 1},              {"Year", begin.tm_year + 1900},   {"Month", begin.tm_mon + 1},
+                {"Stack", item.stack},     {"Year", begin.tm_year + 1900},   {"Month", begin.tm_mon + 1},
                 {"Day", begin.tm_mday},    {"Hour", begin.tm_hour},          {"Minute", begin.tm_min},
                 {"Second", begin.tm_sec},  {"EndYear", end.tm_year + 1900},  {"EndMonth", end.tm_mon + 1},
                 {"EndDay", end.tm_mday},   {"EndHour", end.tm_hour},         {"EndMinute", end.tm_min},
@@ -343,11 +363,41 @@ std::string LocalGameServer::answerSocial(const std::string& path, const std::ma
         if (it == world.bag.end()) {
             return Reply(kRefused).str();
         }
+        const int itemId = it->itemId;
+        const std::vector<long long> item = rowOf(_options.contentRoot, "Item", itemId);
+        const std::vector<long long> index = rowOf(_options.contentRoot, "ItemIndex", column(item, 1));
+        const std::vector<long long> props = rowOf(_options.contentRoot, "ItemProps", itemId);
+        const long long kind = column(index, 4);
+        Reply reply(kOk);
+        reply.add("itemID", itemId).add("miid", id);
+        if (kind == kMachineItem) {
+            // Free spins played for real at the item's bet; a machine the tables lack owes nothing.
+            _slots->oweFreeSpins(account, static_cast<int>(column(props, 1)),
+                                 static_cast<int>(column(props, 4)), static_cast<int>(column(props, 3)));
+        } else if (kind == kCoinItem) {
+            const auto coins = static_cast<uint64_t>(std::max<long long>(0, column(props, 3)));
+            account.coin += coins;
+            reply.add("Coin", coins);
+        }
         if (--it->number <= 0) {
             world.bag.erase(it);
         }
+        if (kind == 2 || kind == 3) {
+            Writer& w = reply.writer();
+            w.Key("item_list");
+            w.StartObject();
+            int n = 0;
+            for (const auto& [content, count] : kChestContents) {
+                w.Key(std::to_string(n++).c_str());
+                w.StartObject();
+                intMembers(w, {{"item_id", content}, {"item_num", count}});
+                w.EndObject();
+                world.bag.push_back(DemoBagItem{world.nextId++, content, count, count > 1 ? 1 : 0});
+            }
+            w.EndObject();
+        }
         saveState();
-        return Reply(kOk).add("miid", id).str();
+        return reply.str();
     }
     if (path == "event/receive") {
         const int clickID = formInt(form, "clickID");

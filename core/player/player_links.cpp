@@ -1,5 +1,7 @@
 #include "core/player/player_links.h"
 
+#include <utility>
+
 #include "core/net/net_ui.h"
 #include "core/net/request_builders.h"
 #include "core/platform/platform_proxy.h"
@@ -16,6 +18,11 @@ PlayerLinks& builtIn() {
 }
 
 PlayerLinks* s_links = nullptr;
+
+std::function<void()>& gameSettingRefresh() {
+    static std::function<void()> refresh;
+    return refresh;
+}
 
 }  // namespace
 
@@ -42,12 +49,17 @@ void PlayerLinks::facebookLoggerEvent(const std::string& event) {
 }
 std::string PlayerLinks::getFacebookAccessToken() { return PlatformProxy::getInstance()->getFacebookAccessToken(); }
 
-// UI: the UI controller's open test, close and later queue; UIGameSetting::updateUI (tag 507);
+// UI: the UI controller's open test, close and later queue; UIGameSetting::updateInfo (tag 507);
 // UIMainMenu::facebookPictureRequest and the top bar's jackpot-alert member (tag 1).
 // Through the UI layer's NetUI: the open test and the close never make the controller.
 bool PlayerLinks::isUIOpen(int uiTag) { return NetUI::get()->isUnitOpen(uiTag); }
 void PlayerLinks::closeUI(int uiTag) { NetUI::get()->closeUnit(uiTag); }
 void PlayerLinks::openUILater(int uiTag) { NetUI::get()->openUnitLater(uiTag); }
-void PlayerLinks::refreshGameSetting() {}
+void PlayerLinks::refreshGameSetting() {
+    if (gameSettingRefresh()) {
+        gameSettingRefresh()();
+    }
+}
+void PlayerLinks::setGameSettingRefresh(std::function<void()> refresh) { gameSettingRefresh() = std::move(refresh); }
 void PlayerLinks::facebookPictureRequest() { NetUI::get()->topBarFacebookPictureRequest(); }
 void PlayerLinks::setJackpotAlert(bool on) { NetUI::get()->setTopBarJackpotAlert(on); }

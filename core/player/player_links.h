@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // What the player model asks of the services beside it: the server calls that page its lists, the
@@ -31,8 +32,9 @@ public:
     virtual bool isUIOpen(int uiTag);
     virtual void closeUI(int uiTag);
     virtual void openUILater(int uiTag);
-    // The settings window's refresh.
+    // The settings window's refresh of its account lines, through what the lobby installs.
     virtual void refreshGameSetting();
+    static void setGameSettingRefresh(std::function<void()> refresh);
     // The top bar's load of the player's Facebook picture.
     virtual void facebookPictureRequest();
     // The top bar's jackpot-alert switch.

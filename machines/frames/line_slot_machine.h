@@ -8,11 +8,11 @@
 
 #include "core/tables/slot_records.h"
 #include "engine/base/types.h"
-#include "machines/frames/line_machine_items.h"
 #include "machines/frames/spin_control.h"
 #include "slot/spin_response.h"
 #include "slot/symbol_description.h"
 #include "slot/ui_reel_base.h"
+#include "ui/framework/machine_items_protocol.h"
 #include "ui/framework/ui_basic_unit.h"
 
 class CustomParticleSystemGroup;
@@ -154,7 +154,7 @@ struct LineMachineSettings {
 // in auto-spin, spins again by itself.
 //
 // A machine gives its settings and fills the hooks below; everything else is here, once.
-class UILineSlotMachine : public UIBasicUnit, public UIReelOwner, public LineMachineItems {
+class UILineSlotMachine : public UIBasicUnit, public UIReelOwner, public MachineItemsProtocol {
 public:
     // Root-node action tags.
     enum EActionTag {

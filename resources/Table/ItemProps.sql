@@ -2,3 +2,5 @@ CREATE TABLE ItemProps (ID INTEGER, SlotMachineID INTEGER, Effect INTEGER, Param
 INSERT INTO ItemProps VALUES (1, 1, 1, 100, 10, 0);
 INSERT INTO ItemProps VALUES (2, 5, 1, 2, 5, 0);
 INSERT INTO ItemProps VALUES (3, 0, 2, 0, 0, 0);
+INSERT INTO ItemProps VALUES (4, 5, 3, 1, 8, 0);
+INSERT INTO ItemProps VALUES (5, 0, 0, 50000, 0, 0);

@@ -185,7 +185,47 @@ TEST_F(SocialShopRunTest, GiftsEventsAndRequestsChangeTheServerAndTheModel) {
     EXPECT_FALSE(player()->getFriendData()[0].freeCoin);
     RequestBagData();
     ASSERT_TRUE(idle());
-    EXPECT_EQ(player()->getBagData().size(), 3u);
+    EXPECT_EQ(player()->getBagData().size(), 6u);
+}
+
+// Each kind of item does on the server what the bag shows: owed free spins at the item's bet,
+// coins credited, a chest's contents added to the bag.
+TEST_F(SocialShopRunTest, UsingItemsOwesFreeSpinsCreditsCoinsAndOpensChests) {
+    RequestBagData();
+    ASSERT_TRUE(idle());
+    auto entryOf = [](int itemId) {
+        for (const BagData& entry : player()->getBagData()) {
+            if (entry.ItemId == itemId && entry.Stack == 0) {
+                return entry.ID;
+            }
+        }
+        return 0;
+    };
+    const std::vector<BagData> bag = player()->getBagData();
+    ASSERT_EQ(bag.size(), 6u);
+    EXPECT_EQ(bag.back().Stack, 1);
+    EXPECT_EQ(bag.back().Number, 1000);
+
+    RequestUseItem(entryOf(1));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(server->freeSpinsOwed(account().id, 1), 10);
+
+    const uint64_t coins = account().coin;
+    const uint64_t shown = player()->getCoin();
+    RequestUseItem(entryOf(5));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(account().coin - coins, 50000u);
+    EXPECT_EQ(player()->getCoin() - shown, 50000u) << "the bag adds the coins though it is closed";
+
+    RequestUseItem(entryOf(3));
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(idle());
+    std::vector<std::pair<int, int>> items;
+    for (const BagData& entry : player()->getBagData()) {
+        items.emplace_back(entry.ItemId, entry.Number);
+    }
+    // Items 1, 5 and 3 used; the chest's item 1 and two of item 5 came in.
+    EXPECT_EQ(items, (std::vector<std::pair<int, int>>{{2, 1}, {4, 1}, {5, 1000}, {1, 1}, {5, 2}}));
 }
 
 }  // namespace

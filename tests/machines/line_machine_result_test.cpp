@@ -308,14 +308,19 @@ TEST_F(LineMachineResult, ALockedBetShowsItsLevelAndMaxBetTakesTheLastUsableBet)
 namespace {
 
 // The bag reaches any line machine through one cast; the Chili's item row sets bet index 2 and
-// five free spins.
+// five free spins; a bet index past the list keeps the current bet.
 TEST_F(LineMachineResult, AFreeSpinItemStartsFreeSpinsAtItsBetThroughTheBagsInterface) {
-    auto* items = dynamic_cast<LineMachineItems*>(static_cast<UIBasicUnit*>(machine));
+    auto* items = dynamic_cast<MachineItemsProtocol*>(static_cast<UIBasicUnit*>(machine));
     ASSERT_NE(items, nullptr);
     EXPECT_FALSE(items->isScrolling());
     EXPECT_FALSE(items->isAutoSpining());
     items->startItemFreeSpin(999);  // no such item: nothing
     EXPECT_EQ(machine->getFreeSpinStatus(), FREESPIN_OFF);
+    EXPECT_NE(items->startItemFeverGame(2), 0) << "a line machine refuses fever items";
+    const int bet = machine->getCurBetIndex();
+    items->startItemFreeSpin(1);  // bet index 100
+    EXPECT_EQ(machine->getCurBetIndex(), bet);
+    EXPECT_EQ(machine->getAutoCount(), 10);
     const uint64_t coins = Player::getInstance()->getCoin();
     items->startItemFreeSpin(2);
     EXPECT_EQ(machine->getCurBetIndex(), 2);
