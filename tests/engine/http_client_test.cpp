@@ -177,8 +177,8 @@ TEST_F(HttpClientScriptedTest, EachReplyReachesItsCallbackOnTheMainThreadOnlyAtA
 TEST_F(HttpClientScriptedTest, RecordsMethodBodyTagHeadersAndTheClientsTimeouts) {
     const std::string form("platform=1&auth=a%2Bb&blob=\0\x01\xff", 29);
     send("http://game/api/v1/sync/player", Type::POST, form, "12");
-    // Answered, not only received: replies come in the order the transfers complete.
-    ASSERT_TRUE(script_->waitForAnswered(1));
+    // Handed over before the next is sent: replies come in the order the transfers complete.
+    ASSERT_TRUE(stepUntilReplies(1));
 
     client()->setTimeoutForConnect(2.5f);
     client()->setTimeoutForRead(7.0f);
