@@ -839,19 +839,8 @@ void LocalGameServer::saveState() const {
     }
     writer.EndArray();
     writer.EndObject();
-    // The tokens are secrets: the file is the user's alone, replaced whole.
-    const std::string temporary = _options.stateFile + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << buffer.GetString();
-        if (!out) {
-            return;
-        }
-    }
-    std::error_code error;
-    fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
-                    error);
-    fs::rename(temporary, _options.stateFile, error);
+    // The tokens are secrets: the file is the user's alone.
+    writeOwnerOnlyFile(_options.stateFile, buffer.GetString());
 }
 
 }  // namespace localserver

@@ -198,7 +198,9 @@ std::string freeSpins(LocalGameServer* server, const std::string& value) {
     return std::string();
 }
 
-std::string lobbyBonusDue(LocalGameServer* server, const std::string& value) {
+// A key without a value that acts on the newest account.
+std::string onNewestAccount(LocalGameServer* server, const std::string& value,
+                            void (LocalGameServer::*act)(int accountId)) {
     if (!words(value).empty()) {
         return "expected no value";
     }
@@ -207,23 +209,17 @@ std::string lobbyBonusDue(LocalGameServer* server, const std::string& value) {
         if (std::string error = newestAccount(server, id); !error.empty()) {
             return error;
         }
-        server->makeLobbyBonusDue(id);
+        (server->*act)(id);
     }
     return std::string();
 }
 
+std::string lobbyBonusDue(LocalGameServer* server, const std::string& value) {
+    return onNewestAccount(server, value, &LocalGameServer::makeLobbyBonusDue);
+}
+
 std::string jackpotNext(LocalGameServer* server, const std::string& value) {
-    if (!words(value).empty()) {
-        return "expected no value";
-    }
-    int id = 0;
-    if (server != nullptr) {
-        if (std::string error = newestAccount(server, id); !error.empty()) {
-            return error;
-        }
-        server->hitJackpotNext(id);
-    }
-    return std::string();
+    return onNewestAccount(server, value, &LocalGameServer::hitJackpotNext);
 }
 
 std::string shopEvent(LocalGameServer* server, const std::string& value) {

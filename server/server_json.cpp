@@ -1,6 +1,8 @@
 #include "server/server_json.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <utility>
 
 #include "server/local_game_server.h"
@@ -45,6 +47,21 @@ std::tm utcNow() {
     std::tm time{};
     gmtime_r(&now, &time);
     return time;
+}
+
+void writeOwnerOnlyFile(const std::string& file, const std::string& text) {
+    namespace fs = std::filesystem;
+    const std::string temporary = file + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) {
+            return;
+        }
+    }
+    std::error_code error;
+    fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
+    fs::rename(temporary, file, error);
 }
 
 }  // namespace localserver

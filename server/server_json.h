@@ -73,6 +73,10 @@ std::vector<int> formNumbers(const std::map<std::string, std::string>& form, con
 
 // The integer rows of a sample table of the content folder ("<root>/Table/<name>.db3"), by
 // position; empty when there is none.
+// Writes the text to a file only its owner may read, replacing the file whole (through a
+// temporary beside it): the files of secrets, such as tokens and purchases.
+void writeOwnerOnlyFile(const std::string& file, const std::string& text);
+
 std::vector<std::vector<long long>> sampleTableRows(const std::string& contentRoot, const char* table);
 
 }  // namespace localserver

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "server/server_json.h"
+
 namespace localserver {
 
 namespace {
@@ -152,20 +154,8 @@ void StoreStandIn::save() const {
         writer.EndObject();
     }
     writer.EndArray();
-    // The purchase tokens are the user's: the file is theirs alone, replaced whole.
-    namespace fs = std::filesystem;
-    const std::string temporary = _file + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << buffer.GetString();
-        if (!out) {
-            return;
-        }
-    }
-    std::error_code error;
-    fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
-                    error);
-    fs::rename(temporary, _file, error);
+    // The purchase tokens are the user's: the file is theirs alone.
+    writeOwnerOnlyFile(_file, buffer.GetString());
 }
 
 }  // namespace localserver

@@ -10,6 +10,7 @@
 #include "engine/network/http_request.h"
 #include "engine/network/http_response.h"
 #include "lobby/ui_lobby_buttons.h"
+#include "tests/core/net/net_test_support.h"
 #include "tests/lobby/lobby_test_support.h"
 #include "ui/framework/screen_protocols.h"
 
@@ -18,19 +19,7 @@ using namespace lobbytest;
 namespace {
 
 using Handler = void (*)(engine::network::HttpClient*, engine::network::HttpResponse*);
-
-// A reply of status 200 to a request of `tag`, as the queue hands it to its handler.
-void deliver(Handler handler, const std::string& body, int tag) {
-    engine::RefPtr<engine::network::HttpRequest> request(new engine::network::HttpRequest());
-    request->release();
-    request->setTag(std::to_string(tag));
-    engine::RefPtr<engine::network::HttpResponse> response(new engine::network::HttpResponse(request.get()));
-    response->release();
-    response->setResponseCode(200);
-    response->setSucceed(true);
-    response->setResponseData(body.data(), body.size());
-    handler(nullptr, response.get());
-}
+using nettest::deliver;
 
 class CountingVipUp : public uitest::TestUnit, public VIPUpProtocol {
 public:
