@@ -60,6 +60,16 @@ protected:
         quit();
         return reached;
     }
+    // A run that downloads the machine from the lobby and ends once it is installed.
+    void installMachineInARun(int machineId) {
+        newProcess();
+        launch();
+        ASSERT_TRUE(runUntil(inLobby));
+        ASSERT_TRUE(DownloadManager::getInstance()->startDownloadSlotMachine(machineId, false));
+        ASSERT_TRUE(runUntil(
+            [machineId] { return DownloadManager::getInstance()->isMachineResourceExist(machineId); }));
+        quit();
+    }
     void startAndRunFor(float seconds) {
         newProcess();
         launch();
@@ -98,16 +108,16 @@ TEST_F(HostileDownloadsTest, HostileDownloadsLeaveThePreviousFilesAndASoundServe
         bool reachesTheLobbyAtOnce;  // the damaged start itself gets through
     };
     const Case cases[] = {
-        {"nested JSON in the resources manifest",
-         [&] { server->replaceContent(kManifestPath, nested); }, false},
+        {"nested JSON in the resources manifest", [&] { server->replaceContent(kManifestPath, nested); },
+         false},
         {"nested JSON in a reply", [&] { server->replaceContent("/api/v1/sync/version", nested); }, false},
         {"an archive whose declared sizes lie",
          [&] {
              engine::AssetsManagerEx::setMaxUnpackedBytes(256 << 10);
              server->replaceContent("/lmr/Resources/GUI/pack.zip", lyingZip);
-             server->replaceContent(
-                 kManifestPath, manifestWith("\"GUI/pack.zip\":{\"md5\":\"" + engine::md5Hex(lyingZip) +
-                                             "\",\"compressed\":true}"));
+             server->replaceContent(kManifestPath,
+                                    manifestWith("\"GUI/pack.zip\":{\"md5\":\"" + engine::md5Hex(lyingZip) +
+                                                 "\",\"compressed\":true}"));
          },
          false},
         {"a path colliding with an installed folder",
@@ -119,7 +129,8 @@ TEST_F(HostileDownloadsTest, HostileDownloadsLeaveThePreviousFilesAndASoundServe
         {"a path below an installed file",
          [&] {
              server->replaceContent("/lmr/Resources/Table/LobbyConfig.db3/x", "deep");
-             server->replaceContent(kManifestPath, manifestWith(plainAsset("Table/LobbyConfig.db3/x", "deep")));
+             server->replaceContent(kManifestPath,
+                                    manifestWith(plainAsset("Table/LobbyConfig.db3/x", "deep")));
          },
          false},
         {"an install left committing onto an installed folder",
@@ -154,7 +165,8 @@ TEST_F(HostileDownloadsTest, HostileDownloadsLeaveThePreviousFilesAndASoundServe
         EXPECT_TRUE(fs::is_directory(download() + "GUI"));
         EXPECT_FALSE(fs::exists(download() + "GUI/big.bin"));
         EXPECT_FALSE(fs::exists(download() + "ResourceVer.manifest.temp") &&
-                     readFile(download() + "ResourceVer.manifest.temp").find("committing") != std::string::npos);
+                     readFile(download() + "ResourceVer.manifest.temp").find("committing") !=
+                         std::string::npos);
 
         for (const char* path : {kManifestPath, "/api/v1/sync/version", "/lmr/Resources/GUI/pack.zip",
                                  "/lmr/Resources/GUI", "/lmr/Resources/Table/LobbyConfig.db3/x"}) {
@@ -197,12 +209,7 @@ TEST_F(HostileDownloadsTest, ADamagedMachinePackageIsOfferedAgainAndItsDownloadM
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        newProcess();
-        launch();
-        ASSERT_TRUE(runUntil(inLobby));
-        ASSERT_TRUE(DownloadManager::getInstance()->startDownloadSlotMachine(kChili, false));
-        ASSERT_TRUE(runUntil([] { return DownloadManager::getInstance()->isMachineResourceExist(kChili); }));
-        quit();
+        ASSERT_NO_FATAL_FAILURE(installMachineInARun(kChili));
 
         c.damage();
         newProcess();
@@ -228,12 +235,7 @@ TEST_F(HostileDownloadsTest, ADamagedMachinePackageIsOfferedAgainAndItsDownloadM
 // server answers there: a new version of a machine can arrive.
 TEST_F(HostileDownloadsTest, AnInstalledMachinesUpdateCheckFindsItsManifest) {
     constexpr int kChili = 5;
-    newProcess();
-    launch();
-    ASSERT_TRUE(runUntil(inLobby));
-    ASSERT_TRUE(DownloadManager::getInstance()->startDownloadSlotMachine(kChili, false));
-    ASSERT_TRUE(runUntil([] { return DownloadManager::getInstance()->isMachineResourceExist(kChili); }));
-    quit();
+    ASSERT_NO_FATAL_FAILURE(installMachineInARun(kChili));
 
     engine::LogCapture log;
     ASSERT_TRUE(startAndReachTheLobby());
