@@ -52,8 +52,6 @@ using engine::ui::Widget;
 using Touch = Widget::TouchEventType;
 
 const int UILineSlotMachine::s_autoCountValue[3] = {10, 50, 100};
-const engine::Color4B UILineSlotMachine::PAYLINEBG_DARKCOLOR(100, 100, 100, 255);
-const engine::Color4B UILineSlotMachine::PAYLINEBG_DARKCOLOR_WITHEXPECTBG(255, 255, 255, 80);
 
 namespace {
 
@@ -91,103 +89,17 @@ std::string lineName(const char* pattern, int order) {
     return name;
 }
 
-bool onReel(const std::vector<engine::Vec2>& cells, int reel) {
-    for (const engine::Vec2& cell : cells) {
-        if (static_cast<int>(cell.x) == reel) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
-UILineSlotMachine::UILineSlotMachine(LineMachineSettings settings) : _settings(std::move(settings)) {
-    _layerKind = UILAYER_SLOT_MACHINE;
-    _enterActionType = UIENTER_FADE;
-    _exitActionType = UIEXIT_FADE;
-    _machineId = 1;
-    _last.clear();
-}
+UILineSlotMachine::UILineSlotMachine(LineMachineSettings settings) : _settings(std::move(settings)) {}
 
 UILineSlotMachine::~UILineSlotMachine() = default;
-
-bool UILineSlotMachine::init(int machineId) {
-    _machineId = machineId;
-    return true;
-}
-
-const SlotMachineData* UILineSlotMachine::machineRow() const {
-    return ExternalTable<SlotMachineData>::getRecordByID(_machineId);
-}
 
 Widget* UILineSlotMachine::findWidget(const std::string& name) const { return seek(_layout, name.c_str()); }
 
 Widget* UILineSlotMachine::layoutWidget(const char* name) const { return seek(_layout, name); }
 
-UIBasicUnit* UILineSlotMachine::windowUnit(EUITAG tag) {
-    if (tag == EUITAG_DUMMY) {
-        return nullptr;
-    }
-    UIController* ui = UIController::getInstance();
-    UIBasicUnit* unit = ui->getController(tag);
-    return unit == ui->getPlaceholder() ? nullptr : unit;
-}
-
-void UILineSlotMachine::playEffect(int id) {
-    if (id != 0 && isOpen()) {
-        AudioManager::getInstance()->playEffectWithFileID(id);
-    }
-}
-
 // ---------------------------------------------------------------- building
-
-void UILineSlotMachine::readMachineRow() {
-    const SlotMachineData* row = machineRow();
-    _row = row != nullptr ? *row : SlotMachineData();
-    _firstPayLineId = _row.PayLineIDStart;
-    _lastPayLineId = _row.PayLineIDEnd;
-    _maxLines = std::max(1, _row.PayLineIDEnd - _row.PayLineIDStart + 1);
-    _minLines = _row.AllLines == 1 ? _maxLines : 1;
-    _fixedBet = _row.FixedBetIDStart > 0;
-
-    _betList.clear();
-    if (_fixedBet) {
-        for (int id = _row.FixedBetIDStart; id <= _row.FixedBetIDEnd; ++id) {
-            if (const FixedBetData* bet = ExternalTable<FixedBetData>::getRecordByID(id)) {
-                _betList.push_back(bet->Bet);
-            }
-        }
-    } else {
-        _betList = Player::getInstance()->getBetLevel();
-    }
-    while (_betList.size() > static_cast<std::size_t>(kMaxBets)) {
-        _betList.erase(_betList.begin());
-    }
-
-    for (int id = _row.SymbolIDStart; id <= _row.SymbolIDEnd; ++id) {
-        const SymbolInfoData* symbol = ExternalTable<SymbolInfoData>::getRecordByID(id);
-        if (symbol == nullptr) {
-            continue;
-        }
-        if (symbol->Type == SymbolInfoData::Scatter) {
-            _scatterId = id;
-        } else if (symbol->Type == SymbolInfoData::Bonus) {
-            _bonusId = id;
-        } else if (symbol->Type == SymbolInfoData::Wild) {
-            _wildId = id;
-        }
-    }
-    _scatterMinCombo = _scatterId > 0 ? UISlotUtils::getMinHitCombo(_machineId, _scatterId) : 0;
-    _bonusMinCombo = _bonusId > 0 ? UISlotUtils::getMinHitCombo(_machineId, _bonusId) : 0;
-
-    _reelCount = std::max(0, _row.ReelIDEnd - _row.ReelIDStart + 1);
-    _reelRows.clear();
-    for (int id = _row.ReelIDStart; id <= _row.ReelIDEnd; ++id) {
-        const ReelData* reel = ExternalTable<ReelData>::getRecordByID(id);
-        _reelRows.push_back(reel != nullptr ? reel->RowCount : 0);
-    }
-}
 
 bool UILineSlotMachine::createUI() {
     readMachineRow();
@@ -217,14 +129,8 @@ bool UILineSlotMachine::createUI() {
     setFreeSpinCount(0);
     setWin(0);
     setJackpot(0);
-    if (_winParticleHolder != nullptr && _settings.coinBurst) {
-        _coinParticles = CustomParticleSystemGroup::create("normalHit.plist", winshow::coinTextures(), 1);
-        if (_coinParticles != nullptr) {
-            _coinParticles->setSpeed(5, 2);
-            _coinParticles->setFrameVariance(12);
-            _coinParticles->stopSystem();
-            _winParticleHolder->addChild(_coinParticles);
-        }
+    if (_settings.coinBurst) {
+        _coinParticles = makeCoinShower(_winParticleHolder);
     }
     return true;
 }
@@ -252,16 +158,7 @@ void UILineSlotMachine::findWidgets() {
         }
         _rebuildExpect.assign(_expectHolders.size(), false);
     }
-    Widget* expect = seek(_reelFrame, "layout_expect");
-    _expect.assign(static_cast<std::size_t>(_reelCount), ExpectRecord());
-    for (int reel = 1; reel <= _reelCount; ++reel) {
-        ExpectRecord& record = _expect[static_cast<std::size_t>(reel - 1)];
-        record.scatter = seek(expect, lineName("img_expectbg_scatter_%d", reel).c_str());
-        record.bonus = seek(expect, lineName("img_expectbg_bonus_%d", reel).c_str());
-        record.hybrid = seek(expect, lineName("img_expectbg_hybrid_%d", reel).c_str());
-    }
-    _expectSoundPlayed.assign(static_cast<std::size_t>(_reelCount), false);
-    _anticipationSoundPlayed.assign(static_cast<std::size_t>(_reelCount), false);
+    findExpectBackgrounds(seek(_reelFrame, "layout_expect"));
 
     _freeSpinBox = seek(_controls, "layout_freespin");
     if (_freeSpinBox != nullptr) {
@@ -422,6 +319,7 @@ void UILineSlotMachine::buildReels() {
             _reelsHolder->addChild(made);
         }
         _reels.push_back(made);
+        addReel(made);
     }
 }
 
@@ -475,6 +373,7 @@ std::string UILineSlotMachine::betText(int64_t value) const {
 void UILineSlotMachine::destroyUI() {
     stopAutoSpin();
     _reels.clear();
+    clearReels();
     _spinControl.reset();
     _controlAreas.clear();
     if (_layout != nullptr) {
@@ -592,17 +491,7 @@ void UILineSlotMachine::checkResultAndAutoSpin() {
 
 void UILineSlotMachine::UpdatePerSecond(float) {
     setJackpot(Player::getInstance()->getSlotMachineInfo(_machineId).jackpot);
-    if (_slotButtonStatus == SLOTBTN_WAIT_REPLY) {
-        if (++_waitSeconds > 10) {
-            if (auto* toast = dynamic_cast<UIShortMessage*>(
-                    UIController::getInstance()->getController(EUITAG_SHORT_MESSAGE))) {
-                toast->pushMessage(safeGetStringData(kWaitToastString));
-            }
-            _waitSeconds = 0;
-        }
-    } else {
-        _waitSeconds = 0;
-    }
+    tickWaitToast();
     if (!_settings.resultCheckEveryFrame) {
         checkResultAndAutoSpin();
     }
@@ -610,17 +499,6 @@ void UILineSlotMachine::UpdatePerSecond(float) {
 }
 
 // ---------------------------------------------------------------- the item bag
-
-bool UILineSlotMachine::isScrolling() const {
-    for (UIReel* reel : _reels) {
-        if (reel->isScrolling()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool UILineSlotMachine::isAutoSpining() const { return _unlimitedAuto || _autoCount > 0; }
 
 void UILineSlotMachine::startItemFreeSpin(int itemId) {
     const ItemPropsData* item = ExternalTable<ItemPropsData>::getRecordByID(itemId);
@@ -691,46 +569,10 @@ void UILineSlotMachine::onDispatchResponse(const std::string& command, const std
     if (!isOpen()) {
         return;
     }
-    const int tag = std::atoi(command.c_str());
-    bool spinReply = tag == 9;
-#ifdef CASINO_DEVELOPER_TOOLS
-    if (tag == 20) {
-        spinReply = true;
-        if (!isScrolling()) {
-            startAssignedSpin();
-        }
-    }
-#endif
-    if (!spinReply) {
+    if (!takeSpinReply(command, body)) {
         return;
     }
-    SpinResult result;
-    if (!UISlotUtils::parseResponse(_machineId, body, result)) {
-        abandonSpin(result.errorCode);
-        return;
-    }
-    clearLastResult();
-    _last = std::move(result);
-    Player* player = Player::getInstance();
-    _replyBalances = player->getCoinBalanceCount();
-    if (_last.profile.level >= 0) {
-        player->setLevel(static_cast<uint16_t>(_last.profile.level));
-    }
-    if (_last.profile.exp != kSpinUnset64) {
-        player->setExp(_last.profile.exp);
-    }
-    if (_last.profile.vip_level >= 0) {
-        player->setVipLv(static_cast<uint16_t>(_last.profile.vip_level));
-    }
-    if (_last.profile.vip_point >= 0) {
-        player->setVipPoint(static_cast<uint32_t>(_last.profile.vip_point));
-    }
-    SlotMachineInfo info = player->getSlotMachineInfo(_machineId);
-    if (_last.jp.winnings >= 0) {
-        info.jackpot = static_cast<uint64_t>(_last.jp.winnings);
-        player->setSlotMachineInfo(_machineId, info);
-    }
-    setJackpot(info.jackpot);
+    setJackpot(Player::getInstance()->getSlotMachineInfo(_machineId).jackpot);
     // A bonus bet of 0 or less names no bet.
     if (_last.bonus.bonus_bet > 0 && _last.bonus.bonus_bet != getCurBet()) {
         setCurBet(getBetIndexByBetValue(_last.bonus.bonus_bet));
@@ -747,26 +589,6 @@ void UILineSlotMachine::startAssignedSpin() {
     _mainNode->stopActionByTag(TAG_MIN_SPIN);
 }
 #endif
-
-void UILineSlotMachine::abandonSpin(int errorCode) {
-    if (errorCode != 1 && errorCode != -1) {
-        handleERR_CODE(errorCode);
-    }
-    clearLastResult();
-    stopAutoSpin();
-    if (isScrolling()) {
-        performStopSuddendly();
-    } else {
-        setSlotButtonStatus(SLOTBTN_IDLE);
-    }
-    RequestSyncPlayerData();
-}
-
-void UILineSlotMachine::clearLastResult() {
-    std::fill(_expectSoundPlayed.begin(), _expectSoundPlayed.end(), false);
-    std::fill(_anticipationSoundPlayed.begin(), _anticipationSoundPlayed.end(), false);
-    _last.clear();
-}
 
 void UILineSlotMachine::performStopSpinWithResult(const std::vector<std::vector<int>>& columns) {
     for (std::size_t i = 0; i < _reels.size() && i < columns.size(); ++i) {
@@ -785,10 +607,7 @@ void UILineSlotMachine::performStopSpinWithResult(const std::vector<std::vector<
         _reels.front()->stopInfinite();
     }
     Player* player = Player::getInstance();
-    // In 64 bits: a 32-bit product overflows for big bets.
-    if (player->_stopWinTimes && _freeSpinStatus == FREESPIN_OFF &&
-        winCoin() >= static_cast<uint64_t>(std::max(0, _totalBet)) *
-                         static_cast<uint64_t>(std::max(0, player->_winTimes))) {
+    if (winStopsAuto(totalBet64(_totalBet, 1))) {
         _unlimitedAuto = false;
         _autoCount = 0;
     }
@@ -812,57 +631,6 @@ void UILineSlotMachine::performStopSuddendly() {
 }
 
 // ---------------------------------------------------------------- reel callbacks
-
-bool UILineSlotMachine::chanceOnReel(int reel, bool scatter, int& count) const {
-    count = 0;
-    const int symbol = scatter ? _scatterId : _bonusId;
-    if (symbol <= 0) {
-        return false;
-    }
-    return UISlotUtils::haveChanceHitSpecialSymbolOnSingleReelStop(
-        _machineId, _last.columns, symbol, scatter ? _scatterMinCombo : _bonusMinCombo,
-        scatter ? SymbolInfoData::Scatter : SymbolInfoData::Bonus, reel, count);
-}
-
-void UILineSlotMachine::onEnterEndCB(int r) {
-    const int columns = static_cast<int>(_last.columns.size());
-    if (r < 1 || r > columns || !isOpen() || r >= static_cast<int>(_reels.size())) {
-        return;
-    }
-    UIReel* next = _reels[static_cast<std::size_t>(r)];
-    if (next->spinState != UIReelBase::Endless && next->spinState != UIReelBase::Expect) {
-        return;
-    }
-    int scatterCount = 0;
-    int bonusCount = 0;
-    const bool scatterChance = chanceOnReel(r, true, scatterCount);
-    const bool bonusChance = _settings.anticipateBonus && chanceOnReel(r, false, bonusCount);
-    const bool anticipate = (scatterChance && scatterCount >= _scatterMinCombo - 1) ||
-                            (bonusChance && bonusCount >= _bonusMinCombo - 1);
-    engine::Action* stop = nullptr;
-    if (anticipate) {
-        stop = Sequence::create(DelayTime::create(UIReel::st4_secPerRound),
-                                CallFunc::create([next] { next->beginInfiniteExpect(); }),
-                                DelayTime::create(EXPECT_WAIT_TIME),
-                                CallFunc::create([next] { next->stopInfinite(); }));
-    } else {
-        stop = Sequence::create(DelayTime::create(_settings.nextReelDelay),
-                                CallFunc::create([next] { next->stopInfinite(); }));
-    }
-    stop->setTag(TAG_REEL_STOP);
-    next->runAction(stop);
-}
-
-void UILineSlotMachine::onEnterMiddleExpectCB(int r) {
-    if (r < 1 || r > static_cast<int>(_last.columns.size()) || !isOpen() ||
-        r > static_cast<int>(_anticipationSoundPlayed.size())) {
-        return;
-    }
-    if (!_anticipationSoundPlayed[static_cast<std::size_t>(r - 1)]) {
-        _anticipationSoundPlayed[static_cast<std::size_t>(r - 1)] = true;
-        _anticipationSound = AudioManager::getInstance()->playEffectWithFileID(kAnticipationEffect);
-    }
-}
 
 void UILineSlotMachine::onPendingStopCB(int r) {
     if (!isOpen()) {
@@ -907,22 +675,6 @@ void UILineSlotMachine::onStopCB(int r) {
 }
 
 // ---------------------------------------------------------------- the result
-
-bool UILineSlotMachine::isHitBonus() const {
-    return _last.bonus.bonus_gameID > 0 || _last.bonusWild.bonus_gameID > 0 || _last.overall.bonus_gameID > 0;
-}
-
-bool UILineSlotMachine::isHit() const {
-    return !_last.payLines.empty() || _last.overall.overall > 0 || isHitJackpot();
-}
-
-bool UILineSlotMachine::isShowBigWin() const {
-    return isHitBigWin() && !isHitJackpot() && !isHitBonus() && !isHitScatter();
-}
-
-uint64_t UILineSlotMachine::winCoin() const {
-    return _last.win.win_coin == kSpinUnset64 ? 0 : _last.win.win_coin;
-}
 
 bool UILineSlotMachine::queueResultWindows() {
     const UIController* ui = UIController::getInstance();
@@ -1284,26 +1036,6 @@ void UILineSlotMachine::playAllPayLineSymbol(const std::vector<SpinResponse_PayL
     }
 }
 
-engine::Node* UILineSlotMachine::makeSymbolCopy(const SymbolSpec& spec, float winSeconds) {
-    if (!spec.skeletonFile.empty()) {
-        if (CustomSpAnim* anim = CustomSpAnim::createWithFile(spec.skeletonFile, spec.maskSkeletonFile)) {
-            if (winSeconds > 0.0f) {
-                anim->playAnimationRoundInTime("win", winSeconds);
-            } else {
-                anim->playAnimation("win", true);
-            }
-            return anim;
-        }
-    }
-    engine::Sprite* sprite = spec.fileType == SymbolFile_Image
-                                 ? engine::Sprite::create(spec.name)
-                                 : engine::Sprite::createWithSpriteFrameName(spec.name);
-    if (sprite != nullptr) {
-        sprite->setAnchorPoint(engine::Vec2(0, 0));
-    }
-    return sprite;
-}
-
 void UILineSlotMachine::playSinglePayLineSymbol(const SpinResponse_PayLine& line) {
     playAllPayLineSymbol({line}, _settings.symbolWinSingleLine);
     if (isPerformSpinResult(PERFORM_WINDOWS_ONLY) || !isOpen()) {
@@ -1322,12 +1054,6 @@ void UILineSlotMachine::clearPayLineSymbol() {
         for (UISymbolBase* node : reel->symbolNodes) {
             node->setVisible(true);
         }
-    }
-}
-
-void UILineSlotMachine::colorAllSymbol(const engine::Color4B& color) {
-    for (UIReel* reel : _reels) {
-        reel->colorAllSymbol(color);
     }
 }
 
@@ -1376,85 +1102,6 @@ std::vector<engine::Vec2> UILineSlotMachine::getPaylinePtList(int order) const {
 }
 
 // ---------------------------------------------------------------- expectation backgrounds
-
-int UILineSlotMachine::getExpectKind(int reel) const {
-    return reel >= 1 && reel <= static_cast<int>(_expect.size())
-               ? _expect[static_cast<std::size_t>(reel - 1)].kind
-               : 0;
-}
-
-void UILineSlotMachine::refineAllReelExpectBGByChance(int reel) {
-    if (_slotButtonStatus == SLOTBTN_STOPPING) {
-        return;
-    }
-    int count = 0;
-    const bool scatter = chanceOnReel(reel, true, count);
-    const bool bonus = _settings.anticipateBonus && chanceOnReel(reel, false, count);
-    refineGivenReelExpectBGByHit(scatter, bonus, reel, false);
-}
-
-void UILineSlotMachine::refineGivenReelExpectBGByHit(bool scatterOn, bool bonusOn, int count, bool final) {
-    const int columns = static_cast<int>(_last.columns.size());
-    if (count < 1 || count > columns) {
-        return;
-    }
-    const int firstSymbol = _row.SymbolIDStart;
-    for (int k = 1; k <= static_cast<int>(_reels.size()) && k <= columns; ++k) {
-        int kind = EXPECT_NONE;
-        if ((scatterOn || bonusOn) && k <= count) {
-            bool scatterHere = false;
-            bool bonusHere = false;
-            if (final) {
-                scatterHere = onReel(_last.freeSpin.cells, k);
-                bonusHere = onReel(_last.bonus.cells, k) || onReel(_last.bonusWild.cells, k);
-            } else {
-                for (int index : _last.columns[static_cast<std::size_t>(k - 1)]) {
-                    scatterHere = scatterHere || index + firstSymbol == _scatterId;
-                    bonusHere = bonusHere || index + firstSymbol == _bonusId;
-                }
-            }
-            kind =
-                (scatterHere && scatterOn ? EXPECT_SCATTER : 0) + (bonusHere && bonusOn ? EXPECT_BONUS : 0);
-        }
-        performExpectBG(k, kind);
-        if (final) {
-            _reels[static_cast<std::size_t>(k - 1)]->colorAllSymbol(
-                kind == EXPECT_NONE ? PAYLINEBG_DARKCOLOR : PAYLINEBG_DARKCOLOR_WITHEXPECTBG);
-        }
-    }
-}
-
-void UILineSlotMachine::performExpectBG(int reel, int kind) {
-    if (reel < 1 || reel > static_cast<int>(_expect.size())) {
-        return;
-    }
-    ExpectRecord& record = _expect[static_cast<std::size_t>(reel - 1)];
-    record.kind = kind;
-    widgets::show(record.scatter, kind == EXPECT_SCATTER);
-    widgets::show(record.bonus, kind == EXPECT_BONUS);
-    widgets::show(record.hybrid, kind == EXPECT_HYBRID);
-    if (kind == EXPECT_NONE) {
-        stopExpectParticles(reel);
-        return;
-    }
-    if (!_expectSoundPlayed[static_cast<std::size_t>(reel - 1)]) {
-        _expectSoundPlayed[static_cast<std::size_t>(reel - 1)] = true;
-        playEffect(kExpectBackgroundEffect);
-    }
-    performExpectParticles(reel, kind);
-}
-
-void UILineSlotMachine::stopPerformExpectBG() {
-    for (int reel = 1; reel <= static_cast<int>(_expect.size()); ++reel) {
-        ExpectRecord& record = _expect[static_cast<std::size_t>(reel - 1)];
-        record.kind = EXPECT_NONE;
-        widgets::show(record.scatter, false);
-        widgets::show(record.bonus, false);
-        widgets::show(record.hybrid, false);
-        stopExpectParticles(reel);
-    }
-    colorAllSymbol(kWhite);
-}
 
 // ---------------------------------------------------------------- sticky wilds and expectation particles
 
@@ -1636,12 +1283,6 @@ void UILineSlotMachine::setAutoCount(int count) {
     }
 }
 
-int UILineSlotMachine::getCurBet() const {
-    return _curBetIndex >= 0 && _curBetIndex < static_cast<int>(_betList.size())
-               ? _betList[static_cast<std::size_t>(_curBetIndex)]
-               : 0;
-}
-
 void UILineSlotMachine::setCurBet(int index) {
     if (index < 0 || index >= static_cast<int>(_betList.size())) {
         return;
@@ -1667,29 +1308,9 @@ void UILineSlotMachine::updateTotalBet() {
     setLabel(_totalBetLabel, betText(_totalBet));
 }
 
-int UILineSlotMachine::getBetIndexByBetValue(int value) const {
-    for (std::size_t i = 0; i < _betList.size(); ++i) {
-        if (_betList[i] == value) {
-            return static_cast<int>(i);
-        }
-    }
-    return 0;
-}
-
-bool UILineSlotMachine::isBetUsable(int bet) const {
-    return _fixedBet ? UISlotUtils::isFixedBetUsable(_machineId, bet)
-                     : Player::getInstance()->isBetUsable(bet);
-}
-
 void UILineSlotMachine::setMaxLineAndBet() {
     setCurLines(_maxLines);
-    // The last usable bet of the list: the usable ones need not be its first entries.
-    int index = 0;
-    for (std::size_t i = 0; i < _betList.size(); ++i) {
-        if (isBetUsable(_betList[i])) {
-            index = static_cast<int>(i);
-        }
-    }
+    const int index = maxUsableBetIndex();
     _curBetIndex = -1;
     setCurBet(index);
 }
@@ -1885,13 +1506,7 @@ void UILineSlotMachine::onTouchBetValue(int index) {
     }
     const int bet = _betList[static_cast<std::size_t>(index)];
     if (!isBetUsable(bet)) {
-        if (auto* toast = dynamic_cast<UIShortMessage*>(
-                UIController::getInstance()->getController(EUITAG_SHORT_MESSAGE))) {
-            const int level = _fixedBet ? UISlotUtils::getFixedBetUnlockLevel(_machineId, bet)
-                                        : UISlotUtils::getBetUnlockLevel(bet);
-            toast->clearMessage();
-            toast->pushMessage(composeStringData(safeGetStringData(kLockedBetString), std::to_string(level)));
-        }
+        showLockedBetToast(bet);
         return;
     }
     if (UISlotUtils::isBetLimit(_machineId, bet)) {

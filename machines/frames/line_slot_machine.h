@@ -6,14 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/slot_records.h"
 #include "engine/base/types.h"
+#include "machines/frames/slot_machine_base.h"
 #include "machines/frames/spin_control.h"
-#include "slot/spin_response.h"
-#include "slot/symbol_description.h"
-#include "slot/ui_reel_base.h"
-#include "ui/framework/machine_items_protocol.h"
-#include "ui/framework/ui_basic_unit.h"
 
 class CustomParticleSystemGroup;
 class UIReel;
@@ -23,50 +18,6 @@ class Widget;
 class TextBMFont;
 }  // namespace ui
 }  // namespace engine
-
-enum ESlotButtonStatus : int {
-    SLOTBTN_IDLE = 0,
-    SLOTBTN_WAIT_REPLY = 1,
-    SLOTBTN_SPINNING = 2,  // a tap stops every reel
-    SLOTBTN_STOPPING = 3,
-    SLOTBTN_RESULT = 4,  // the result shows, windows still to come
-};
-enum EAutoSpinStatus : int { AUTOSPIN_ON = 0, AUTOSPIN_OFF = 1 };
-enum EFreeSpinStatus : int { FREESPIN_ON = 0, FREESPIN_OFF = 1 };
-enum EExpectType : int { EXPECT_NONE = 0, EXPECT_SCATTER = 1, EXPECT_BONUS = 2, EXPECT_HYBRID = 3 };
-
-// A machine's own free-spin start and result windows take their inputs through this; a window
-// that is not one counts as missing (skipped, its closing callback run at once).
-class FreeSpinWindowProtocol {
-public:
-    virtual ~FreeSpinWindowProtocol() = default;
-    // The start window: the spins won (or added).
-    virtual void setFreeSpinCount(int count) { (void)count; }
-    // The result window: what the free spins paid in all, and how many there were.
-    virtual void setFreeSpinResult(uint64_t coinSum, int totalCount) {
-        (void)coinSum;
-        (void)totalCount;
-    }
-    // 0: waits for the player.
-    virtual void setAutoCloseDelay(float seconds) = 0;
-    // Runs when the window closes.
-    virtual void setCloseCallback(std::function<void()> callback) = 0;
-};
-
-// A machine's bonus game window.
-class BonusGameProtocol {
-public:
-    virtual ~BonusGameProtocol() = default;
-    virtual void setGameInfo(int gameId, int bet, bool autoPlay) = 0;
-    // An unfinished game the server still holds: what is left of it, told before it opens again.
-    virtual void setRemainCount(int remain) { (void)remain; }
-};
-
-// A particle file of a machine's package placed at an offset.
-struct PlacedParticle {
-    std::string file;
-    engine::Vec2 at;
-};
 
 // What sets one line machine apart from the frame: its files, geometry, windows and the few
 // choices where the machines differ. Defaults are the most common machine's.
@@ -154,7 +105,7 @@ struct LineMachineSettings {
 // in auto-spin, spins again by itself.
 //
 // A machine gives its settings and fills the hooks below; everything else is here, once.
-class UILineSlotMachine : public UIBasicUnit, public UIReelOwner, public MachineItemsProtocol {
+class UILineSlotMachine : public UISlotMachineBase {
 public:
     // Root-node action tags.
     enum EActionTag {
@@ -163,7 +114,7 @@ public:
         TAG_RESULT = 4,
         TAG_HOLD_ADD_LINE = 5,
         TAG_HOLD_MINUS_LINE = 6,
-        TAG_REEL_STOP = 7,  // on each reel
+        TAG_REEL_STOP = kReelStopActionTag,  // on each reel
         TAG_FIRST_REEL_STOP = 8,
         TAG_MIN_SPIN = 9,
     };
@@ -177,21 +128,11 @@ public:
     static constexpr float PERFORMSPIN_MINTIME = 1.0f;
     static constexpr float DROPDOWNLIST_FADETIME = 0.2f;
     static constexpr float EDIDLINEBTN_HOLDTIME = 1.2f;
-    static constexpr float EXPECT_WAIT_TIME = 2.0f;
     static const int s_autoCountValue[3];
-    static const engine::Color4B PAYLINEBG_DARKCOLOR;
-    static const engine::Color4B PAYLINEBG_DARKCOLOR_WITHEXPECTBG;
-    static constexpr int kWaitToastString = 671;
-    static constexpr int kLockedBetString = 34;
     static constexpr int kAutoEntryStrings[5] = {681, 682, 683, 684, 685};
-    static constexpr int kAnticipationEffect = 3;
-    static constexpr int kExpectBackgroundEffect = 2;
     static constexpr int kReelStopEffect = 7;
-    static constexpr int kMaxBets = 8;
 
     ~UILineSlotMachine() override;
-
-    bool init(int machineId);
 
     // ---- unit hooks ----
     void destroyUI() override;
@@ -206,12 +147,8 @@ public:
 
     // ---- the item bag ----
     void startItemFreeSpin(int itemId) override;
-    bool isScrolling() const override;
-    bool isAutoSpining() const override;
 
     // ---- reel callbacks ----
-    void onEnterMiddleExpectCB(int reelId) override;
-    void onEnterEndCB(int reelId) override;
     void onPendingStopCB(int reelId) override;
     void onStopCB(int reelId) override;
     void onTriggerStopSoundCB(int reelId) override;
@@ -220,41 +157,23 @@ public:
     void requestSpin();
     void performSpin();
     void performStopSpinWithResult(const std::vector<std::vector<int>>& columns);
-    void performStopSuddendly();
+    void performStopSuddendly() override;
     void performSpinResult();
     void stopPerformSpinResult();
     bool isPerformSpinResult(int type) const;
-    void clearLastResult();
-
-    // ---- result tests on the last reply ----
-    bool isHitJackpot() const { return _last.jp.jackpot > 0; }
-    virtual bool isHitBonus() const;
-    bool isHitFiveOfAKind() const { return _last.win.fiveOfAKindSymbol > 0; }
-    bool isHitBigWin() const { return _last.win.win_level > 0; }
-    bool isHit() const;
-    bool isLevelUp() const { return _last.levelUp.upgrade > 0; }
-    bool isStartFreeSpin() const { return _last.freeSpin.action == 0 && _last.freeSpin.remain_count > 0; }
-    bool isEndFreeSpin() const { return _last.freeSpin.action == 2; }
-    bool isAddFreeSpin() const { return _last.freeSpin.action == 3; }
-    bool isDoingFreeSpin() const { return _last.freeSpin.action == 1; }
-    bool isHitScatter() const { return isStartFreeSpin() || isAddFreeSpin(); }
-    bool isShowBigWin() const;
-    // "win_coin", 0 when the reply had none.
-    uint64_t winCoin() const;
 
     // ---- controls ----
     // The stop control of machines that have one: ends auto-spin, else stops the reels at once,
     // else takes the result down.
     void onTouchStop();
-    void setSlotButtonStatus(int status);
+    void setSlotButtonStatus(int status) override;
     void setAutoSpinStatus(int status);
     void setFreeSpinStatus(int status);
-    void stopAutoSpin();
+    void stopAutoSpin() override;
     void setAutoCount(int count);
     void setCurBet(int index);
     void setCurLines(int lines);
     void updateTotalBet();
-    int getBetIndexByBetValue(int value) const;
     void setMaxLineAndBet();
     void setWin(uint64_t win);
     void setJackpot(uint64_t value);
@@ -274,7 +193,6 @@ public:
     void repeatSinglePayLines(const std::vector<SpinResponse_PayLine>& lines);
     void playAllPayLineSymbol(const std::vector<SpinResponse_PayLine>& lines, float winSeconds);
     void clearPayLineSymbol();
-    void colorAllSymbol(const engine::Color4B& color);
     // The reel's node at the row (from the top, 1-based) and its place in the reel frame.
     bool getSymbolOnPayLine(int reel, int row, engine::Vec2& position, UISymbolBase*& symbol) const;
     void performWinMoney(uint64_t amount);
@@ -295,37 +213,14 @@ public:
     const SymbolSpec& getStickySpec() const { return _stickySpec; }
     engine::Node* getExpectHolder(int reel) const;
 
-    // ---- expectation backgrounds ----
-    void refineAllReelExpectBGByChance(int reel);
-    void refineGivenReelExpectBGByHit(bool scatterOn, bool bonusOn, int count, bool final);
-    void performExpectBG(int reel, int kind);
-    void stopPerformExpectBG();
-
     // ---- inspection ----
-    int getMachineId() const { return _machineId; }
     const LineMachineSettings& settings() const { return _settings; }
-    int getSlotButtonStatus() const { return _slotButtonStatus; }
-    int getAutoSpinStatus() const { return _autoSpinStatus; }
-    int getFreeSpinStatus() const { return _freeSpinStatus; }
-    int getAutoCount() const { return _autoCount; }
-    bool isUnlimitedAuto() const { return _unlimitedAuto; }
     int getFreeSpinCount() const { return _freeSpinCount; }
-    int getCurBetIndex() const { return _curBetIndex; }
-    int getCurBet() const;
     int getCurLines() const { return _curLines; }
-    int getMinLines() const { return _minLines; }
-    int getMaxLines() const { return _maxLines; }
     int getTotalBet() const { return _totalBet; }
     uint64_t getWin() const { return _win; }
-    const std::vector<int>& getBetList() const { return _betList; }
     const std::vector<UIReel*>& getReels() const { return _reels; }
-    const SpinResult& getLastResult() const { return _last; }
     const SpinControl* getSpinControl() const { return _spinControl.get(); }
-    int getReelCount() const { return _reelCount; }
-    int getScatterId() const { return _scatterId; }
-    int getBonusId() const { return _bonusId; }
-    int getWildId() const { return _wildId; }
-    int getExpectKind(int reel) const;
     engine::Node* getSymbolAnimLayer() const { return _symbolAnimLayer; }
     engine::ui::Widget* findWidget(const std::string& name) const;
 
@@ -357,12 +252,14 @@ protected:
     }
 #ifdef CASINO_DEVELOPER_TOOLS
     // The slot debugger's grid arrived: the reels start here, since no spin button did.
-    virtual void startAssignedSpin();
+    void startAssignedSpin() override;
 #endif
     // The expectation particles on an anticipating reel (kinds 1 to 3) and their end; by default
     // those of the settings.
-    virtual void performExpectParticles(int reel, int kind);
-    virtual void stopExpectParticles(int reel);
+    void performExpectParticles(int reel, int kind) override;
+    void stopExpectParticles(int reel) override;
+    bool anticipatesBonus() const override { return _settings.anticipateBonus; }
+    float nextReelDelay() const override { return _settings.nextReelDelay; }
     // After every result, once the windows are queued (sticky wilds and the like).
     virtual void afterSpinResult() {}
     // Free spins end with this reply, right after the result window is queued.
@@ -390,27 +287,15 @@ protected:
     virtual bool queueOwnWindows();
 
     // ---- for the machines ----
-    bool isUnitOpen() { return isOpen(); }
-    // The unit of a window tag, null when the tag has no unit of its own.
-    static UIBasicUnit* windowUnit(EUITAG tag);
     // The engine widget of the loaded layout, by name.
     engine::ui::Widget* layoutWidget(const char* name) const;
-    void playEffect(int id);
-    // A copy of a symbol for a layer over the reels: its skeleton playing "win" for about
-    // `winSeconds` (0: for ever), else its picture anchored at its corner. Null when neither draws.
-    static engine::Node* makeSymbolCopy(const SymbolSpec& spec, float winSeconds);
     // One of the package's particles added at `origin` + its offset; null when the file does not read.
     engine::Node* addPlacedParticle(engine::Node* parent, const PlacedParticle& placed,
                                     const engine::Vec2& origin, bool autoRemove) const;
 
-    const SlotMachineData* machineRow() const;
     std::vector<SymbolSpec> _symbolSpecs;
     SymbolSpec _wildSpec;
     SymbolSpec _stickySpec;
-    SpinResult _last;
-    // The player's balance count when `_last` came: its balance and award count only while no newer
-    // balance has come since.
-    uint64_t _replyBalances = 0;
     // The result windows isPerformSpinResult looks at, made on its first call.
     mutable std::vector<EUITAG> _resultWindows;
     engine::ui::Widget* _layout = nullptr;
@@ -425,29 +310,18 @@ private:
     // The frame's end-of-result and auto-spin step: every frame, or every second for machines that
     // check their result only then.
     void checkResultAndAutoSpin();
-    struct ExpectRecord {
-        engine::ui::Widget* scatter = nullptr;
-        engine::ui::Widget* bonus = nullptr;
-        engine::ui::Widget* hybrid = nullptr;
-        int kind = EXPECT_NONE;
-    };
 
     void findWidgets();
     void bindControls();
     void buildBetList();
     void buildReels();
     void iniPayLineComponent();
-    void readMachineRow();
-    bool chanceOnReel(int reel, bool scatter, int& count) const;
     bool hasStickyWilds() const { return !_settings.stickyLayer.empty(); }
     bool queueResultWindows();
     void performAddFreeSpinCount(int from, int to);
     void playSinglePayLineSymbol(const SpinResponse_PayLine& line);
     std::vector<engine::Vec2> getPaylinePtList(int order) const;
-    // The spin reply was refused by the server: no reels left spinning, the coins resynced.
-    void abandonSpin(int errorCode);
     std::string betText(int64_t value) const;
-    bool isBetUsable(int bet) const;
 
     // touch handlers
     void onTouchSpin();
@@ -468,41 +342,14 @@ private:
     void setControlActive(engine::ui::Widget* button, bool active);
 
     LineMachineSettings _settings;
-    int _machineId = 1;
-    SlotMachineData _row;
-    std::vector<int> _betList;
-    int _curBetIndex = 0;
     int _totalBet = 0;
     int _curLines = 1;
-    int _minLines = 1;
-    int _maxLines = 1;
-    int _firstPayLineId = 0;
-    int _lastPayLineId = 0;
-    bool _fixedBet = false;
-    int _scatterId = 0;
-    int _bonusId = 0;
-    int _wildId = 0;
-    int _scatterMinCombo = 0;
-    int _bonusMinCombo = 0;
-    int _reelCount = 0;
-    std::vector<int> _reelRows;
-
-    int _autoCount = 0;
-    bool _unlimitedAuto = false;
     int _freeSpinCount = 0;
     uint64_t _win = 0;
     uint64_t _lastJackpot = 0;
     int _jackpotMinBet = 0;
     bool _jackpotEnabled = false;
-    int _slotButtonStatus = SLOTBTN_IDLE;
-    int _autoSpinStatus = AUTOSPIN_OFF;
-    int _freeSpinStatus = FREESPIN_OFF;
-    std::vector<ExpectRecord> _expect;
-    std::vector<bool> _expectSoundPlayed;
-    std::vector<bool> _anticipationSoundPlayed;
-    unsigned int _anticipationSound = 0;
     unsigned int _spinLoopSound = 0;
-    int _waitSeconds = 0;
 
     std::unique_ptr<SpinControl> _spinControl;
     std::vector<std::pair<engine::ui::Widget*, engine::ui::Widget*>> _controlAreas;  // button, area
@@ -516,7 +363,6 @@ private:
     engine::ui::TextBMFont* _freeSpinLabel = nullptr;
     engine::ui::TextBMFont* _winAnim = nullptr;
     engine::ui::Widget* _winParticleHolder = nullptr;
-    CustomParticleSystemGroup* _coinParticles = nullptr;
     engine::ui::Widget* _autoBox = nullptr;
     engine::ui::TextBMFont* _autoCountLabel = nullptr;
     engine::ui::Widget* _autoButton = nullptr;
