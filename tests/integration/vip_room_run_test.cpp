@@ -76,6 +76,10 @@ TEST_F(VipRoomRunTest, AnExpiredTermFallsToThePermanentLevelInTheOpenStatusWindo
     EXPECT_EQ(calls("sync/player"), syncs + 1);
     EXPECT_EQ(card->getTextureFile(), "UIVIP_vipcard_Lv02.png") << "the reply redraws the open window";
     EXPECT_EQ(server->accounts().front().vip, 2);
+    // The key's values.
+    EXPECT_NE(server->control("vip", "9"), "") << "no such level";
+    EXPECT_NE(server->control("vip", "3 -1"), "");
+    EXPECT_NE(server->control("vip", ""), "");
 }
 
 TEST_F(VipRoomRunTest, TheServerFencesRoomMachinesAndARefusedSelectionFreesThePosters) {
