@@ -8,6 +8,9 @@
 #include "lobby/ui_lobby_buttons.h"
 #include "lobby/ui_main_menu.h"
 #include "lobby/ui_pop_banner.h"
+#include "lobby/ui_vip.h"
+#include "lobby/ui_vip_room.h"
+#include "lobby/ui_vip_up.h"
 #include "ui/framework/pop_banner_links.h"
 #include "ui/framework/ui_controller.h"
 #include "ui/framework/ui_unit_factory.h"
@@ -19,6 +22,10 @@ void registerLobbyUnits() {
     registerUnitMaker(EUITAG_IAP_SHOP, [](EUITAG) -> UIBasicUnit* { return UIIAPShop::create(); });
     registerUnitMaker(EUITAG_BAG, [](EUITAG) -> UIBasicUnit* { return UIBag::create(); });
     registerUnitMaker(EUITAG_GAME_SETTING, [](EUITAG) -> UIBasicUnit* { return UIGameSetting::create(); });
+    registerUnitMaker(EUITAG_VIP, [](EUITAG) -> UIBasicUnit* { return UIVip::create(); });
+    registerUnitMaker(EUITAG_VIP_UP, [](EUITAG) -> UIBasicUnit* { return UIVIPUp::create(); });
+    registerUnitMaker(EUITAG_VIP_ROOM, [](EUITAG) -> UIBasicUnit* { return UIVIPRoom::create(); });
+    registerUnitMaker(EUITAG_VIP_ROOM_ENTER, [](EUITAG) -> UIBasicUnit* { return UIVIPRoomEnter::create(); });
     PlayerLinks::setGameSettingRefresh([] {
         auto* settings =
             dynamic_cast<UIGameSetting*>(UIController::getInstance()->findUnit(EUITAG_GAME_SETTING));

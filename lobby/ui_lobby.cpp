@@ -21,6 +21,7 @@
 #include "engine/ui/page_view.h"
 #include "engine/ui/timeline.h"
 #include "lobby/lobby_common.h"
+#include "lobby/lobby_posters.h"
 #include "ui/framework/widget_helpers.h"
 #include "lobby/ui_lobby_slot_com.h"
 #include "lobby/ui_main_menu.h"
@@ -43,7 +44,6 @@ constexpr int kTextClosed = 35;
 constexpr int kTextInVipRoom = 691;
 constexpr int kDotEffect = 12;
 constexpr int kMaxTimelines = 99;
-constexpr int kSyncBatch = 5;
 constexpr float kFirstPosterMargin = 150.0f;
 
 BannerRow bannerOf(const FixBannerData& data) {
@@ -125,20 +125,8 @@ bool UILobby::createUI() {
         }
     }
 
-    if (Widget* model = widgets::seek(_root, "Slot_ScrollView")) {
-        _slotScrollView = UITypesettingScrollView::create();
-        _slotScrollView->setDirection(ui::ScrollView::Direction::HORIZONTAL);
-        _slotScrollView->setContentSize(model->getContentSize());
-        _slotScrollView->setAnchorPoint(model->getAnchorPoint());
-        _slotScrollView->setPosition(model->getPosition());
-        _slotScrollView->getInnerContainer()->ignoreContentAdaptWithSize(true);
-        _slotScrollView->getInnerContainer()->setCascadeOpacityEnabled(true);
-        _slotScrollView->setTouchEnabled(true);
-        _slotScrollView->setInertiaScrollEnabled(true);
-        _slotScrollView->setBounceEnabled(true);
-        _slotScrollView->setScrollBarEnabled(false);
-        model->getParent()->addChild(_slotScrollView, model->getLocalZOrder());
-        model->removeFromParent();
+    _slotScrollView = posters::replaceScrollView(_root);
+    if (_slotScrollView != nullptr) {
         _scrollViewPosition = _slotScrollView->getPosition();
     }
 
@@ -499,22 +487,7 @@ void UILobby::UpdatePerSecond(float) {
     }
 }
 
-void UILobby::UpdateTenSecond(float) {
-    const auto& machines = ExternalTable<SlotMachineData>::getInstance()->_records;
-    const int count = static_cast<int>(machines.size());
-    if (_syncIndex >= count) {
-        _syncIndex = 0;
-        return;
-    }
-    std::vector<int> ids;
-    auto it = machines.rbegin();
-    std::advance(it, _syncIndex);
-    for (; it != machines.rend() && static_cast<int>(ids.size()) < kSyncBatch; ++it) {
-        ids.push_back(it->first);
-    }
-    _syncIndex += static_cast<int>(ids.size());
-    RequestSyncSlotMachineState(ids);
-}
+void UILobby::UpdateTenSecond(float) { _machineSync.tick(); }
 
 void UILobby::updateFixBanner() {
     if (_bannerView == nullptr) {

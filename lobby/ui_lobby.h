@@ -5,6 +5,7 @@
 
 #include "engine/base/types.h"
 #include "lobby/banner_actions.h"
+#include "lobby/lobby_posters.h"
 #include "ui/framework/ui_basic_unit.h"
 
 namespace engine {
@@ -93,7 +94,7 @@ private:
     engine::ui::PageView* _bannerView = nullptr;
     std::vector<engine::ui::ImageView*> _pageDots;
     ssize_t _dottedPage = -1;  // the page the dots show; -1 until they show one
-    int _syncIndex = 0;
+    posters::MachineSync _machineSync;
     bool _tutorial = false;
     std::vector<int> _rows;
 };

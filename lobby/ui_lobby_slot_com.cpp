@@ -14,6 +14,7 @@
 #include "engine/ui/text_bmfont.h"
 #include "engine/ui/timeline.h"
 #include "lobby/lobby_common.h"
+#include "lobby/lobby_posters.h"
 #include "ui/framework/widget_helpers.h"
 #include "ui/fx/custom_actions.h"
 #include "ui/framework/ui_basic_unit.h"
@@ -27,9 +28,6 @@ constexpr Color3B kGrey(166, 166, 166);
 constexpr Color3B kWhite(255, 255, 255);
 constexpr int kTextFreeSpin = 27;
 constexpr int kTextLevel = 34;
-constexpr int kTextNotice = 677;
-constexpr int kTextRefused = 690;
-constexpr int kTextStarted = 692;
 
 using widgets::show;
 
@@ -193,30 +191,15 @@ void UILobbySlotCom::setComState(ESlotComState state, int level) {
     }
 }
 
-void UILobbySlotCom::setJackpot(uint64_t value) {
-    if (value == _jackpotTarget ||
-        (_jackpotTarget < value && static_cast<double>(_jackpotTarget) > 0.9 * static_cast<double>(value))) {
-        return;
-    }
-    if (_jackpotText != nullptr) {
-        _jackpotText->stopAllActions();
-        const auto from = static_cast<uint64_t>(0.9 * static_cast<double>(value));
-        _jackpotText->runAction(CountTextBMFontToUint64Num::create(kJackpotCountTime, from, value)
-                                    ->setFormat(CountTextBMFontToUint64Num::FORMAT_DOLLAR));
-    }
-    _jackpotTarget = value;
-}
+void UILobbySlotCom::setJackpot(uint64_t value) { posters::countJackpot(_jackpotText, _jackpotTarget, value); }
 
 void UILobbySlotCom::setJackpotEnable(bool enable) { show(_jackpot, enable && _state != SLOTCOM_CLOSED); }
 
 void UILobbySlotCom::setFreeSpin(int count) {
-    show(_freeSpin, count >= 1 && _state == SLOTCOM_OPEN);
-    if (_freeSpinCount != nullptr) {
-        _freeSpinCount->setString(std::to_string(count));
-    }
+    posters::showFreeSpins(_freeSpin, _freeSpinCount, count, _state == SLOTCOM_OPEN);
 }
 
-void UILobbySlotCom::setContestEnable(bool enable) { show(_contest, enable); }
+void UILobbySlotCom::setContestEnable(bool enable) { posters::showContest(_contest, enable); }
 
 void UILobbySlotCom::setTouchedState(bool pressed) {
     if (_entrance == nullptr) {
@@ -240,33 +223,24 @@ void UILobbySlotCom::startDownload() {
     if (row == nullptr) {
         return;
     }
-    DownloadManager* manager = DownloadManager::getInstance();
-    if (manager->isMachineResourceExist(row->DownloadID)) {
-        setComState(SLOTCOM_OPEN, 0);
-        return;
+    switch (posters::startDownload(row->DownloadID)) {
+        case posters::DownloadStart::Present:
+            setComState(SLOTCOM_OPEN, 0);
+            break;
+        case posters::DownloadStart::Started:
+            setComState(SLOTCOM_DOWNLOADING, 0);
+            break;
+        case posters::DownloadStart::Refused:
+            break;
     }
-    if (!manager->startDownloadSlotMachine(row->DownloadID, true)) {
-        lobby::toast(kTextRefused);
-        return;
-    }
-    lobby::toast(kTextStarted);
-    setComState(SLOTCOM_DOWNLOADING, 0);
 }
 
 void UILobbySlotCom::update(float dt) {
     Layout::update(dt);
     if (_state == SLOTCOM_DOWNLOADING) {
         const LobbyConfigData* row = rowOf(_rowId);
-        const float percent = row != nullptr ? DownloadManager::getInstance()->getMachineDownloadPercent(row->DownloadID) : 0.0f;
-        if (_downloadBar != nullptr) {
-            _downloadBar->setPercent(percent);
-        }
-        if (_downloadPercent != nullptr) {
-            _downloadPercent->setString(std::to_string(static_cast<int>(percent)) + "%");
-        }
-        if (percent == 100.0f) {
+        if (posters::stepDownload(row != nullptr ? row->DownloadID : 0, _downloadBar, _downloadPercent)) {
             setComState(SLOTCOM_OPEN, 0);
-            lobby::notice(kTextNotice);
         }
     }
     cullSkeleton();

@@ -60,7 +60,6 @@ public:
 
     static constexpr const char* kLayoutFile = "GUI/UILobby/UIlobby_SlotComponent.ExportJson";
     static constexpr int kPressActionTag = 100;
-    static constexpr float kJackpotCountTime = 1800.0f;
     static constexpr const char* kStandby = "standby";
 
 private:

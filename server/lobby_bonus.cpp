@@ -58,4 +58,18 @@ void LocalGameServer::makeLobbyBonusDue(int accountId) {
     }
 }
 
+bool LocalGameServer::setAccountVip(int accountId, int level, int daysAgo) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (Account& account : _accounts) {
+        if (account.id == accountId) {
+            if (!_slots->setVip(account, level, daysAgo)) {
+                return false;
+            }
+            saveState();
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace localserver

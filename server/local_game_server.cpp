@@ -439,6 +439,9 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         return answerFacebookBinding(form, *account);
     }
     if (path == "sync/player") {
+        if (_slots->expireVip(*account)) {
+            saveState();
+        }
         Reply reply(kOk);
         addAccount(reply, *account, std::string());
         return reply.str();
@@ -483,7 +486,12 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         dateMembers(writer, collected);
         writer.EndObject();
         writer.Key("201");
-        writer.Int(0);
+        writer.StartObject();
+        std::tm vipChanged{};
+        const std::time_t vipChangedAt = static_cast<std::time_t>(account->vipTime);
+        gmtime_r(&vipChangedAt, &vipChanged);
+        dateMembers(writer, vipChanged);
+        writer.EndObject();
         writer.EndObject();
         return reply.str();
     }
@@ -757,6 +765,9 @@ void LocalGameServer::loadState() {
         if (auto stored = entry.FindMember("lobbyBonusTime"); stored != entry.MemberEnd() && stored->value.IsInt64()) {
             account.lobbyBonusTime = stored->value.GetInt64();
         }
+        if (auto stored = entry.FindMember("vipTime"); stored != entry.MemberEnd() && stored->value.IsInt64()) {
+            account.vipTime = stored->value.GetInt64();
+        }
         for (const auto& [name, values] : {std::pair<const char*, std::map<int, int>*>{"counters", &account.counters},
                                            {"flags", &account.flags}}) {
             auto stored = entry.FindMember(name);
@@ -819,6 +830,8 @@ void LocalGameServer::saveState() const {
         writer.Uint64(account.exp);
         writer.Key("lobbyBonusTime");
         writer.Int64(account.lobbyBonusTime);
+        writer.Key("vipTime");
+        writer.Int64(account.vipTime);
         for (const auto& [name, values] : {std::pair<const char*, const std::map<int, int>*>{"counters", &account.counters},
                                            {"flags", &account.flags}}) {
             writer.Key(name);

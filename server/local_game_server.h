@@ -125,6 +125,8 @@ struct Account {
     PendingBonusGame bonusGame;
     // Timer 200: the last lobby-bonus collection (UTC seconds); a new account has just collected.
     int64_t lobbyBonusTime = static_cast<int64_t>(std::time(nullptr));
+    // Timer 201: when the VIP level last changed (UTC seconds).
+    int64_t vipTime = static_cast<int64_t>(std::time(nullptr));
 };
 
 // A call the server answered: the API path below "api/v1/", the decoded form and the reply.
@@ -237,6 +239,8 @@ public:
     //                             HTTP status 500 in its place
     //   jackpot_next              the newest account's next spin at a bet that plays for the jackpot
     //                             hits it
+    //   vip LEVEL [DAYS_AGO]      the newest account is at that VIP level with its points, the
+    //                             level begun DAYS_AGO days back (0 by default)
     //
     // A new key is one row of that table and a handler beside it.
     struct ControlKey {
@@ -280,6 +284,8 @@ public:
     void setAccountCoin(int accountId, uint64_t coin);
     // The account's lobby bonus becomes due now.
     void makeLobbyBonusDue(int accountId);
+    // SlotService::setVip on the account; false for a level the tables do not have.
+    bool setAccountVip(int accountId, int level, int daysAgo);
     // The coin shop's bonus event window, UTC seconds; over when end is in the past.
     void setShopEvent(int64_t begin, int64_t end);
     // The next call of the path is answered with HTTP status 500 and not served.

@@ -222,6 +222,26 @@ std::string jackpotNext(LocalGameServer* server, const std::string& value) {
     return onNewestAccount(server, value, &LocalGameServer::hitJackpotNext);
 }
 
+std::string vipLevel(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    int level = 0;
+    int daysAgo = 0;
+    if (parts.empty() || parts.size() > 2 || !parseInt(parts[0], level, 1) ||
+        (parts.size() == 2 && !parseInt(parts[1], daysAgo, 0))) {
+        return "expected LEVEL [DAYS_AGO]";
+    }
+    int id = 0;
+    if (server != nullptr) {
+        if (std::string error = newestAccount(server, id); !error.empty()) {
+            return error;
+        }
+        if (!server->setAccountVip(id, level, daysAgo)) {
+            return "no VIP level " + parts[0];
+        }
+    }
+    return std::string();
+}
+
 std::string shopEvent(LocalGameServer* server, const std::string& value) {
     const std::vector<std::string> parts = words(value);
     int minutes = 0;
@@ -292,6 +312,7 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"slow", "PATH SECONDS [TIMES]", slow},
         {"lose_reply", "PATH", loseReply},
         {"jackpot_next", "(no value)", jackpotNext},
+        {"vip", "LEVEL [DAYS_AGO]", vipLevel},
     };
     return keys;
 }

@@ -244,7 +244,11 @@ std::string LocalGameServer::answerShop(const std::string& path, const std::map<
         world.deliveredTokens.push_back(token);
         account.coin += coins;
         account.vipPoint += vipPoints;
+        const int vipBefore = account.vip;
         account.vip = vipLevelOf(account.vipPoint, _options.contentRoot, account.vip);
+        if (account.vip != vipBefore) {
+            account.vipTime = static_cast<int64_t>(std::time(nullptr));
+        }
         account.flags[kFirstPurchaseFlag] = 1;
         saveState();
         Reply reply(kOk);
@@ -258,6 +262,18 @@ std::string LocalGameServer::answerShop(const std::string& path, const std::map<
         w.Key(std::to_string(kFirstPurchaseFlag).c_str());
         w.Int(1);
         w.EndObject();
+        if (account.vip != vipBefore) {
+            w.Key("timer");
+            w.StartObject();
+            w.Key("201");
+            w.StartObject();
+            std::tm changed{};
+            const std::time_t changedAt = static_cast<std::time_t>(account.vipTime);
+            gmtime_r(&changedAt, &changed);
+            dateMembers(w, changed);
+            w.EndObject();
+            w.EndObject();
+        }
         return reply.str();
     }
     return std::string();

@@ -1,5 +1,7 @@
 #include "server/slot_service.h"
 
+#include <algorithm>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -71,7 +73,53 @@ uint64_t& SlotService::pool(int machineId) {
     return it->second;
 }
 
+bool SlotService::expireVip(Account& account) const {
+    constexpr int64_t kTermSeconds = 30 * 24 * 3600;
+    auto row = _tables.vips.find(account.vip);
+    if (row == _tables.vips.end() || row->second.term == 1 ||
+        account.vipTime + kTermSeconds >= static_cast<int64_t>(std::time(nullptr))) {
+        return false;
+    }
+    int lower = 1;
+    for (const auto& [level, vip] : _tables.vips) {
+        if (level < account.vip && vip.term == 1) {
+            lower = std::max(lower, level);
+        }
+    }
+    if (lower == account.vip) {
+        return false;
+    }
+    account.vip = lower;
+    account.vipTime = static_cast<int64_t>(std::time(nullptr));
+    return true;
+}
+
+bool SlotService::setVip(Account& account, int level, int daysAgo) const {
+    auto row = _tables.vips.find(level);
+    if (row == _tables.vips.end()) {
+        return false;
+    }
+    account.vip = level;
+    account.vipPoint = row->second.points;
+    account.vipTime = static_cast<int64_t>(std::time(nullptr)) - int64_t{daysAgo} * 24 * 3600;
+    return true;
+}
+
 std::string SlotService::select(Account& account, int machineId) {
+    constexpr int kRoomVariantBase = 4000;
+    constexpr int kRefused = 1402;
+    if (machineId > kRoomVariantBase) {
+        const SlotTables::Machine* machine = _tables.machine(machineId);
+        if (machine == nullptr || account.vip < machine->unlockLevel) {
+            rapidjson::StringBuffer refused;
+            ReplyWriter out(refused);
+            out.StartObject();
+            out.Key("ERR_CODE");
+            out.Int(kRefused);
+            out.EndObject();
+            return refused.GetString();
+        }
+    }
     session(account.id).machineId = machineId;
     rapidjson::StringBuffer buffer;
     ReplyWriter writer(buffer);

@@ -32,8 +32,15 @@ public:
     const SlotTables& tables() const { return _tables; }
     SpinGenerator& generator() { return _generator; }
 
-    // "slot/select": remembers the account's machine.
+    // "slot/select": remembers the account's machine; a VIP-room machine (4000 + id) is refused with
+    // 1402 while the account's VIP level is below the one it asks for.
     std::string select(Account& account, int machineId);
+    // A VIP level that is not permanent runs out 30 days after it began: the account falls to the
+    // highest permanent level below it. True when it fell.
+    bool expireVip(Account& account) const;
+    // The account at that VIP level, with the level's points, begun `daysAgo` days back; false for
+    // a level the tables do not have.
+    bool setVip(Account& account, int level, int daysAgo) const;
     // "slot/spin": one spin of the selected machine, or 1402 with nothing changed. With `assigned`
     // columns the spin shows exactly those (no jackpot is drawn over them).
     std::string spin(Account& account, int bet, int lines, const SpinColumns* assigned = nullptr);

@@ -56,6 +56,7 @@ bool SlotTables::load(const std::string& folder) {
         m.gameSymbolStart = intAt(row, 15);
         m.gameSymbolEnd = intAt(row, 16);
         m.jackpotMinBet = intAt(row, 22);
+        m.unlockLevel = intAt(row, 24);
         m.freeSpinMultiple = intAt(row, 33);
         machines[m.id] = m;
     });
@@ -88,7 +89,12 @@ bool SlotTables::load(const std::string& folder) {
                        fixedBets[intAt(row, 0)] = FixedBet{intAt(row, 1), intAt(row, 2)};
                    }) &&
          ok;
-    ok = readTable(folder, "VIP", [this](const Row& row) { vipBonusHours[intAt(row, 0)] = intAt(row, 8); }) && ok;
+    ok = readTable(folder, "VIP",
+                   [this](const Row& row) {
+                       vipBonusHours[intAt(row, 0)] = intAt(row, 8);
+                       vips[intAt(row, 0)] = Vip{intAt(row, 1), intAt(row, 2)};
+                   }) &&
+         ok;
     ok = readTable(folder, "LevelUp",
                    [this](const Row& row) {
                        levels[intAt(row, 0)] =

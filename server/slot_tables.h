@@ -26,6 +26,7 @@ struct SlotTables {
         int gameSymbolEnd = 0;
         int jackpotMinBet = 0;
         int freeSpinMultiple = 0;
+        int unlockLevel = 0;  // column 24: the player level, or for a VIP-room machine the VIP level
 
         int payLineCount() const { return payLineEnd - payLineStart + 1; }
     };
@@ -65,6 +66,11 @@ struct SlotTables {
     std::map<int, Level> levels;
     std::map<int, PokeGame> pokeGames;
     std::map<int, int> vipBonusHours;  // VIP level -> lobby-bonus interval
+    struct Vip {
+        int points = 0;
+        int term = 1;  // 1 permanent, otherwise it runs out 30 days after it began
+    };
+    std::map<int, Vip> vips;  // VIP level -> its row
 
     // Reads the eight tables from "<folder>/<name>.db3"; false when one is missing or unreadable
     // (what was read stays). "PokeGame" is read too when it is there: without it no bonus game is

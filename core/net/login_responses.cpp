@@ -35,6 +35,7 @@ constexpr int kConnectFailedString = 11;
 constexpr int kResourceUpdateTitleString = 10;
 constexpr int kResourceUpdateString = 99;
 constexpr int kLobbyTag = 3;
+constexpr int kVipRoomTag = 43;
 constexpr int kVipTag = 503;
 // Diamond machine fever symbols, in the order of FeverData's counters.
 constexpr int kFeverSymbols[] = {152, 150, 146};
@@ -235,8 +236,9 @@ void ResponseSyncGameTimer(HttpClient*, HttpResponse* response) {
 // ---- machines ----
 
 void ResponseSlotSelect(HttpClient*, HttpResponse* response) {
-    // The lobby hears of every selection, refused ones too.
+    // The lobby and the VIP room hear of every selection, refused ones too.
     dispatchTo(kLobbyTag, response);
+    dispatchTo(kVipRoomTag, response);
     Reply reply(response);
     if (!reply.ok() || !handleERR_CODE(reply.code())) {
         return;

@@ -179,6 +179,10 @@ TEST_F(CoinShopRunTest, ABuyRunsOrderStoreVerificationAndConsumeAndOnlyTheServer
     EXPECT_TRUE(runUntil([&] { return topBarCoins() != before; }, 1.05f));
     EXPECT_TRUE(runUntil([&] { return topBarCoins() == after; }, 1.05f)) << topBarCoins();
     shop()->closeUI();
+    // The purchase took the player from VIP 1 to 3: the level-up window celebrates it over the lobby.
+    UIBasicUnit* vipUp = UIController::getInstance()->findUnit(EUITAG_VIP_UP);
+    ASSERT_TRUE(vipUp != nullptr && vipUp->isOpen());
+    vipUp->closeUI();
 
     // Replayed: 2018, consumed again, no credit anywhere.
     report(*purchase, purchase->originalJson, true);

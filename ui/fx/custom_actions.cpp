@@ -289,7 +289,8 @@ bool LoagingBarIncrease::init(float duration, int fromPercent, int toPercent) {
 
 float LoagingBarIncrease::percentAt(float t) const {
     float percent = _from + _span * t;
-    if (percent >= 100.0f) {
+    // Only a fill that passes the top on its way to a lower end wraps; one that ends at 100 stays full.
+    if (percent > 100.0f || (percent == 100.0f && _to < 100.0f)) {
         percent -= 100.0f;
     }
     return percent;

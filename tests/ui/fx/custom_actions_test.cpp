@@ -228,6 +228,8 @@ TEST_F(CustomActionsTest, LoadingBarWrapsPastFullAndDragsItsHeadAndClipping) {
         {90, 10, 0.5f, 0.0f, false},  {90, 10, 0.625f, 2.5f, false}, {90, 10, 0.6875f, 3.75f, true},
         {90, 10, 1.0f, 10.0f, true},  {89, 5, 0.4375f, 96.0f, true}, {89, 5, 0.5f, 97.0f, false},
         {89, 5, 0.875f, 3.0f, false}, {89, 5, 0.9375f, 4.0f, true},  {20, 60, 0.5f, 40.0f, true},
+        // A fill that ends at the top stays full.
+        {0, 100, 1.0f, 100.0f, false}, {50, 100, 1.0f, 100.0f, false},
     };
     for (const Case& c : cases) {
         LoagingBarIncrease* fill = LoagingBarIncrease::create(1.0f, c.from, c.to);

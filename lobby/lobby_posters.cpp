@@ -1,0 +1,120 @@
+#include "lobby/lobby_posters.h"
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/download/download_manager.h"
+#include "core/net/request_builders.h"
+#include "core/tables/external_table.h"
+#include "engine/ui/loading_bar.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_bmfont.h"
+#include "lobby/lobby_common.h"
+#include "ui/framework/ui_typesetting.h"
+#include "ui/framework/widget_helpers.h"
+#include "ui/fx/custom_actions.h"
+
+using namespace engine;
+
+namespace posters {
+
+namespace {
+
+constexpr int kSyncBatch = 5;
+constexpr int kTextNotice = 677;
+constexpr int kTextRefused = 690;
+constexpr int kTextStarted = 692;
+
+}  // namespace
+
+UITypesettingScrollView* replaceScrollView(ui::Widget* root) {
+    ui::Widget* model = widgets::seek(root, "Slot_ScrollView");
+    if (model == nullptr || model->getParent() == nullptr) {
+        return nullptr;
+    }
+    UITypesettingScrollView* view = UITypesettingScrollView::create();
+    auto* scroll = dynamic_cast<ui::ScrollView*>(model);
+    view->setDirection(scroll != nullptr ? scroll->getDirection() : ui::ScrollView::Direction::HORIZONTAL);
+    view->setContentSize(model->getContentSize());
+    view->setAnchorPoint(model->getAnchorPoint());
+    view->setPosition(model->getPosition());
+    view->getInnerContainer()->ignoreContentAdaptWithSize(true);
+    view->getInnerContainer()->setCascadeOpacityEnabled(true);
+    view->setTouchEnabled(true);
+    view->setInertiaScrollEnabled(true);
+    view->setBounceEnabled(true);
+    view->setScrollBarEnabled(false);
+    model->getParent()->addChild(view, model->getLocalZOrder());
+    model->removeFromParent();
+    return view;
+}
+
+void MachineSync::tick() {
+    const auto& machines = ExternalTable<SlotMachineData>::getInstance()->_records;
+    const int count = static_cast<int>(machines.size());
+    if (_index >= count) {
+        _index = 0;
+        return;
+    }
+    std::vector<int> ids;
+    auto it = machines.rbegin();
+    std::advance(it, _index);
+    for (; it != machines.rend() && static_cast<int>(ids.size()) < kSyncBatch; ++it) {
+        ids.push_back(it->first);
+    }
+    _index += static_cast<int>(ids.size());
+    RequestSyncSlotMachineState(ids);
+}
+
+void countJackpot(ui::TextBMFont* text, uint64_t& target, uint64_t value) {
+    if (value == target || (target < value && static_cast<double>(target) > 0.9 * static_cast<double>(value))) {
+        return;
+    }
+    if (text != nullptr) {
+        text->stopAllActions();
+        const auto from = static_cast<uint64_t>(0.9 * static_cast<double>(value));
+        text->runAction(CountTextBMFontToUint64Num::create(kJackpotCountTime, from, value)
+                            ->setFormat(CountTextBMFontToUint64Num::FORMAT_DOLLAR));
+    }
+    target = value;
+}
+
+void showFreeSpins(ui::Widget* badge, ui::Text* count, int spins, bool open) {
+    widgets::show(badge, spins >= 1 && open);
+    if (count != nullptr) {
+        count->setString(std::to_string(spins));
+    }
+}
+
+void showContest(ui::Widget* badge, bool enable) { widgets::show(badge, enable); }
+
+DownloadStart startDownload(int downloadId) {
+    DownloadManager* manager = DownloadManager::getInstance();
+    if (manager->isMachineResourceExist(downloadId)) {
+        return DownloadStart::Present;
+    }
+    if (!manager->startDownloadSlotMachine(downloadId, true)) {
+        lobby::toast(kTextRefused);
+        return DownloadStart::Refused;
+    }
+    lobby::toast(kTextStarted);
+    return DownloadStart::Started;
+}
+
+bool stepDownload(int downloadId, ui::LoadingBar* bar, ui::Text* percentText) {
+    const float percent = DownloadManager::getInstance()->getMachineDownloadPercent(downloadId);
+    if (bar != nullptr) {
+        bar->setPercent(percent);
+    }
+    if (percentText != nullptr) {
+        percentText->setString(std::to_string(static_cast<int>(percent)) + "%");
+    }
+    if (percent == 100.0f) {
+        lobby::notice(kTextNotice);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace posters
