@@ -37,8 +37,11 @@ void setText(ui::Text* text, const std::string& value) {
     }
 }
 
+// Opens the screen of the tag; nothing while that screen does not exist yet.
 void openUnit(EUITAG tag) {
-    if (UIBasicUnit* unit = UIController::getInstance()->getController(tag)) {
+    UIController* ui = UIController::getInstance();
+    UIBasicUnit* unit = ui->getController(tag);
+    if (unit != nullptr && unit != ui->getPlaceholder()) {
         unit->openUI();
     }
 }

@@ -322,6 +322,9 @@ bool UIPopOmamori::createUI() {
     }
     ui::Widget* cells = seek(_root, "Omamori_CopyWriter");
     _limit = seek<ui::Text>(_root, "CopyWriter");
+    if (_limit != nullptr) {
+        _limit->enableOutline(Color4B(0, 0, 0, 255), 3);
+    }
     showLimit(_limit);
     char name[16];
     for (int i = 1; i <= 3; ++i) {

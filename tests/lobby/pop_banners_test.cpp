@@ -254,6 +254,30 @@ TEST_F(PopBannersTest, BestGameWithoutAnAddressClosesAndOpensItsScreen) {
     EXPECT_TRUE(isOpen(EUITAG_IAP_SHOP));
 }
 
+TEST_F(PopBannersTest, TheWindowLayerMirrorsTheButtonAndOnlyAReleaseActs) {
+    PopBannerData row = offerRow(27, 6);
+    row.ButtonTag = 1;
+    auto* banner = open<UIPopOBDoubleReturn>(row);
+    ASSERT_TRUE(banner->isOpen());
+    auto* button = widget(banner->getRoot(), "Btn_getnow");
+    ASSERT_NE(button, nullptr);
+    const engine::Vec2 away(100, 100);
+    engine::testing::touchBegin(away);
+    EXPECT_TRUE(button->isHighlighted());
+    engine::testing::touchMove(engine::Vec2(120, 110));
+    EXPECT_TRUE(button->isHighlighted());
+    engine::testing::touchCancel(engine::Vec2(120, 110));
+    stepFrames(2);
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_FALSE(isOpen(EUITAG_IAP_SHOP));
+
+    engine::testing::touchBegin(away);
+    engine::testing::touchEnd(away);
+    stepFrames(30);
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_TRUE(isOpen(EUITAG_IAP_SHOP));
+}
+
 TEST(QuestionnaireAddress, TheTokenGoesOnlyToTheGamesOwnHostOverHttps) {
     const std::string host = "www.casino-web.example";  // the development build setting
     const struct {
