@@ -171,6 +171,33 @@ std::string hiddenReason(const Node* node) {
     return std::string();
 }
 
+// The expected text, where '*' stands for any run of characters (a date or a clock the server
+// gives).
+bool textMatches(const std::string& shown, const std::string& pattern) {
+    std::size_t s = 0;
+    std::size_t p = 0;
+    std::size_t star = std::string::npos;
+    std::size_t resume = 0;
+    while (s < shown.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = s;
+        } else if (p < pattern.size() && pattern[p] == shown[s]) {
+            ++p;
+            ++s;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            s = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
 // What a text-showing node shows; false for a node that shows no text.
 bool textOf(Node* node, std::string& text) {
     if (auto* label = dynamic_cast<ui::Text*>(node)) {
@@ -315,7 +342,7 @@ StepOutcome PlayRunner::perform(const PlayStep& step) {
             return false;
         }
         found = "shows " + quoted(shown);
-        return shown == step.text;
+        return textMatches(shown, step.text);
     };
     const auto visible = [&step](bool wanted) {
         return [&step, wanted](std::string& found) {

@@ -15,7 +15,8 @@
 //   wait state N [T]            frames until the game state is N (time-out T, default 30)
 //   wait unit TAG [T]           ... until the unit is open
 //   wait closed TAG [T]         ... until it is not open
-//   wait text PATH TEXT [T]     ... until the widget shows the text
+//   wait text PATH TEXT [T]     ... until the widget shows the text ('*' in TEXT: any run of
+//                               characters, for dates and clocks)
 //   wait visible PATH [T]       ... until the widget is on screen
 //   wait hidden PATH [T]        ... until it is not (or does not exist)
 //   wait reply PATH [T]         ... until a reply to that server call (below "api/v1/") has been

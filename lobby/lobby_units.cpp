@@ -7,6 +7,10 @@
 #include "lobby/ui_lobby.h"
 #include "lobby/ui_lobby_buttons.h"
 #include "lobby/ui_main_menu.h"
+#include "lobby/pop_banners/ui_pop_notice_banners.h"
+#include "lobby/pop_banners/ui_pop_offer_banners.h"
+#include "lobby/ui_out_of_coin.h"
+#include "lobby/ui_payment_notice.h"
 #include "lobby/ui_pop_banner.h"
 #include "lobby/ui_vip.h"
 #include "lobby/ui_vip_room.h"
@@ -14,6 +18,26 @@
 #include "ui/framework/pop_banner_links.h"
 #include "ui/framework/ui_controller.h"
 #include "ui/framework/ui_unit_factory.h"
+
+namespace {
+
+// The banner windows, one per kind, under 600 + kind.
+void registerPopBannerUnits() {
+    registerUnitMaker(EUITAG_POP_ALL_SLOT, [](EUITAG) -> UIBasicUnit* { return UIPopAllSlot::create(); });
+    registerUnitMaker(EUITAG_POP_BEST_GAME, [](EUITAG) -> UIBasicUnit* { return UIPopBestGame::create(); });
+    registerUnitMaker(EUITAG_POP_FB_BONUS, [](EUITAG) -> UIBasicUnit* { return UIPopFBBonus::create(); });
+    registerUnitMaker(EUITAG_POP_FB_LIKE, [](EUITAG) -> UIBasicUnit* { return UIPopFBLike::create(); });
+    registerUnitMaker(EUITAG_POP_FIRST_BUY, [](EUITAG) -> UIBasicUnit* { return UIPopFirstBuy::create(); });
+    registerUnitMaker(EUITAG_POP_OB_DOUBLE_RETURN, [](EUITAG) -> UIBasicUnit* { return UIPopOBDoubleReturn::create(); });
+    registerUnitMaker(EUITAG_POP_OMAMORI, [](EUITAG) -> UIBasicUnit* { return UIPopOmamori::create(); });
+    registerUnitMaker(EUITAG_POP_QUESTIONNAIRE, [](EUITAG) -> UIBasicUnit* { return UIPopQuestionnaire::create(); });
+    registerUnitMaker(EUITAG_POP_RATE_US, [](EUITAG) -> UIBasicUnit* { return UIPopRateUs::create(); });
+    registerUnitMaker(EUITAG_POP_FIRST_BUY_DRINK, [](EUITAG) -> UIBasicUnit* { return UIPopFirstBuyDrink::create(); });
+    registerUnitMaker(EUITAG_POP_MOON_FESTIVAL, [](EUITAG) -> UIBasicUnit* { return UIPopMoonFestival::create(); });
+    registerUnitMaker(EUITAG_POP_WATER_MARGIN, [](EUITAG) -> UIBasicUnit* { return UIPopWaterMargin::create(); });
+}
+
+}  // namespace
 
 void registerLobbyUnits() {
     registerUnitMaker(EUITAG_MAINMENU, [](EUITAG) -> UIBasicUnit* { return UIMainMenu::create(); });
@@ -26,6 +50,9 @@ void registerLobbyUnits() {
     registerUnitMaker(EUITAG_VIP_UP, [](EUITAG) -> UIBasicUnit* { return UIVIPUp::create(); });
     registerUnitMaker(EUITAG_VIP_ROOM, [](EUITAG) -> UIBasicUnit* { return UIVIPRoom::create(); });
     registerUnitMaker(EUITAG_VIP_ROOM_ENTER, [](EUITAG) -> UIBasicUnit* { return UIVIPRoomEnter::create(); });
+    registerUnitMaker(EUITAG_OUT_OF_COIN, [](EUITAG) -> UIBasicUnit* { return UIOutOfCoin::create(); });
+    registerUnitMaker(EUITAG_PAYMENT_NOTICE, [](EUITAG) -> UIBasicUnit* { return UIPaymentNotice::create(); });
+    registerPopBannerUnits();
     PlayerLinks::setGameSettingRefresh([] {
         auto* settings =
             dynamic_cast<UIGameSetting*>(UIController::getInstance()->findUnit(EUITAG_GAME_SETTING));

@@ -1,5 +1,8 @@
 #include "lobby/ui_pop_banner.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <set>
 
@@ -7,6 +10,11 @@
 #include "core/tables/external_table.h"
 #include "core/tables/string_table.h"
 #include "core/util/global_time.h"
+#include "core/util/money.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widget.h"
+#include "lobby/ui_iap_shop.h"
+#include "ui/framework/widget_helpers.h"
 #include "ui/framework/ui_controller.h"
 #include "ui/framework/ui_short_message.h"
 
@@ -205,6 +213,140 @@ bool UIPopBanner::openPopBannerByType(PopBannerData::EOpenType type) {
         default:
             return true;
     }
+}
+
+namespace {
+
+constexpr int kExitClick = 5;
+constexpr int kRemainingText = 865;
+constexpr int kLimitText = 862;
+
+std::string priceText(const char* format, const PopBannerProduct& product, int times) {
+    const std::string stripped = removePrefixOfPrice(product.price);
+    char text[96];
+    if (product.currency == "TWD") {
+        std::snprintf(text, sizeof(text), "$%d %s", std::atoi(stripped.c_str()) * times, product.currency.c_str());
+    } else {
+        std::snprintf(text, sizeof(text), format, std::atof(stripped.c_str()) * times, product.currency.c_str());
+    }
+    return text;
+}
+
+GlobalTime startOf(const PopBannerData& row) {
+    return MakeGlobalTime(row.StartYear, row.StartMonth, row.StartDay, row.StartHour, row.StartMinute);
+}
+GlobalTime endOf(const PopBannerData& row) {
+    return MakeGlobalTime(row.EndYear, row.EndMonth, row.EndDay, row.EndHour, row.EndMinute);
+}
+
+}  // namespace
+
+std::string UIPopBanner::salePriceText(const PopBannerProduct& product) {
+    // An unpriced product keeps its placeholder, which has no digit to strip to.
+    const std::string stripped = removePrefixOfPrice(product.price);
+    return "$" + (stripped.empty() ? product.price : stripped) + " " + product.currency;
+}
+
+std::string UIPopBanner::tenfoldPriceText(const PopBannerProduct& product) {
+    return priceText("$%.2f %s", product, 10);
+}
+
+std::string UIPopBanner::plainPriceText(const PopBannerProduct& product) {
+    return priceText("$%.2f %s", product, 1);
+}
+
+OrderRequestData UIPopBanner::orderOf(const PopBannerProduct& product, int popID) {
+    OrderRequestData order;
+    order.payment = 1;
+    order.productType = static_cast<int>(EProductType::PopBanner);
+    order.tableID = product.ID;
+    order.popBannerID = popID;
+    order.productID = product.productID;
+    order.currency = product.currency;
+    order.price = UIIAPShop::leadingPrice(product.price);
+    return order;
+}
+
+std::string UIPopBanner::formatDaysCountdown(int64_t seconds) {
+    const long long a = static_cast<long long>(std::max<int64_t>(seconds, 0));
+    char text[64];
+    if (a < 86400) {
+        std::snprintf(text, sizeof(text), "%lld:%lld:%lld", a / 3600 % 24, a / 60 % 60, a % 60);
+    } else {
+        std::snprintf(text, sizeof(text), "%lld DAYS, %lld HOURS", a / 86400, a / 3600 % 24);
+    }
+    return text;
+}
+
+const PopBannerData* UIPopBanner::row() const { return ExternalTable<PopBannerData>::getRecordByID(_popID); }
+
+bool UIPopBanner::isInRowWindow() const {
+    const PopBannerData* r = row();
+    return r != nullptr && IsTimeInWindow(Player::getInstance()->_gameTime, startOf(*r), endOf(*r));
+}
+
+int64_t UIPopBanner::secondsToRowEnd() const {
+    const PopBannerData* r = row();
+    if (r == nullptr) {
+        return 0;
+    }
+    return std::max<int64_t>(0, ConvertGlobalTimeToTimeT(endOf(*r)) -
+                                    ConvertGlobalTimeToTimeT(Player::getInstance()->_gameTime));
+}
+
+bool UIPopBanner::isLimitReached() const {
+    const PopBannerData* r = row();
+    return r != nullptr && (r->LimitType == LIMIT_COUNTED_REMAINING || r->LimitType == LIMIT_COUNTED_TOTAL) &&
+           Player::getInstance()->getGameCounter(static_cast<unsigned>(r->LimitIndex)) >= r->LimitCount;
+}
+
+void UIPopBanner::showLimit(engine::ui::Text* text) const {
+    const PopBannerData* r = row();
+    if (text == nullptr || r == nullptr) {
+        return;
+    }
+    if (r->LimitType == LIMIT_COUNTED_REMAINING) {
+        const int left = r->LimitCount - Player::getInstance()->getGameCounter(static_cast<unsigned>(r->LimitIndex));
+        text->setString(composeStringData(safeGetStringData(kRemainingText), std::to_string(std::max(left, 0))));
+    } else if (r->LimitType == LIMIT_COUNTED_TOTAL) {
+        text->setString(composeStringData(safeGetStringData(kLimitText), std::to_string(r->LimitCount)));
+    }
+}
+
+void UIPopBanner::bindExitButton(engine::ui::Widget* root) {
+    widgets::onRelease(widgets::seek(root, "btn_exit"), kExitClick, [this] { closeUI(); });
+}
+
+void UIPopBanner::bindWindowLayer(engine::ui::Widget* layer, engine::ui::Widget* button, int clickSound,
+                                  std::function<void()> action) {
+    using Touch = engine::ui::Widget::TouchEventType;
+    if (layer == nullptr) {
+        return;
+    }
+    layer->setTouchEnabled(true);
+    layer->setClickSoundID(clickSound);
+    layer->addTouchEventListener([layer, button, action = std::move(action)](engine::Ref*, Touch type) {
+        auto highlight = [button](bool on) {
+            if (button != nullptr) {
+                button->setHighlighted(on);
+            }
+        };
+        switch (type) {
+            case Touch::BEGAN:
+                highlight(true);
+                break;
+            case Touch::MOVED:
+                highlight(layer->hitTest(layer->getTouchMovePosition()));
+                break;
+            case Touch::ENDED:
+                highlight(false);
+                action();
+                break;
+            case Touch::CANCELED:
+                highlight(false);
+                break;
+        }
+    });
 }
 
 #ifdef CASINO_DEVELOPER_TOOLS

@@ -158,6 +158,8 @@ void writeWorld(Writer& w, const DemoWorld& world) {
         w.Bool(order.open);
         w.Key("purchaseToken");
         w.String(order.purchaseToken.c_str());
+        w.Key("popBannerId");
+        w.Int(order.popBannerId);
         w.EndObject();
     }
     w.EndArray();
@@ -213,7 +215,7 @@ void readWorld(const rapidjson::Value& value, DemoWorld& world) {
         if (e.IsObject()) {
             world.orders.push_back(ServerOrder{textOf(e, "billingAuth"), textOf(e, "productId"),
                                                intOf(e, "productType"), intOf(e, "tableId"), boolOf(e, "open"),
-                                               textOf(e, "purchaseToken")});
+                                               textOf(e, "purchaseToken"), intOf(e, "popBannerId")});
         }
     });
 }

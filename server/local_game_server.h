@@ -70,6 +70,7 @@ struct ServerOrder {
     int tableId = 0;        // the product's ID in its list
     bool open = true;
     std::string purchaseToken;  // given by the store once it completes the purchase
+    int popBannerId = 0;        // the offer's PopBanner row (pop-up offers)
 };
 
 // A purchase notice not yet read.

@@ -74,6 +74,39 @@ std::vector<int> offerIds(const std::string& contentRoot) {
     return ids;
 }
 
+// The PopBanner row of an offer order, when it names that product; empty otherwise.
+std::vector<long long> offerRow(const std::string& contentRoot, int rowId, int productId) {
+    for (const std::vector<long long>& row : sampleTableRows(contentRoot, "PopBanner")) {
+        if (row.size() > 21 && row[0] == rowId) {
+            for (std::size_t column = 15; column <= 17; ++column) {
+                if (productId > 0 && row[column] == productId) {
+                    return row;
+                }
+            }
+        }
+    }
+    return {};
+}
+
+constexpr std::size_t kLimitKind = 18;
+constexpr std::size_t kLimitIndex = 20;
+constexpr std::size_t kLimitCount = 21;
+
+// Whether the row's limit still lets the player buy: a once-only offer until its flag is set, a
+// counted one until its counter reaches the limit.
+bool offerOpen(const std::vector<long long>& row, Account& account) {
+    const int index = static_cast<int>(row[kLimitIndex]);
+    switch (row[kLimitKind]) {
+        case 1:
+            return account.flags[index] == 0;
+        case 2:
+        case 3:
+            return account.counters[index] < row[kLimitCount];
+        default:
+            return true;
+    }
+}
+
 // The VIP level of the points: the highest sample VIP row whose points they reach.
 int vipLevelOf(int points, const std::string& contentRoot, int current) {
     int level = 1;
@@ -169,6 +202,8 @@ std::string LocalGameServer::answerShop(const std::string& path, const std::map<
             w.Uint64(offerCoins(id) / 2);
             w.Key("OnSaleCoin");
             w.Uint64(offerCoins(id));
+            w.Key("SecondSaleCoin");
+            w.Uint64(offerCoins(id) + offerCoins(id) / 2);
             w.Key("RaisePercent");
             w.Int(100);
             w.Key("GetVIP");
@@ -182,15 +217,17 @@ std::string LocalGameServer::answerShop(const std::string& path, const std::map<
     }
     if (path == "iapshop/order") {
         const int type = formInt(form, "product_type");
-        const int id = type == kPopBanner ? formInt(form, "popbanner_id") : formInt(form, "table_id");
+        const int id = formInt(form, "table_id");
+        const int popBannerId = type == kPopBanner ? formInt(form, "popbanner_id") : 0;
         std::string storeId;
         if (type == kShop) {
             for (const ShopProduct& p : kShopProducts) {
                 storeId = p.id == id ? p.storeId : storeId;
             }
         } else if (type == kPopBanner) {
-            const std::vector<int> ids = offerIds(_options.contentRoot);
-            storeId = std::find(ids.begin(), ids.end(), id) != ids.end() ? offerStoreId(id) : std::string();
+            // An offer is sold through its banner row, and only while the row's limit allows.
+            const std::vector<long long> row = offerRow(_options.contentRoot, popBannerId, id);
+            storeId = !row.empty() && offerOpen(row, account) ? offerStoreId(id) : std::string();
         }
         if (storeId.empty() || formText(form, "product_id") != storeId) {
             return Reply(kPurchaseRefused).str();
@@ -200,6 +237,7 @@ std::string LocalGameServer::answerShop(const std::string& path, const std::map<
         order.productId = storeId;
         order.productType = type;
         order.tableId = id;
+        order.popBannerId = popBannerId;
         world.orders.push_back(order);
         saveState();
         return Reply(kOk).add("product_id", storeId).add("billingAuth", order.billingAuth).str();
@@ -240,6 +278,16 @@ std::string LocalGameServer::answerShop(const std::string& path, const std::map<
             coins = offerCoins(order->tableId);
             vipPoints = offerVipPoints(order->tableId);
         }
+        // A counted offer counts the purchase, and the reply carries the count so that its banner
+        // closes once the limit is reached.
+        int countedIndex = -1;
+        for (const std::vector<long long>& row : sampleTableRows(_options.contentRoot, "PopBanner")) {
+            if (order->productType == kPopBanner && row.size() > kLimitCount && row[0] == order->popBannerId &&
+                (row[kLimitKind] == 2 || row[kLimitKind] == 3)) {
+                countedIndex = static_cast<int>(row[kLimitIndex]);
+                ++account.counters[countedIndex];
+            }
+        }
         order->open = false;
         world.deliveredTokens.push_back(token);
         account.coin += coins;
@@ -272,6 +320,13 @@ std::string LocalGameServer::answerShop(const std::string& path, const std::map<
             gmtime_r(&changedAt, &changed);
             dateMembers(w, changed);
             w.EndObject();
+            w.EndObject();
+        }
+        if (countedIndex >= 0) {
+            w.Key("counter");
+            w.StartObject();
+            w.Key(std::to_string(countedIndex).c_str());
+            w.Int(account.counters[countedIndex]);
             w.EndObject();
         }
         return reply.str();

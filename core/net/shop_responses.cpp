@@ -2,7 +2,10 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "core/player/player.h"
 #include "core/util/global_time.h"
 #include "engine/base/log.h"
+#include "engine/network/http_request.h"
 #include "engine/network/http_response.h"
 
 using engine::network::HttpClient;
@@ -252,6 +256,66 @@ void ResponsePurchaseNotice(HttpClient*, HttpResponse* response) {
     }
 }
 
-void ResponseReadPurchaseNotice(HttpClient*, HttpResponse*) {
-    Player::getInstance()->setPaymentNotice({});
+namespace {
+
+// The ids a read request named: its "uniqueID" field, "[1,2]" percent-encoded.
+std::vector<int> readNoticeIDs(const HttpResponse* response) {
+    const engine::network::HttpRequest* request = response != nullptr ? response->getHttpRequest() : nullptr;
+    std::vector<int> ids;
+    if (request == nullptr) {
+        return ids;
+    }
+    const std::string body(request->getRequestData(), request->getRequestDataSize());
+    const std::string name = "uniqueID=";
+    std::size_t at = 0;
+    while ((at = body.find(name, at)) != std::string::npos && at != 0 && body[at - 1] != '&') {
+        at += name.size();
+    }
+    if (at == std::string::npos) {
+        return ids;
+    }
+    std::string value;
+    for (std::size_t i = at + name.size(); i < body.size() && body[i] != '&'; ++i) {
+        if (body[i] == '%' && i + 2 < body.size()) {
+            value += static_cast<char>(std::strtol(body.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            value += body[i];
+        }
+    }
+    long long number = -1;
+    for (char c : value) {
+        if (c >= '0' && c <= '9') {
+            number = (number < 0 ? 0 : number) * 10 + (c - '0');
+            if (number > INT_MAX) {
+                return {};
+            }
+        } else if (number >= 0) {
+            ids.push_back(static_cast<int>(number));
+            number = -1;
+        }
+    }
+    if (number >= 0) {
+        ids.push_back(static_cast<int>(number));
+    }
+    return ids;
+}
+
+}  // namespace
+
+void ResponseReadPurchaseNotice(HttpClient*, HttpResponse* response) {
+    // Only an accepted read removes notices, and only those the request named: one that came in
+    // after the window took its list stays to be shown.
+    Reply reply(response);
+    if (!reply.ok() || reply.code() != 1) {
+        return;
+    }
+    const std::vector<int> read = readNoticeIDs(response);
+    std::vector<PaymentNoticeData> left;
+    for (const PaymentNoticeData& notice : Player::getInstance()->getPaymentNotice()) {
+        if (std::find(read.begin(), read.end(), notice.uniqueID) == read.end()) {
+            left.push_back(notice);
+        }
+    }
+    Player::getInstance()->setPaymentNotice(left);
 }

@@ -2,4 +2,12 @@ CREATE TABLE PopBanner (ID INTEGER, Audience INTEGER, VipRule INTEGER, AutoList 
 INSERT INTO PopBanner VALUES (1, 2, 4, 1, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 5, 1, 0, 0, 1, 0, 403, 0, 0, 0, 0, '', 0);
 INSERT INTO PopBanner VALUES (2, 0, 1, 0, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 2, 2, 0, 0, 2, 0, 101, 3, 4, 0, 0, '', 0);
 INSERT INTO PopBanner VALUES (3, 2, 0, 1, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 7, 3, 4, 5, 3, 0, 102, 5, 0, 0, 0, '', 0);
-INSERT INTO PopBanner VALUES (4, 2, 0, 0, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 11, 6, 0, 0, 3, 0, 103, 1, 0, 0, 0, '', 0);
+INSERT INTO PopBanner VALUES (4, 2, 0, 0, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 11, 6, 0, 0, 2, 0, 103, 3, 0, 0, 0, '', 0);
+INSERT INTO PopBanner VALUES (5, 2, 4, 0, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 10, 7, 0, 0, 1, 0, 403, 0, 0, 0, 0, '', 0);
+INSERT INTO PopBanner VALUES (6, 2, 0, 0, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 6, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, '', 0);
+INSERT INTO PopBanner VALUES (7, 2, 0, 0, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0);
+INSERT INTO PopBanner VALUES (8, 2, 0, 0, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0);
+INSERT INTO PopBanner VALUES (9, 2, 0, 0, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'https://social.example/casino-demo', 6);
+INSERT INTO PopBanner VALUES (10, 2, 0, 0, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'https://www.casino-web.example/questionnaire', 7);
+INSERT INTO PopBanner VALUES (11, 2, 0, 0, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 8);
+INSERT INTO PopBanner VALUES (12, 2, 0, 0, 2020, 1, 1, 0, 0, 2037, 12, 31, 23, 59, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0);

@@ -185,6 +185,44 @@ TEST_F(LocalGameServerTest, OnlyTheStoresPurchaseOfTheAccountsOwnOpenOrderIsCred
     EXPECT_EQ(server.accounts()[1].flags.count(403), 0u);
 }
 
+TEST_F(LocalGameServerTest, OfferOrdersAreSoldThroughTheirRowWhileItsLimitAllows) {
+    options.contentRoot = CASINO_RESOURCE_ROOT;  // the sample PopBanner rows
+    LocalGameServer server(options);
+    ASSERT_TRUE(server.start());
+    const std::string a = "platform=2&auth=" + newGuest(server);
+    auto order = [&](int row, int product) {
+        return post(server, "iapshop/order",
+                    a + "&payment=1&product_type=2&table_id=" + std::to_string(product) +
+                        "&popbanner_id=" + std::to_string(row) + "&product_id=demo.offer." +
+                        std::to_string(product) + "&currency=USD&price=0");
+    };
+    auto buy = [&](int row, int product) {
+        rapidjson::Document ordered = order(row, product);
+        EXPECT_EQ(ordered["ERR_CODE"].GetInt(), 1);
+        auto purchase = server.completeStorePurchase(ordered["billingAuth"].GetString());
+        return post(server, "iapshop/googleplay",
+                    a + "&payment=1&product_id=demo.offer." + std::to_string(product) +
+                        "&currency=USD&price=1&original_json=" + formValue(purchase->originalJson) +
+                        "&signature=" + formValue(purchase->signature));
+    };
+    // A product its row does not offer, or a row that does not exist, is refused.
+    EXPECT_EQ(order(4, 1)["ERR_CODE"].GetInt(), 2002);
+    EXPECT_EQ(order(99, 6)["ERR_CODE"].GetInt(), 2002);
+
+    // The festival row counts its purchases in counter 103 up to 3; the reply carries the count.
+    for (int bought = 1; bought <= 3; ++bought) {
+        rapidjson::Document paid = buy(4, 6);
+        ASSERT_EQ(paid["ERR_CODE"].GetInt(), 1);
+        EXPECT_EQ(paid["counter"]["103"].GetInt(), bought);
+    }
+    EXPECT_EQ(order(4, 6)["ERR_CODE"].GetInt(), 2002) << "the limit reached";
+
+    // The first purchase set flag 403, which ends the once-only first-purchase row.
+    EXPECT_EQ(server.accounts()[0].flags.at(403), 1);
+    EXPECT_EQ(order(1, 1)["ERR_CODE"].GetInt(), 2002);
+    EXPECT_EQ(server.accounts()[0].coin, 250000u + 3 * 1800000u);
+}
+
 TEST_F(LocalGameServerTest, TheStoreKeepsAPaidPurchaseAcrossRunsUntilItIsConsumed) {
     options.stateFile = (folder / "accounts.json").string();
     options.storeFile = (folder / "store.json").string();

@@ -272,8 +272,8 @@ TEST_F(PopBannerOpenTest, ByIdOpensNowOrLaterAndReportsARefusal) {
     EXPECT_FALSE(firstBuyBanner->isOpen());
 }
 
-TEST_F(PopBannerOpenTest, ARowWhoseWindowDoesNotExistYetOpensNothing) {
-    addRow(offerRow(20, 1));  // kind 1 has no window class yet
+TEST_F(PopBannerOpenTest, ARowWhoseWindowDoesNotExistOpensNothing) {
+    addRow(offerRow(20, 13));  // kind 13 has no window class
     EXPECT_FALSE(UIPopBanner::openPopBannerByID(20, false));
     EXPECT_FALSE(UIPopBanner::openPopBannerByID(20, true));
     EXPECT_TRUE(ui()->isStoreUIEmpty());

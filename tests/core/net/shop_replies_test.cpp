@@ -177,7 +177,7 @@ TEST_F(ShopRepliesTest, ThePurchaseReplyIsLoggedWithoutItsTokens) {
     EXPECT_FALSE(logs.containsSubstring("b-secret"));
 }
 
-TEST_F(ShopRepliesTest, PurchaseNoticesAreListedAndEmptiedWhenRead) {
+TEST_F(ShopRepliesTest, PurchaseNoticesAreListedAndKeptWhenTheReadFails) {
     const std::string notice = R"({"uniqueID":3,"paymentType":2,"money":6000000000,"year":2026,"mon":12,"day":1,"hr":2,"min":3,"sec":4})";
     deliver(&ResponsePurchaseNotice, R"({"ERR_CODE":1,"paymentData":{"a":)" + notice + R"(,"b":{"uniqueID":4}}})", 59);
     ASSERT_EQ(player()->getPaymentNotice().size(), 1u);
@@ -187,8 +187,9 @@ TEST_F(ShopRepliesTest, PurchaseNoticesAreListedAndEmptiedWhenRead) {
     // An entry that is no object stores nothing: the list stays.
     deliver(&ResponsePurchaseNotice, R"({"ERR_CODE":1,"paymentData":[)" + notice + R"(,1]})", 59);
     EXPECT_EQ(player()->getPaymentNotice().size(), 1u);
+    // A read the server did not accept keeps the notices to be shown again.
     deliver(&ResponseReadPurchaseNotice, R"({"ERR_CODE":1402})", 60);
-    EXPECT_TRUE(player()->getPaymentNotice().empty());
+    EXPECT_EQ(player()->getPaymentNotice().size(), 1u);
 
     deliver(&ResponsePromoCode, R"({"ERR_CODE":1402})", 43);
     const std::vector<std::string>& events = uitest::events();
