@@ -85,6 +85,7 @@ bool UIAddFriend::createUI() {
     if (auto* field = seek<ui::TextField>(search, "TextField")) {
         _editBox = UICommon::replaceTextfieldWithEditBox(field);
         if (_editBox != nullptr) {
+            _editBox->setName("TextField");
             _editBox->setPlaceHolder(safeGetStringData(kPlaceholderString));
             _editBox->setText("");
         }

@@ -252,6 +252,7 @@ bool UIProfile::createUI() {
     if (auto* field = seek<ui::TextField>(express, "txf_express")) {
         _express = UICommon::replaceTextfieldWithEditBox(field);
         if (_express != nullptr) {
+            _express->setName("txf_express");
             _express->setDelegate(this);
         }
     }
