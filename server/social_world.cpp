@@ -203,7 +203,8 @@ std::string LocalGameServer::profile(const std::string& idText, const Account& a
     }
     for (const Account& other : _accounts) {
         if (other.id == id) {
-            const DemoPlayer player{other.id, other.name.empty() ? "Guest" : other.name, other.level, other.coin, false};
+            const DemoPlayer player{other.id, other.name.empty() ? "Guest" : other.name, other.level, other.coin,
+                                    false};
             return profileReply(player, "", other.express, other.vip, other.exp);
         }
     }
@@ -216,8 +217,9 @@ std::string LocalGameServer::profile(const std::string& idText, const Account& a
         }
     }
     if (id >= kFirstLeaderPlayer && id < kFirstLeaderPlayer + kLeaderPlayers) {
-        const DemoPlayer leader{static_cast<int>(id), "Player " + std::to_string(id), 10 + static_cast<int>(id - kFirstLeaderPlayer),
-                                100000ULL * static_cast<uint64_t>(20 - (id - kFirstLeaderPlayer)), false};
+        const int place = static_cast<int>(id - kFirstLeaderPlayer);
+        const DemoPlayer leader{static_cast<int>(id), "Player " + std::to_string(id), 10 + place,
+                                100000ULL * static_cast<uint64_t>(20 - place), false};
         return profileReply(leader, "", "", 3, 0);
     }
     return Reply(kUnknownPlayer).str();
@@ -284,7 +286,11 @@ std::string LocalGameServer::answerSocial(const std::string& path, const std::ma
         for (const auto* list : {&world.friends, &world.requests, &world.recommendations}) {
             for (const DemoPlayer& p : *list) {
                 if (p.id == id) {
-                    return Reply(kOk).add("playerID", p.id).add("name", p.name).add("avatar", worldAvatar(root, p.id)).str();
+                    return Reply(kOk)
+                        .add("playerID", p.id)
+                        .add("name", p.name)
+                        .add("avatar", worldAvatar(root, p.id))
+                        .str();
                 }
             }
         }

@@ -11,16 +11,18 @@ using engine::testing::stepFrames;
 
 namespace {
 
-constexpr const char* kHistory = R"({"1":{"y":2016,"m":11,"d":2,"slot":1,"coin":5000},"2":{"y":2016,"m":1,"d":9,"slot":999,"coin":70}})";
+constexpr const char* kHistory =
+    R"({"1":{"y":2016,"m":11,"d":2,"slot":1,"coin":5000},"2":{"y":2016,"m":1,"d":9,"slot":999,"coin":70}})";
 
-// A member/profile reply, with `records` and the two histories as given ("" leaves a key out).
+// A member/profile reply with the message, the biggest win, the big-win history ("" leaves it out)
+// and the jackpot entry's amount as given.
 std::string profileBody(const std::string& express = "Hi", const std::string& biggestWin = "900",
                         const std::string& bigWins = kHistory, const std::string& coin = "5000") {
     std::string body = R"({"ERR_CODE":1,"profile":{"id":77,"avatar":"","express":")" + express +
-                       R"(","name":"Ruby","sinceY":2015,"sinceM":3,"sinceD":7,"vip":2,"coin":1234567,"level":12,"exp":300},)" +
-                       R"("slotRecords":{"totalWin":123456789012,"biggestWin":)" + biggestWin +
-                       R"(,"winningSpins":40,"totalSpins":100},"jackpotHistory":{"1":{"y":2016,"m":11,"d":2,"slot":1,"coin":)" +
-                       coin + "}}";
+                       R"(","name":"Ruby","sinceY":2015,"sinceM":3,"sinceD":7,"vip":2,"coin":1234567,)"
+                       R"("level":12,"exp":300},"slotRecords":{"totalWin":123456789012,"biggestWin":)" +
+                       biggestWin + R"(,"winningSpins":40,"totalSpins":100},)"
+                       R"("jackpotHistory":{"1":{"y":2016,"m":11,"d":2,"slot":1,"coin":)" + coin + "}}";
     if (!bigWins.empty()) {
         body += R"(,"bigWinHistory":)" + bigWins;
     }
@@ -48,7 +50,8 @@ protected:
         std::vector<std::string> lines;
         if (auto* view = dynamic_cast<engine::ui::ListView*>(find(profile->getRoot(), list))) {
             for (engine::ui::Widget* item : view->getItems()) {
-                lines.push_back(text(item, "lab_date") + " " + text(item, "lab_slotname") + " " + text(item, "lab_coin"));
+                lines.push_back(text(item, "lab_date") + " " + text(item, "lab_slotname") + " " +
+                                text(item, "lab_coin"));
             }
         }
         return lines;
