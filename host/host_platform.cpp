@@ -94,13 +94,46 @@ void HostPlatform::initPayment() {
         _store.registered(ids);
     }
 }
-void HostPlatform::facebookLogin(bool was) { pass(&P::facebookLogin, was); }
-bool HostPlatform::isFacebookLoginFinish() { return ask(&P::isFacebookLoginFinish, false); }
-bool HostPlatform::isFacebookLoginSuccess() { return ask(&P::isFacebookLoginSuccess, false); }
-std::string HostPlatform::getFacebookID() { return ask(&P::getFacebookID, std::string()); }
-std::string HostPlatform::getFacebookName() { return ask(&P::getFacebookName, std::string()); }
+void HostPlatform::setFacebookAccount(int friends, const std::string& pictureRoot) {
+    _facebookFriends = friends < 0 ? 0 : friends;
+    _pictureRoot = pictureRoot;
+}
+
+void HostPlatform::deliverFacebookReports() {
+    if (_loginReport) {
+        _loginReport = false;
+        PlatformCallbacks::getInstance()->facebookLoginOnSuccess();
+    }
+    if (_inviteReport) {
+        _inviteReport = false;
+        PlatformCallbacks::getInstance()->facebookInviteFriend(true);
+    }
+}
+
+void HostPlatform::facebookLogin(bool was) {
+    if (!hasFacebookAccount()) {
+        pass(&P::facebookLogin, was);
+        return;
+    }
+    ++_facebookLogins;
+    _loginReport = true;
+}
+bool HostPlatform::isFacebookLoginFinish() {
+    return hasFacebookAccount() ? _facebookLogins > 0 : ask(&P::isFacebookLoginFinish, false);
+}
+bool HostPlatform::isFacebookLoginSuccess() {
+    return hasFacebookAccount() ? _facebookLogins > 0 : ask(&P::isFacebookLoginSuccess, false);
+}
+std::string HostPlatform::getFacebookID() {
+    return hasFacebookAccount() ? std::string("host-fb-1") : ask(&P::getFacebookID, std::string());
+}
+std::string HostPlatform::getFacebookName() {
+    return hasFacebookAccount() ? std::string("Host Player") : ask(&P::getFacebookName, std::string());
+}
 std::string HostPlatform::getFacebookHeadURL() { return ask(&P::getFacebookHeadURL, std::string()); }
-std::string HostPlatform::getFacebookAccessToken() { return ask(&P::getFacebookAccessToken, std::string()); }
+std::string HostPlatform::getFacebookAccessToken() {
+    return hasFacebookAccount() ? std::string("host-fb-token") : ask(&P::getFacebookAccessToken, std::string());
+}
 void HostPlatform::facebookShareLevelUp(const std::string& t, const std::string& x) {
     pass(&P::facebookShareLevelUp, t, x);
 }
@@ -118,17 +151,36 @@ void HostPlatform::facebookShareJackpot(const std::string& t, const std::string&
 }
 void HostPlatform::facebookLogout() { pass(&P::facebookLogout); }
 void HostPlatform::facebookRestart() { pass(&P::facebookRestart); }
-int HostPlatform::getFacebookFriendCount() { return ask(&P::getFacebookFriendCount, 0); }
+int HostPlatform::getFacebookFriendCount() {
+    return hasFacebookAccount() ? _facebookFriends + 1 : ask(&P::getFacebookFriendCount, 0);
+}
 std::string HostPlatform::getFacebookFriendIDByIndex(int i) {
+    if (hasFacebookAccount()) {
+        return i >= 0 && i <= _facebookFriends ? "host-fb-friend-" + std::to_string(i + 1) : std::string();
+    }
     return ask(&P::getFacebookFriendIDByIndex, std::string(), i);
 }
 std::string HostPlatform::getFacebookFriendNameByIndex(int i) {
+    if (hasFacebookAccount()) {
+        if (i < 0 || i > _facebookFriends) {
+            return {};
+        }
+        return i == _facebookFriends ? "Ann Lee" : "Friend " + std::to_string(i + 1);
+    }
     return ask(&P::getFacebookFriendNameByIndex, std::string(), i);
 }
 std::string HostPlatform::getFacebookFriendPicByIndex(int i) {
+    if (hasFacebookAccount()) {
+        return i >= 0 && i <= _facebookFriends ? _pictureRoot + "avatars/" + std::to_string(30001 + i) + ".png"
+                                               : std::string();
+    }
     return ask(&P::getFacebookFriendPicByIndex, std::string(), i);
 }
 void HostPlatform::facebookInviteFriend(const std::vector<int>& indexes, const std::string& message) {
+    if (hasFacebookAccount()) {
+        _inviteReport = true;
+        return;
+    }
     pass(&P::facebookInviteFriend, indexes, message);
 }
 void HostPlatform::facebookLoggerEvent(const std::string& name) { pass(&P::facebookLoggerEvent, name); }

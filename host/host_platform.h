@@ -38,6 +38,17 @@ public:
     // Java part reports it); anything else only closes it. False when none is up.
     bool answer(bool yes);
 
+    // A phone with a Facebook account of `friends` friends ("Friend 1", ..., then "Ann Lee"), their
+    // pictures under `pictureRoot` + "avatars/": every login succeeds with a token of its own and
+    // every invitation is confirmed, with or without the Java side. Off: the platform in place
+    // answers again.
+    void setFacebookAccount(int friends, const std::string& pictureRoot);
+    void clearFacebookAccount() { _facebookFriends = -1; }
+    bool hasFacebookAccount() const { return _facebookFriends >= 0; }
+    // The Java side's reports of the account's logins and invitations, made in the frame after
+    // their call as the app's would come.
+    void deliverFacebookReports();
+
     void BuyProduct(const std::string& id, const std::string& auth) override;
     void insertProductID(const std::string& id) override;
     void consumeProduct(const std::string& id) override;
@@ -104,4 +115,9 @@ private:
     PlatformProtocol* _inner = nullptr;
     Dialog _dialog = Dialog::None;
     std::string _dialogText;
+    int _facebookFriends = -1;  // -1: no account of the host's own
+    std::string _pictureRoot;
+    int _facebookLogins = 0;
+    bool _loginReport = false;
+    bool _inviteReport = false;
 };

@@ -23,6 +23,7 @@
 #include "engine/scene/scene.h"
 #include "engine/testing/network_pace.h"
 #include "engine/ui/button.h"
+#include "engine/ui/edit_box.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_bmfont.h"
 #include "engine/ui/text_field.h"
@@ -206,6 +207,8 @@ bool textOf(Node* node, std::string& text) {
         text = font->getString();
     } else if (auto* field = dynamic_cast<ui::TextField*>(node)) {
         text = field->getString();
+    } else if (auto* box = dynamic_cast<ui::EditBox*>(node)) {
+        text = box->getText();
     } else if (auto* button = dynamic_cast<ui::Button*>(node)) {
         text = button->getTitleText();
     } else if (auto* plain = dynamic_cast<Label*>(node)) {
@@ -214,6 +217,19 @@ bool textOf(Node* node, std::string& text) {
         return false;
     }
     return true;
+}
+
+// The edit box at or under the node (the first in child order); null when there is none.
+ui::EditBox* editBoxUnder(Node* node) {
+    if (auto* box = dynamic_cast<ui::EditBox*>(node)) {
+        return box;
+    }
+    for (Node* child : node->getChildren()) {
+        if (ui::EditBox* box = editBoxUnder(child)) {
+            return box;
+        }
+    }
+    return nullptr;
 }
 
 std::string kindOf(Node* node) {
@@ -277,6 +293,9 @@ void PlayRunner::frame() {
     engine::testing::keepPaceWithNetwork();
     // Replies completed before a frame are handed to their callbacks during it.
     const std::size_t completed = _context.transport != nullptr ? _context.transport->completedCount() : 0;
+    if (_context.platform != nullptr) {
+        _context.platform->deliverFacebookReports();
+    }
     const unsigned int before = director->getTotalFrames();
     _context.stepFrame();
     if (director->getTotalFrames() == before || _context.transport == nullptr) {
@@ -478,6 +497,37 @@ StepOutcome PlayRunner::perform(const PlayStep& step) {
         }
         case StepKind::Shot:
             return shot(step);
+        case StepKind::Type: {
+            std::string why;
+            Node* target = findNode(step.path, why);
+            if (target == nullptr) {
+                return StepOutcome::fail(step.path + " to type into", why);
+            }
+            if (ui::EditBox* box = editBoxUnder(target)) {
+                if (!box->isKeyboardOpen()) {
+                    box->openKeyboard();
+                }
+                box->typeText(step.text);
+                box->pressReturn();
+            } else if (auto* field = dynamic_cast<ui::TextField*>(target)) {
+                field->setString(step.text);
+            } else {
+                return StepOutcome::fail(step.path + " to type into", "no edit box or text field there");
+            }
+            frame();
+            return StepOutcome::pass();
+        }
+        case StepKind::Facebook:
+            if (_context.platform == nullptr) {
+                return StepOutcome::fail("the host's platform", "none");
+            }
+            if (step.number < 0) {
+                _context.platform->clearFacebookAccount();
+            } else {
+                _context.platform->setFacebookAccount(static_cast<int>(step.number),
+                                                      _context.server != nullptr ? _context.server->rootUrl() : "");
+            }
+            return StepOutcome::pass();
         case StepKind::Open: {
 #ifdef CASINO_DEVELOPER_TOOLS
             UIController* ui = UIController::getInstance();

@@ -290,6 +290,18 @@ void parseStep(const std::vector<std::string>& w, PlayStep& step) {
         step.kind = StepKind::Open;
         step.number = tag;
 #endif
+    } else if (verb == "type") {
+        arity(w, 3, 3, "type PATH TEXT");
+        step.kind = StepKind::Type;
+        step.path = widgetPath(w[1]);
+        step.text = w[2];
+    } else if (verb == "facebook") {
+        arity(w, 2, 2, "facebook N|off");
+        step.kind = StepKind::Facebook;
+        step.number = w[1] == "off" ? -1 : integer(w[1], "friend count");
+        if (step.number < -1) {
+            throw Malformed("a friend count is 0 or more");
+        }
     } else if (verb == "shot") {
         arity(w, 2, 2, "shot NAME");
         if (!isShotName(w[1])) {

@@ -38,6 +38,10 @@
 //                              (coins server: what the local game server holds for the player)
 //   background S                the app goes to the background for S seconds, then comes back
 //   server KEY VALUE...         a control key of the local game server (see its header)
+//   type PATH TEXT              the keyboard types TEXT into the edit box (or text field) at PATH,
+//                               or the one under the widget there, then presses Done
+//   facebook N|off              the phone has a Facebook account with N friends (and "Ann Lee"):
+//                               logins succeed and invitations are confirmed; off: no account
 //   shot NAME                   writes the scene tree as text to shots/NAME.txt in the writable
 //                               folder (NAME: letters, digits, '-', '_', '.')
 //   open TAG                    opens a developer panel (DEV_DASHBOARD, DEV_SLOT_DEBUGGER; the
@@ -72,6 +76,8 @@ enum class StepKind {
     Server,
     Shot,
     Open,
+    Type,
+    Facebook,
 };
 
 constexpr int64_t kServerCoins = -1;

@@ -1,5 +1,7 @@
 #include "server/demo_players.h"
 
+#include <cstdlib>
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <stb/stb_image_write.h>
@@ -86,8 +88,11 @@ std::string avatarPng(int playerId, int size) {
 
 std::string serveAvatar(const std::string& file, std::string& contentType, int& status) {
     for (const DemoAvatar& player : demoPlayers()) {
-        if (player.picture != file || file == kNotFoundPicture) {
+        if (player.picture != file) {
             continue;
+        }
+        if (file == kNotFoundPicture) {
+            break;
         }
         if (file == kNotAPicture) {
             contentType = "text/html";
@@ -95,6 +100,13 @@ std::string serveAvatar(const std::string& file, std::string& contentType, int& 
         }
         contentType = "image/png";
         return avatarPng(player.id);
+    }
+    // Any other player's picture is "<id>.png".
+    const std::size_t dot = file.find(".png");
+    if (file != kNotFoundPicture && dot != std::string::npos && dot > 0 && dot + 4 == file.size() &&
+        file.find_first_not_of("0123456789") == dot) {
+        contentType = "image/png";
+        return avatarPng(std::atoi(file.c_str()));
     }
     status = 404;
     return std::string();

@@ -762,6 +762,7 @@ void LocalGameServer::loadState() {
         account.facebookAuth = text_of(entry, "facebookAuth");
         account.facebookToken = text_of(entry, "facebookToken");
         account.googleMail = text_of(entry, "googleMail");
+        account.express = text_of(entry, "express");
         if (auto stored = entry.FindMember("lobbyBonusTime"); stored != entry.MemberEnd() && stored->value.IsInt64()) {
             account.lobbyBonusTime = stored->value.GetInt64();
         }
@@ -815,7 +816,8 @@ void LocalGameServer::saveState() const {
                                                                     {"guestAuth", &account.guestAuth},
                                                                     {"facebookAuth", &account.facebookAuth},
                                                                     {"facebookToken", &account.facebookToken},
-                                                                    {"googleMail", &account.googleMail}};
+                                                                    {"googleMail", &account.googleMail},
+                                                                    {"express", &account.express}};
         for (const auto& [name, value] : texts) {
             writer.Key(name);
             writer.String(value->c_str());

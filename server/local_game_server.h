@@ -112,6 +112,7 @@ struct Account {
     std::string facebookAuth;   // the login token of a Facebook account
     std::string facebookToken;  // the Facebook access token the account was made with
     std::string googleMail;     // bound with "login/binding_gmail"
+    std::string express;        // the profile message, "member/express"
     // The game's counters and flags of this player by index, as "sync/counter" and "sync/flag" send them.
     std::map<int, int> counters{{1, 0}, {401, 2}};
     std::map<int, int> flags{{402, 1}};
@@ -352,6 +353,9 @@ private:
                        double& late);
     std::string answerUnlocked(const std::string& path, const std::map<std::string, std::string>& form);
     // The leader-board and support-mail calls (leaders_mail.cpp); empty for any other path.
+    // "member/profile" of the id in decimal: the accounts, this account's world players and the
+    // leader-board players; an unknown id is refused.
+    std::string profile(const std::string& idText, const Account& account) const;
     std::string answerLeadersAndMail(const std::string& path, const std::map<std::string, std::string>& form,
                                      Account& account);
     // "slot/assign" (slot_assign.cpp).

@@ -3,6 +3,8 @@
 // game's coin gift, Facebook invitations, invite codes, the bag drawn from the sample Item table,
 // click events from the sample ClickEvent table, and purchase notices.
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,15 @@ namespace {
 
 constexpr int kOk = 1;
 constexpr int kRefused = 1402;
-constexpr int kUnknownPlayer = 1604;
+// No player has the id (string 31608); 1604 would read as the accepted-friend toast.
+constexpr int kUnknownPlayer = 1608;
+constexpr int kExpressTooLong = 1609;
+constexpr std::size_t kMaxExpress = 100;
+constexpr int kLeaderPlayers = 10;
+constexpr int kFirstLeaderPlayer = 20001;
+// A world player whose biggest win is past 32 bits, and a machine id without a SlotMachine row.
+constexpr int kBigWinner = 506;
+constexpr int kNoMachine = 9999;
 constexpr int kUnknownCode = 1701;
 constexpr int kOwnCode = 1702;
 constexpr int kCodeEntered = 1703;
@@ -61,7 +71,10 @@ void seedWorld(DemoWorld& world, const std::string& contentRoot) {
     world.bag.push_back(DemoBagItem{world.nextId++, kStackedItem, kStackedCount, 1});
 }
 
-void playerMembers(Writer& w, const DemoPlayer& player, const char* idName) {
+// World players' pictures, drawn by the server like the demo players' ones.
+std::string worldAvatar(const std::string& root, int id) { return root + "avatars/" + std::to_string(id) + ".png"; }
+
+void playerMembers(Writer& w, const DemoPlayer& player, const char* idName, const std::string& root) {
     w.Key(idName);
     w.Int(player.id);
     w.Key("name");
@@ -71,7 +84,7 @@ void playerMembers(Writer& w, const DemoPlayer& player, const char* idName) {
     w.Key("coin");
     w.Uint64(player.coin);
     w.Key("avatar");
-    w.String("");
+    w.String(worldAvatar(root, player.id).c_str());
 }
 
 // One page of a list: "totalPages", "currentpage" and the page's entries by place.
@@ -95,7 +108,7 @@ std::string page(const std::vector<T>& list, int pageNumber, const char* listNam
     return reply.str();
 }
 
-std::string recommendations(const std::vector<DemoPlayer>& players) {
+std::string recommendations(const std::vector<DemoPlayer>& players, const std::string& root) {
     Reply reply(kOk);
     Writer& w = reply.writer();
     w.Key("recommendFriendData");
@@ -108,7 +121,7 @@ std::string recommendations(const std::vector<DemoPlayer>& players) {
         w.Key("name");
         w.String(players[i].name.c_str());
         w.Key("avatar");
-        w.String("");
+        w.String(worldAvatar(root, players[i].id).c_str());
         w.Key("coin");
         w.Uint64(players[i].coin);
         w.EndObject();
@@ -121,6 +134,97 @@ std::string withPlayerID(int playerID) { return Reply(kOk).add("playerID", playe
 
 }  // namespace
 
+// One history entry of a profile.
+void historyEntry(Writer& w, int n, int y, int m, int d, int slot, uint64_t coin) {
+    w.Key(std::to_string(n).c_str());
+    w.StartObject();
+    for (const auto& [name, value] : {std::pair<const char*, int>{"y", y}, {"m", m}, {"d", d}, {"slot", slot}}) {
+        w.Key(name);
+        w.Int(value);
+    }
+    w.Key("coin");
+    w.Uint64(coin);
+    w.EndObject();
+}
+
+std::string profileReply(const DemoPlayer& player, const std::string& avatar, const std::string& express, int vip,
+                         uint64_t exp) {
+    Reply reply(kOk);
+    Writer& w = reply.writer();
+    w.Key("profile");
+    w.StartObject();
+    w.Key("id");
+    w.Int(player.id);
+    for (const auto& [name, value] : {std::pair<const char*, const std::string*>{"avatar", &avatar},
+                                      {"express", &express},
+                                      {"name", &player.name}}) {
+        w.Key(name);
+        w.String(value->c_str());
+    }
+    for (const auto& [name, value] : {std::pair<const char*, int>{"sinceY", 2015}, {"sinceM", 3}, {"sinceD", 7},
+                                      {"vip", vip}, {"level", player.level}}) {
+        w.Key(name);
+        w.Int(value);
+    }
+    w.Key("coin");
+    w.Uint64(player.coin);
+    w.Key("exp");
+    w.Uint64(exp);
+    w.EndObject();
+    const uint64_t biggest = player.id == kBigWinner ? 3000000000ULL : player.coin / 4 + 1000;
+    w.Key("slotRecords");
+    w.StartObject();
+    w.Key("totalWin");
+    w.Uint64(biggest * 3);
+    w.Key("biggestWin");
+    w.Uint64(biggest);
+    w.Key("winningSpins");
+    w.Int(40 + player.level);
+    w.Key("totalSpins");
+    w.Int(100 + 3 * player.level);
+    w.EndObject();
+    w.Key("jackpotHistory");
+    w.StartObject();
+    historyEntry(w, 0, 2016, 11, 2, 1, biggest);
+    w.EndObject();
+    w.Key("bigWinHistory");
+    w.StartObject();
+    historyEntry(w, 0, 2016, 10, 30, 4, biggest / 2);
+    historyEntry(w, 1, 2016, 9, 12, kNoMachine, biggest / 5);
+    w.EndObject();
+    return reply.str();
+}
+
+std::string LocalGameServer::profile(const std::string& idText, const Account& account) const {
+    char* end = nullptr;
+    const long id = std::strtol(idText.c_str(), &end, 10);
+    if (idText.empty() || *end != '\0' || id <= 0 || id > INT_MAX) {
+        return Reply(kUnknownPlayer).str();
+    }
+    for (const Account& other : _accounts) {
+        if (other.id == id) {
+            const DemoPlayer player{other.id, other.name.empty() ? "Guest" : other.name, other.level, other.coin,
+                                    false};
+            return profileReply(player, "", other.express, other.vip, other.exp);
+        }
+    }
+    const DemoWorld& world = account.world;
+    for (const auto* list : {&world.friends, &world.requests, &world.recommendations}) {
+        for (const DemoPlayer& p : *list) {
+            if (p.id == id) {
+                return profileReply(p, worldAvatar(rootUrl(), p.id), "Spinning every day!", 2, 1000);
+            }
+        }
+    }
+    if (id >= kFirstLeaderPlayer && id < kFirstLeaderPlayer + kLeaderPlayers) {
+        const int place = static_cast<int>(id - kFirstLeaderPlayer);
+        const DemoPlayer leader{static_cast<int>(id), "Player " + std::to_string(id), 10 + place,
+                                100000ULL * static_cast<uint64_t>(20 - place), false};
+        return profileReply(leader, "", "", 3, 0);
+    }
+    return Reply(kUnknownPlayer).str();
+}
+
 std::string LocalGameServer::answerSocial(const std::string& path, const std::map<std::string, std::string>& form,
                                           Account& account) {
     DemoWorld& world = account.world;
@@ -128,20 +232,29 @@ std::string LocalGameServer::answerSocial(const std::string& path, const std::ma
         seedWorld(world, _options.contentRoot);
         saveState();
     }
-    // Only screens read these; each screen adds its members.
-    if (path == "member/profile" || path == "member/express") {
-        return Reply(kOk).str();
+    const std::string root = rootUrl();
+    if (path == "member/profile") {
+        return profile(formText(form, "id"), account);
+    }
+    if (path == "member/express") {
+        const std::string express = formText(form, "express");
+        if (express.size() > kMaxExpress) {
+            return Reply(kExpressTooLong).str();
+        }
+        account.express = express;
+        saveState();
+        return Reply(kOk).add("express", express).str();
     }
     if (path == "friends") {
-        return page(world.friends, formInt(form, "page"), "friendData", [](Writer& w, const DemoPlayer& p) {
-            playerMembers(w, p, "playerID");
+        return page(world.friends, formInt(form, "page"), "friendData", [&root](Writer& w, const DemoPlayer& p) {
+            playerMembers(w, p, "playerID", root);
             w.Key("free_coin");
             w.Bool(p.freeCoin);
         });
     }
     if (path == "friends/getrequest") {
         return page(world.requests, formInt(form, "page"), "requestData",
-                    [](Writer& w, const DemoPlayer& p) { playerMembers(w, p, "playerID"); });
+                    [&root](Writer& w, const DemoPlayer& p) { playerMembers(w, p, "playerID", root); });
     }
     if (path == "friends/sendcoin") {
         Reply reply(kOk);
@@ -173,7 +286,11 @@ std::string LocalGameServer::answerSocial(const std::string& path, const std::ma
         for (const auto* list : {&world.friends, &world.requests, &world.recommendations}) {
             for (const DemoPlayer& p : *list) {
                 if (p.id == id) {
-                    return Reply(kOk).add("playerID", p.id).add("name", p.name).add("avatar", std::string()).str();
+                    return Reply(kOk)
+                        .add("playerID", p.id)
+                        .add("name", p.name)
+                        .add("avatar", worldAvatar(root, p.id))
+                        .str();
                 }
             }
         }
@@ -208,7 +325,7 @@ std::string LocalGameServer::answerSocial(const std::string& path, const std::ma
         return withPlayerID(id);
     }
     if (path == "friends/get_recommend") {
-        return recommendations(world.recommendations);
+        return recommendations(world.recommendations, root);
     }
     if (path == "friends/refresh_recommend") {
         // A fresh look: the same players, the last one first.
@@ -217,7 +334,7 @@ std::string LocalGameServer::answerSocial(const std::string& path, const std::ma
                         world.recommendations.rend());
             saveState();
         }
-        return recommendations(world.recommendations);
+        return recommendations(world.recommendations, root);
     }
     if (path == "friends/fbinvite") {
         // ["Ann Lee","Bo Chen"]: the names between their quotes.

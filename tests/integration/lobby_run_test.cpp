@@ -170,23 +170,15 @@ TEST_F(LobbyRunTest, PackageTheServerCannotServeReturnsThePosterToDownload) {
     ASSERT_TRUE(runUntil([] { return state(3) == State::SLOTCOM_OPEN; }));
 }
 
-// The Facebook activity as the banner's login meets it: the login always succeeds with one token.
-class FacebookPlatform : public uitest::TestPlatform {
-public:
-    int logins = 0;
-    void facebookLogin(bool) override { ++logins; }
-    bool isFacebookLoginFinish() override { return logins > 0; }
-    bool isFacebookLoginSuccess() override { return logins > 0; }
-    std::string getFacebookAccessToken() override { return "fb-demo-token"; }
-};
-
 class LobbyFacebookRunTest : public LobbyRunTest {
 protected:
     void SetUp() override {
         LobbyRunTest::SetUp();
+        facebook.facebookAccount = true;
         facebook.install();
     }
-    FacebookPlatform facebook;
+    // The Facebook activity as the banner's login meets it: the login always succeeds with one token.
+    uitest::TestPlatform facebook;
 };
 
 // Banner 4 starts the Facebook login; its success binds the guest account on the server and the

@@ -5,6 +5,7 @@
 
 #include "core/net/request_builders.h"
 #include "tests/integration/game_run.h"
+#include "social/ui_profile.h"
 #include "ui/framework/screen_protocols.h"
 
 using namespace gamerun;
@@ -229,3 +230,47 @@ TEST_F(SocialShopRunTest, UsingItemsOwesFreeSpinsCreditsCoinsAndOpensChests) {
 }
 
 }  // namespace
+
+// Profiles of every kind of player the server knows open the real window; the message is kept per
+// account; unknown ids are refused with their own code.
+TEST_F(SocialShopRunTest, ProfilesMessagesAndUnknownIds) {
+    auto* profile = dynamic_cast<UIProfile*>(UIController::getInstance()->getController(EUITAG_PROFILE));
+    ASSERT_NE(profile, nullptr);
+    struct Case {
+        const char* what;
+        int kind;
+        int id;
+        bool opens;
+    };
+    for (const Case& c : {Case{"own", 0, 0, true}, Case{"a friend", 1, 501, true},
+                          Case{"a biggest win past int", 1, 506, true}, Case{"a leader", 1, 20003, true},
+                          Case{"unknown", 1, 4242, false}}) {
+        SCOPED_TRACE(c.what);
+        profile->closeUI();
+        profile->openUIByType(c.kind, c.id);
+        ASSERT_TRUE(idle());
+        runFor(0.1f);
+        EXPECT_EQ(profile->isOpen(), c.opens);
+    }
+
+    RequestUpdateProfileExpress("Lucky & happy");
+    RequestUpdateProfileExpress(std::string(101, 'x'));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(account().express, "Lucky & happy") << "the long one is refused";
+
+    for (const char* path : {"friends/search", "friends/delete", "friends/accept"}) {
+        SCOPED_TRACE(path);
+        if (std::string(path) == "friends/search") {
+            RequestSearchFriend(4242);
+        } else if (std::string(path) == "friends/delete") {
+            RequestDeleteFriend(4242);
+        } else {
+            RequestAcceptFriendRequest(4242);
+        }
+        ASSERT_TRUE(idle());
+        const std::vector<localserver::Exchange> calls = server->exchanges();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back().path, path);
+        EXPECT_NE(calls.back().reply.find("\"ERR_CODE\":1608"), std::string::npos) << calls.back().reply;
+    }
+}

@@ -262,13 +262,19 @@ public:
     std::string getProductPrice_Amount_Micros(const std::string&) override { return {}; }
     std::string getCurrency() override { return {}; }
     void initPayment() override { ++storeInits; }
-    void facebookLogin(bool) override {}
-    bool isFacebookLoginFinish() override { return false; }
-    bool isFacebookLoginSuccess() override { return false; }
+    // With `facebookAccount` the phone has a Facebook account: every login succeeds with one token,
+    // and the account has `facebookFriends` friends ("Friend 1", ...) and then "Ann Lee".
+    bool facebookAccount = false;
+    int facebookFriends = 0;
+    int logins = 0;
+    std::vector<std::string> clipboard;
+    void facebookLogin(bool) override { ++logins; }
+    bool isFacebookLoginFinish() override { return facebookAccount && logins > 0; }
+    bool isFacebookLoginSuccess() override { return facebookAccount && logins > 0; }
     std::string getFacebookID() override { return {}; }
     std::string getFacebookName() override { return {}; }
     std::string getFacebookHeadURL() override { return {}; }
-    std::string getFacebookAccessToken() override { return {}; }
+    std::string getFacebookAccessToken() override { return facebookAccount ? "fb-demo-token" : ""; }
     void facebookShareLevelUp(const std::string&, const std::string&) override {}
     void facebookShareBigWin(const std::string&, const std::string&) override {}
     void facebookShareMegaWin(const std::string&, const std::string&) override {}
@@ -276,10 +282,20 @@ public:
     void facebookShareJackpot(const std::string&, const std::string&) override {}
     void facebookLogout() override {}
     void facebookRestart() override {}
-    int getFacebookFriendCount() override { return 0; }
-    std::string getFacebookFriendIDByIndex(int) override { return {}; }
-    std::string getFacebookFriendNameByIndex(int) override { return {}; }
-    std::string getFacebookFriendPicByIndex(int) override { return {}; }
+    int getFacebookFriendCount() override { return facebookAccount ? facebookFriends + 1 : 0; }
+    std::string getFacebookFriendIDByIndex(int index) override {
+        return inFriends(index) ? "fb" + std::to_string(index + 1) : std::string();
+    }
+    std::string getFacebookFriendNameByIndex(int index) override {
+        if (!inFriends(index)) {
+            return {};
+        }
+        return index == facebookFriends ? "Ann Lee" : "Friend " + std::to_string(index + 1);
+    }
+    std::string getFacebookFriendPicByIndex(int index) override {
+        return inFriends(index) ? "/avatars/fb" + std::to_string(index + 1) + ".png" : std::string();
+    }
+    bool inFriends(int index) const { return facebookAccount && index >= 0 && index <= facebookFriends; }
     void facebookInviteFriend(const std::vector<int>&, const std::string&) override {}
     void facebookLoggerEvent(const std::string&) override {}
     void facebookLoggerEventWithDescription(const std::string&, const std::string&) override {}
@@ -288,7 +304,7 @@ public:
         notifications.push_back(Notification{title, text, delaySeconds, id});
     }
     void cancelNotification(int id) override { cancelledNotifications.push_back(id); }
-    void copyToClipboard(const std::string&) override {}
+    void copyToClipboard(const std::string& text) override { clipboard.push_back(text); }
     void sendEmail() override {}
     void openStore() override {}
     std::string getConnectAccount() override { return {}; }

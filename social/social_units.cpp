@@ -1,0 +1,16 @@
+#include "social/social_units.h"
+
+#include "social/ui_add_friend.h"
+#include "social/ui_connect_fb.h"
+#include "social/ui_friends.h"
+#include "social/ui_profile.h"
+#include "ui/framework/ui_unit_factory.h"
+
+void registerSocialUnits() {
+    registerUnitMaker(EUITAG_PROFILE, [](EUITAG) -> UIBasicUnit* { return UIProfile::create(); });
+    registerUnitMaker(EUITAG_FRIENDS, [](EUITAG) -> UIBasicUnit* { return UIFriends::create(); });
+    registerUnitMaker(EUITAG_ADD_FRIEND, [](EUITAG) -> UIBasicUnit* { return UIAddFriend::create(); });
+    registerUnitMaker(EUITAG_SEND_GIFT, [](EUITAG) -> UIBasicUnit* { return UISendGift::create(); });
+    registerUnitMaker(EUITAG_CONNECT_FB_BENEFIT, [](EUITAG) -> UIBasicUnit* { return UIConnectFBBenefit::create(); });
+    registerUnitMaker(EUITAG_CB_GUEST_PURCHASE, [](EUITAG) -> UIBasicUnit* { return UICBGuestPurchase::create(); });
+}
