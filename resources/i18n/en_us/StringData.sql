@@ -203,3 +203,5 @@ INSERT INTO StringData VALUES (19003, 'This item cannot be used.');
 INSERT INTO StringData VALUES (19004, 'Your level is too low for this item.');
 INSERT INTO StringData VALUES (19005, 'Wait until the reels stop.');
 INSERT INTO StringData VALUES (19006, 'Your bag is full.');
+INSERT INTO StringData VALUES (1003, 'Cleopatra');
+INSERT INTO StringData VALUES (10071, 'Three or more %Rbonus symbols% anywhere start the bonus game.');

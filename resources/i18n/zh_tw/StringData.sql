@@ -203,3 +203,5 @@ INSERT INTO StringData VALUES (19003, '無法使用此道具。');
 INSERT INTO StringData VALUES (19004, '你的等級不足以使用此道具。');
 INSERT INTO StringData VALUES (19005, '請等待轉輪停止。');
 INSERT INTO StringData VALUES (19006, '你的背包已滿。');
+INSERT INTO StringData VALUES (1003, '埃及豔后');
+INSERT INTO StringData VALUES (10071, '任意位置三個以上%R紅利圖示%開始紅利遊戲。');
