@@ -14,7 +14,9 @@
 #include "slot/ui_level_up.h"
 #include "tests/machines/machine_test_support.h"
 #include "ui/framework/ui_short_message.h"
+#include "ui/framework/ui_unit_factory.h"
 #include "ui/fx/custom_sp_anim.h"
+#include "engine/ui/layout.h"
 #include "ui/game/game_logic.h"
 
 namespace {
@@ -287,6 +289,45 @@ TEST_F(CleopatraTest, AJackpotLeavesOutTheBigWinAndTheWinLabelCountsDirectly) {
     stepUntil([] { return ui()->getController(EUITAG_JACKPOT)->isOpen(); }, 6.0f);
     EXPECT_TRUE(ui()->getController(EUITAG_JACKPOT)->isOpen()) << "opens after the 4 s of lines";
     EXPECT_EQ(machine->getSlotButtonStatus(), SLOTBTN_RESULT);
+}
+
+// A bonus game window of our own in place of the machine's (not built yet).
+class StubBonusGame : public UIBasicUnit, public BonusGameProtocol {
+public:
+    static StubBonusGame* make() {
+        auto* unit = new StubBonusGame();
+        unit->autorelease();
+        return unit;
+    }
+    void setGameInfo(int id, int bet, bool autoPlay) override {
+        gameId = id;
+        (void)bet;
+        (void)autoPlay;
+    }
+    bool createUI() override {
+        _mainNode->addChild(engine::ui::Layout::create());
+        return true;
+    }
+    void destroyUI() override { _mainNode->removeAllChildren(); }
+    int gameId = 0;
+};
+
+TEST_F(CleopatraTest, ABonusGameLeavesOutTheFiveOfAKind) {
+    overrideUnitMaker(EUITAG_CLEOPATRA_BONUS_GAME, [](EUITAG) -> UIBasicUnit* { return StubBonusGame::make(); });
+    UISlotCleopatra* machine = open();
+    rapidjson::Document body = replyFor({{306, 305, 307}, {308, 305, 309}, {310, 305, 311}, {312, 305, 306}, {307, 305, 309}});
+    slottest::set(body, "/left_line", machinetest::middleLine(305, 5).c_str());
+    slottest::set(body, "/win", R"({"win_coin": 9000, "win_level": 0})");
+    slottest::set(body, "/bonus/bonus_gameID", "7");
+    slottest::set(body, "/bonus/bonus_gameType", "1");
+    slottest::set(body, "/bonus/bonus_bet", std::to_string(machine->getCurBet()).c_str());
+    spinTo(machine, body);
+    ASSERT_TRUE(machine->isHitFiveOfAKind());
+    auto* bonus = dynamic_cast<StubBonusGame*>(ui()->getController(EUITAG_CLEOPATRA_BONUS_GAME));
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_EQ(bonus->gameId, 7);
+    EXPECT_EQ(ui()->getStoredQueue(), (std::vector<UIBasicUnit*>{bonus}));
+    EXPECT_EQ(machine->getWin(), 9000u) << "the win label counts directly";
 }
 
 TEST_F(CleopatraTest, FreeSpinsAddToAutoAndALevelUpInAutoClosesItselfAfterFiveSeconds) {
