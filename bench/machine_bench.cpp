@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -153,6 +154,10 @@ public:
     }
 
     static void step() { engine::Director::getInstance()->mainLoop(1.0f / 60.0f); }
+    void removeWritable() {
+        std::error_code ec;
+        std::filesystem::remove_all(_writable, ec);
+    }
 
     // One machine cycle: entered, one spin to its end, left, released. False when the spin did not end.
     static bool chiliCycle() {
@@ -235,9 +240,18 @@ private:
     std::shared_ptr<engine::network::ScriptedTransport> _transport;
 };
 
+// The headless engine, made once per process (a second one cannot be made after the first) and
+// kept to the end; only its writable folder goes at exit.
+Game& sharedGame() {
+    static Game* game = new Game();
+    static const bool cleanup = std::atexit([] { game->removeWritable(); }) == 0;
+    (void)cleanup;
+    return *game;
+}
+
 void BM_EnterSpinLeave(benchmark::State& state) {
     for (auto _ : state) {
-        Game game;
+        Game& game = sharedGame();
         long live[3] = {0, 0, 0};
         long rss[3] = {0, 0, 0};
         bool ok = true;
@@ -270,7 +284,7 @@ BENCHMARK(BM_EnterSpinLeave)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One frame while Cleopatra's five reels spin.
 void BM_CleopatraSpinningFrame(benchmark::State& state) {
-    Game game;
+    sharedGame();
     UISlotCleopatra* machine = Game::openSpinning();
     if (machine == nullptr) {
         state.SkipWithError("Cleopatra did not open");
@@ -282,8 +296,10 @@ void BM_CleopatraSpinningFrame(benchmark::State& state) {
     state.counters["still_spinning"] = machine->isScrolling() ? 1 : 0;
     machine->closeUI();
     Game::step();
+    Game::step();
 }
-BENCHMARK(BM_CleopatraSpinningFrame)->Unit(benchmark::kMicrosecond);
+// One run: the headless engine is made once per process.
+BENCHMARK(BM_CleopatraSpinningFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
