@@ -8,6 +8,7 @@
 
 #include "core/net/message_center.h"
 #include "core/net/message_tag.h"
+#include "core/util/money.h"
 #include "machines/cleopatra/ui_slot_cleopatra.h"
 #include "slot/ui_big_win.h"
 #include "slot/ui_jackpot.h"
@@ -421,6 +422,60 @@ TEST_F(CleopatraTest, AWinOfBetTimesLinesTimesWinTimesEndsAutoWithoutOverflow) {
         machine->stopPerformSpinResult();
         engine::testing::stepFrames(2);
     }
+}
+
+TEST_F(CleopatraTest, TheJackpotCountsUpFromTheLastValueSetAndItsSwitchHidesTheMarks) {
+    UISlotCleopatra* machine = open();
+    auto* label = dynamic_cast<engine::ui::TextBMFont*>(machine->findWidget("jackpot_count"));
+    ASSERT_NE(label, nullptr);
+    // The value the machine opened with counts up over 60 s; the per-second calls with the same
+    // value leave it running.
+    engine::testing::advanceSeconds(3.0f);
+    EXPECT_GT(label->getNumberOfRunningActions(), 0u);
+    EXPECT_NE(machinetest::textOf(label), "$2,000,000");
+    SlotMachineInfo info = Player::getInstance()->getSlotMachineInfo(UISlotCleopatra::kMachineId);
+    info.jackpot = 4000000;
+    Player::getInstance()->setSlotMachineInfo(UISlotCleopatra::kMachineId, info);
+    engine::testing::advanceSeconds(1.1f);
+    EXPECT_EQ(machine->getLastJackpot(), 4000000u);
+    engine::testing::advanceSeconds(61.0f);
+    EXPECT_EQ(machinetest::textOf(label), "$4,000,000");
+
+    machine->setJPEnable(false);
+    EXPECT_FALSE(machine->findWidget("jackpot_panel")->isVisible());
+    for (UIReel* reel : machine->getReels()) {
+        EXPECT_FALSE(reel->allowSpecialFill);
+    }
+    EXPECT_TRUE(machine->findWidget("hint_yes")->isVisible()) << "no minimum bet without the jackpot";
+    tap(machine, "Btn_Bet");
+    EXPECT_FALSE(machine->findWidget("layout_betlevel_1")->getChildByName("img_jpmark")->isVisible());
+}
+
+TEST_F(CleopatraTest, ABagItemsBetIsShownAndSentThroughItsFreeSpinsAndTheOwnBetComesBack) {
+    UISlotCleopatra* machine = open();
+    const int own = machine->getCurBet();
+    machine->startItemFreeSpin(6);  // 5 free spins at 200
+    EXPECT_EQ(machine->getSpinBet(), 200);
+    EXPECT_EQ(machinetest::textOf(machine->findWidget("BMf_bet")), "200");
+    EXPECT_EQ(machinetest::textOf(machine->findWidget("BMf_TotalBet")), "4,000");
+    const uint64_t coins = Player::getInstance()->getCoin();
+    stepUntil([machine] { return machine->getSlotButtonStatus() == SLOTBTN_WAIT_REPLY; }, 2.0f);
+    ASSERT_EQ(machine->getSlotButtonStatus(), SLOTBTN_WAIT_REPLY) << "the first spin comes from the per-second tick";
+    EXPECT_EQ(Player::getInstance()->getCoin(), coins) << "free spins cost nothing";
+    const engine::network::HttpRequest* spin = nullptr;
+    for (const engine::network::HttpRequest* request : MessageCenter::getInstance()->getRequests()) {
+        spin = std::string(request->getTag()) == std::to_string(EMSGTAG_SLOT_SPIN) ? request : spin;
+    }
+    ASSERT_NE(spin, nullptr);
+    EXPECT_NE(std::string(spin->getRequestData(), spin->getRequestDataSize()).find("bet=200&"), std::string::npos);
+    rapidjson::Document body = replyFor();
+    slottest::set(body, "/bonus/bonus_bet", "200");
+    slottest::set(body, "/free_spin", R"({"action": 2, "remain_count": 0, "add_count": 0, "total_count": 5,
+                                          "coin_sum": 0, "left_line": {}, "right_line": {}})");
+    reply(machine, body);
+    stepUntil([machine] { return !machine->isScrolling(); });
+    EXPECT_EQ(machine->getSpinBet(), own);
+    EXPECT_EQ(machinetest::textOf(machine->findWidget("BMf_bet")), GetMoneyFormat(own));
 }
 
 // ---------------------------------------------------------------- the win show
