@@ -1,5 +1,5 @@
-// The Chili machine entered, spun and left 1,000 times (its unit released after each), beside a
-// bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
+// The Chili and Cleopatra machines each entered, spun and left 1,000 times (the unit released
+// after each), beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
 // cycles of each, the counters give the live engine objects and the resident memory each kind of
 // cycle leaves behind: the machine's should be back at the baseline's live objects and grow the
 // resident memory by no more than 1 MB over the baseline's growth. Spin replies come from a
@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +31,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/layout.h"
 #include "machines/chili/ui_slot_chili.h"
+#include "machines/cleopatra/ui_slot_cleopatra.h"
 #include "slot/ui_reel.h"
 #include "ui/framework/texture_manager.h"
 #include "ui/framework/ui_controller.h"
@@ -38,6 +41,7 @@
 namespace {
 
 constexpr EUITAG kChiliTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotChili::kMachineId);
+constexpr EUITAG kCleopatraTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotCleopatra::kMachineId);
 constexpr EUITAG kBareTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + 99);
 constexpr int kCycles = 1000;
 constexpr int kWarmUp = 50;
@@ -54,6 +58,18 @@ const char* const kReply =
     R"("bonus_gameID":0,"left_line":{},"right_line":{}},"profile":{"coin":1000000,"level":30,"exp":100,)"
     R"("level_gap":50000,"vip_level":1,"vip_point":30},"levelup":{"upgrade":0,"award_money":0,"award_fbmoney":0,)"
     R"("award_vip_point":0},"sticky_reel":{}})";
+
+// Cleopatra's reply: the same spin on its symbols (301 to 313).
+std::string cleopatraReply() {
+    std::string reply = kReply;
+    for (std::size_t at = reply.find(":5"); at != std::string::npos; at = reply.find(":5", at + 2)) {
+        if (at + 3 < reply.size() && std::isdigit(static_cast<unsigned char>(reply[at + 2])) &&
+            std::isdigit(static_cast<unsigned char>(reply[at + 3]))) {
+            reply[at + 1] = '3';
+        }
+    }
+    return reply;
+}
 
 // The unit of the baseline: a slot-machine unit with an empty layout.
 class BareUnit : public UIBasicUnit {
@@ -108,6 +124,7 @@ public:
         engine::network::HttpClient::getInstance()->setTransport(_transport);
         installUILinks();
         ExternalTable<Initialize>::onInitialize();
+        TextureManager::initDictionaryByPath();
         TextureManager::initDownloadSlotDicitionaryByID(UISlotChili::kMachineId);
         registerGameUnits();
         overrideUnitMaker(kBareTag, [](EUITAG) -> UIBasicUnit* {
@@ -137,6 +154,10 @@ public:
     }
 
     static void step() { engine::Director::getInstance()->mainLoop(1.0f / 60.0f); }
+    void removeWritable() {
+        std::error_code ec;
+        std::filesystem::remove_all(_writable, ec);
+    }
 
     // One machine cycle: entered, one spin to its end, left, released. False when the spin did not end.
     static bool chiliCycle() {
@@ -161,6 +182,41 @@ public:
         leave();
         return spun;
     }
+    void setSpinReply(const std::string& body) {
+        _transport->setDefaultReply(engine::network::ScriptedReply::answer(body));
+    }
+    static bool cleopatraCycle() {
+        auto* machine = dynamic_cast<UISlotCleopatra*>(UIController::getInstance()->getController(kCleopatraTag));
+        if (machine == nullptr || !machine->openUI()) {
+            return false;
+        }
+        step();
+        machine->requestSpin();
+        bool spun = false;
+        for (int frame = 0; frame < 1200; ++frame) {
+            step();
+            if (machine->getSlotButtonStatus() == SLOTBTN_WAIT_REPLY) {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            spun = spun || machine->getSlotButtonStatus() >= SLOTBTN_SPINNING;
+            if (spun && !machine->isScrolling() && machine->getSlotButtonStatus() == SLOTBTN_IDLE) {
+                break;
+            }
+        }
+        machine->closeUI();
+        leave();
+        return spun;
+    }
+    // Cleopatra open with its five reels spinning, the reply held back.
+    static UISlotCleopatra* openSpinning() {
+        auto* machine = dynamic_cast<UISlotCleopatra*>(UIController::getInstance()->getController(kCleopatraTag));
+        if (machine == nullptr || !machine->openUI()) {
+            return nullptr;
+        }
+        step();
+        machine->startSpin();
+        return machine;
+    }
     static bool bareCycle() {
         UIBasicUnit* unit = UIController::getInstance()->getController(kBareTag);
         if (unit == nullptr || !unit->openUI()) {
@@ -184,14 +240,26 @@ private:
     std::shared_ptr<engine::network::ScriptedTransport> _transport;
 };
 
+// The headless engine, made once per process (a second one cannot be made after the first) and
+// kept to the end; only its writable folder goes at exit.
+Game& sharedGame() {
+    static Game* game = new Game();
+    static const bool cleanup = std::atexit([] { game->removeWritable(); }) == 0;
+    (void)cleanup;
+    return *game;
+}
+
 void BM_EnterSpinLeave(benchmark::State& state) {
     for (auto _ : state) {
-        Game game;
-        long live[2] = {0, 0};
-        long rss[2] = {0, 0};
+        Game& game = sharedGame();
+        long live[3] = {0, 0, 0};
+        long rss[3] = {0, 0, 0};
         bool ok = true;
-        for (int kind = 0; kind < 2; ++kind) {
-            auto cycle = kind == 0 ? &Game::bareCycle : &Game::chiliCycle;
+        for (int kind = 0; kind < 3; ++kind) {
+            auto cycle = kind == 0 ? &Game::bareCycle : kind == 1 ? &Game::chiliCycle : &Game::cleopatraCycle;
+            if (kind == 2) {
+                game.setSpinReply(cleopatraReply());
+            }
             for (int i = 0; i < kWarmUp; ++i) {
                 ok = cycle() && ok;
             }
@@ -207,10 +275,31 @@ void BM_EnterSpinLeave(benchmark::State& state) {
         state.counters["chili_live_delta"] = static_cast<double>(live[1]);
         state.counters["bare_rss_growth_kb"] = static_cast<double>(rss[0]) / 1024.0;
         state.counters["chili_rss_growth_kb"] = static_cast<double>(rss[1]) / 1024.0;
+        state.counters["cleopatra_live_delta"] = static_cast<double>(live[2]);
+        state.counters["cleopatra_rss_growth_kb"] = static_cast<double>(rss[2]) / 1024.0;
         state.counters["all_spins_ended"] = ok ? 1 : 0;
     }
 }
 BENCHMARK(BM_EnterSpinLeave)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One frame while Cleopatra's five reels spin.
+void BM_CleopatraSpinningFrame(benchmark::State& state) {
+    sharedGame();
+    UISlotCleopatra* machine = Game::openSpinning();
+    if (machine == nullptr) {
+        state.SkipWithError("Cleopatra did not open");
+        return;
+    }
+    for (auto _ : state) {
+        Game::step();
+    }
+    state.counters["still_spinning"] = machine->isScrolling() ? 1 : 0;
+    machine->closeUI();
+    Game::step();
+    Game::step();
+}
+// One run: the headless engine is made once per process.
+BENCHMARK(BM_CleopatraSpinningFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

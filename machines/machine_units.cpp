@@ -4,6 +4,7 @@
 #include "machines/chili/ui_slot_chili.h"
 #include "machines/chili/ui_slot_chili_bonus_game.h"
 #include "machines/chili/ui_slot_chili_pay_table.h"
+#include "machines/cleopatra/ui_slot_cleopatra.h"
 #include "machines/pirate/pirate_free_spins.h"
 #include "machines/pirate/ui_bonus_game_poke.h"
 #include "machines/pirate/ui_slot_pirate.h"
@@ -52,4 +53,7 @@ void registerMachineUnits() {
     registerWindow<UISlotChiliBonusGame>(EUITAG_CHILI_BONUS_GAME);
     registerSlotMachineMaker(UISlotTarzan::kMachineId,
                              [](EUITAG tag) -> UIBasicUnit* { return UISlotTarzan::create(machineIdOfTag(tag)); });
+    registerSlotMachineMaker(UISlotCleopatra::kMachineId, [](EUITAG tag) -> UIBasicUnit* {
+        return UISlotCleopatra::create(machineIdOfTag(tag));
+    });
 }

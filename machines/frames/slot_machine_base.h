@@ -157,6 +157,8 @@ public:
     int getWildId() const { return _wildId; }
     int getExpectKind(int reel) const;
 
+    // Bet x lines without overflow; a negative factor counts as 0.
+    static uint64_t totalBet64(int64_t bet, int64_t lines);
     // The unit of a window tag, null when the tag has no unit of its own.
     static UIBasicUnit* windowUnit(EUITAG tag);
     // A copy of a symbol for a layer over the reels: its skeleton playing "win" for about
@@ -204,8 +206,6 @@ protected:
     int maxUsableBetIndex() const;
     // The locked-bet toast naming the level that unlocks the bet.
     void showLockedBetToast(int bet) const;
-    // Bet x lines without overflow.
-    static uint64_t totalBet64(int64_t bet, int64_t lines);
     // The player's "stop when a win reaches WinTimes x the bet" choice, outside free spins.
     bool winStopsAuto(uint64_t totalBet) const;
 

@@ -48,9 +48,10 @@ SpinControlLook spinControlLookFor(int freeSpinStatus, int autoSpinStatus, int b
 
 bool CaptionedSpinButton::bind(Widget* controls, const Handlers& handlers) {
     _button = Helper::seekWidgetByName(controls, _buttonName);
-    static const char* const kCaptions[4] = {"img_spintext", "img_stoptext", "img_spintextgray", "img_stoptextgray"};
     for (int i = 0; i < 4; ++i) {
-        _captions[i] = Helper::seekWidgetByName(controls, kCaptions[i]);
+        _captions[i] = i < static_cast<int>(_captionNames.size())
+                           ? Helper::seekWidgetByName(controls, _captionNames[static_cast<std::size_t>(i)])
+                           : nullptr;
     }
     if (_button == nullptr) {
         return false;
@@ -103,8 +104,8 @@ void CaptionedSpinButton::show(const SpinControlLook& look) {
 }
 
 bool SpinAndStopButtons::bind(Widget* controls, const Handlers& handlers) {
-    _spin = Helper::seekWidgetByName(controls, "btn_spin");
-    _stop = Helper::seekWidgetByName(controls, "btn_stop");
+    _spin = Helper::seekWidgetByName(controls, _spinName);
+    _stop = Helper::seekWidgetByName(controls, _stopName);
     if (_spin == nullptr || _stop == nullptr) {
         return false;
     }

@@ -58,6 +58,9 @@ protected:
 class CaptionedSpinButton : public SpinControl {
 public:
     explicit CaptionedSpinButton(std::string buttonName = "btn_spin") : _buttonName(std::move(buttonName)) {}
+    // The four captions in the order of ESpinCaption (spin, stop, grey spin, grey stop).
+    CaptionedSpinButton(std::string buttonName, std::vector<std::string> captions)
+        : _buttonName(std::move(buttonName)), _captionNames(std::move(captions)) {}
     bool bind(engine::ui::Widget* controls, const Handlers& handlers) override;
     void show(const SpinControlLook& look) override;
     // What grows with the captions in place of the button: a picture drawn under a touch area.
@@ -69,6 +72,7 @@ private:
     void scaleAll(float scale);
 
     std::string _buttonName;
+    std::vector<std::string> _captionNames = {"img_spintext", "img_stoptext", "img_spintextgray", "img_stoptextgray"};
     engine::ui::Widget* _button = nullptr;
     engine::Node* _pressedNode = nullptr;
     engine::ui::Widget* _captions[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -78,10 +82,14 @@ private:
 // spin acts on the end of a touch only (a cancelled touch places no bet).
 class SpinAndStopButtons : public SpinControl {
 public:
+    explicit SpinAndStopButtons(std::string spinName = "btn_spin", std::string stopName = "btn_stop")
+        : _spinName(std::move(spinName)), _stopName(std::move(stopName)) {}
     bool bind(engine::ui::Widget* controls, const Handlers& handlers) override;
     void show(const SpinControlLook& look) override;
 
 private:
+    std::string _spinName;
+    std::string _stopName;
     engine::ui::Widget* _spin = nullptr;
     engine::ui::Widget* _stop = nullptr;
 };

@@ -47,3 +47,16 @@ INSERT INTO GameSymbol VALUES (511, 0, 512, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0
 INSERT INTO GameSymbol VALUES (512, 0, 513, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (1611, 0, 1611, 0, 0, 0, 1, 0, 0, 50, 200, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (1612, 0, 1612, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (303, 0, 303, 0, 0, 0, 1, 0, 0, 30, 120, 600, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (305, 0, 305, 0, 0, 0, 1, 0, 0, 25, 100, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (306, 0, 306, 0, 0, 0, 1, 0, 0, 20, 80, 400, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (307, 0, 307, 0, 0, 0, 1, 0, 0, 15, 60, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (308, 0, 308, 0, 0, 0, 1, 0, 0, 10, 40, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (309, 0, 309, 0, 0, 0, 1, 0, 0, 8, 30, 150, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (310, 0, 310, 0, 0, 0, 1, 0, 0, 6, 25, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (311, 0, 311, 0, 0, 0, 1, 0, 0, 5, 20, 80, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (312, 0, 312, 0, 0, 0, 1, 0, 0, 4, 15, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (313, 0, 313, 0, 0, 0, 1, 0, 0, 3, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (304, 0, 304, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (302, 0, 302, 0, 0, 0, 2, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (301, 0, 301, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);

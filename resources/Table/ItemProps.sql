@@ -4,3 +4,4 @@ INSERT INTO ItemProps VALUES (2, 5, 1, 2, 5, 0);
 INSERT INTO ItemProps VALUES (3, 0, 2, 0, 0, 0);
 INSERT INTO ItemProps VALUES (4, 5, 3, 1, 8, 0);
 INSERT INTO ItemProps VALUES (5, 0, 0, 50000, 0, 0);
+INSERT INTO ItemProps VALUES (6, 3, 1, 200, 5, 0);

@@ -49,3 +49,16 @@ INSERT INTO SymbolInfo VALUES (1610, 1, 0, 0, 180, 150, 1, 'Symbol16_10', '', ''
 INSERT INTO SymbolInfo VALUES (1611, 2, 0, 0, 180, 150, 0, 'Symbol16_11', 'Symbol16_11_win', '', 16211);
 INSERT INTO SymbolInfo VALUES (1612, 3, 0, 0, 180, 150, 0, 'Symbol16_12', 'Symbol16_12_win', '', 16212);
 INSERT INTO SymbolInfo VALUES (1613, 5, 0, 0, 180, 150, 0, 'Symbol16_13', 'Symbol16_13_win', '', 16213);
+INSERT INTO SymbolInfo VALUES (301, 5, 0, 0, 165, 165, 0, 'cleopatra_sym_st_jp', '', '', 0);
+INSERT INTO SymbolInfo VALUES (302, 4, 0, 0, 165, 165, 0, 'cleopatra_sym_st_bonus', 'cleopatra_sym_sp_bonus', '', 3201);
+INSERT INTO SymbolInfo VALUES (303, 2, 0, 0, 165, 165, 0, 'cleopatra_sym_st_wild', 'cleopatra_sym_sp_wild', '', 0);
+INSERT INTO SymbolInfo VALUES (304, 3, 0, 0, 165, 165, 0, 'cleopatra_sym_st_scatter', 'cleopatra_sym_sp_scatter', '', 3202);
+INSERT INTO SymbolInfo VALUES (305, 1, 0, 0, 165, 165, 0, 'cleopatra_sym_st_p1', 'cleopatra_sym_sp_p1', '', 3203);
+INSERT INTO SymbolInfo VALUES (306, 1, 0, 0, 165, 165, 0, 'cleopatra_sym_st_p2', 'cleopatra_sym_sp_p2', '', 3203);
+INSERT INTO SymbolInfo VALUES (307, 1, 0, 0, 165, 165, 0, 'cleopatra_sym_st_p3', 'cleopatra_sym_sp_p3', '', 3203);
+INSERT INTO SymbolInfo VALUES (308, 1, 0, 0, 165, 165, 0, 'cleopatra_sym_st_p4', 'cleopatra_sym_sp_p4', '', 3203);
+INSERT INTO SymbolInfo VALUES (309, 1, 0, 0, 165, 165, 0, 'cleopatra_sym_st_a', 'cleopatra_sym_sp_a', '', 3204);
+INSERT INTO SymbolInfo VALUES (310, 1, 0, 0, 165, 165, 0, 'cleopatra_sym_st_k', 'cleopatra_sym_sp_k', '', 3204);
+INSERT INTO SymbolInfo VALUES (311, 1, 0, 0, 165, 165, 0, 'cleopatra_sym_st_q', 'cleopatra_sym_sp_q', '', 3204);
+INSERT INTO SymbolInfo VALUES (312, 1, 0, 0, 165, 165, 0, 'cleopatra_sym_st_j', 'cleopatra_sym_sp_j', '', 3204);
+INSERT INTO SymbolInfo VALUES (313, 1, 0, 0, 165, 165, 0, 'cleopatra_sym_st_ten', 'cleopatra_sym_sp_ten', '', 3204);

@@ -280,3 +280,5 @@ INSERT INTO StringData VALUES (708, 'Biggest win');
 INSERT INTO StringData VALUES (709, 'Winning spins');
 INSERT INTO StringData VALUES (710, 'Total spins');
 INSERT INTO StringData VALUES (31608, 'No player has that id.');
+INSERT INTO StringData VALUES (1003, 'Cleopatra');
+INSERT INTO StringData VALUES (10071, 'Three or more %Rbonus symbols% anywhere start the bonus game.');

@@ -280,3 +280,5 @@ INSERT INTO StringData VALUES (708, '最大贏分');
 INSERT INTO StringData VALUES (709, '贏分次數');
 INSERT INTO StringData VALUES (710, '總旋轉次數');
 INSERT INTO StringData VALUES (31608, '沒有這個編號的玩家。');
+INSERT INTO StringData VALUES (1003, '埃及豔后');
+INSERT INTO StringData VALUES (10071, '任意位置三個以上%R紅利圖示%開始紅利遊戲。');
