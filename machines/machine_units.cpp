@@ -4,6 +4,9 @@
 #include "machines/chili/ui_slot_chili.h"
 #include "machines/chili/ui_slot_chili_bonus_game.h"
 #include "machines/chili/ui_slot_chili_pay_table.h"
+#include "machines/dragon/ui_slot_dragon.h"
+#include "machines/dragon/ui_slot_dragon_bonus_game.h"
+#include "machines/dragon/ui_slot_dragon_pay_table.h"
 #include "machines/pirate/pirate_free_spins.h"
 #include "machines/pirate/ui_bonus_game_poke.h"
 #include "machines/pirate/ui_slot_pirate.h"
@@ -52,4 +55,8 @@ void registerMachineUnits() {
     registerWindow<UISlotChiliBonusGame>(EUITAG_CHILI_BONUS_GAME);
     registerSlotMachineMaker(UISlotTarzan::kMachineId,
                              [](EUITAG tag) -> UIBasicUnit* { return UISlotTarzan::create(machineIdOfTag(tag)); });
+    registerSlotMachineMaker(UISlotDragon::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotDragon::create(machineIdOfTag(tag)); });
+    registerWindow<UISlotDragonBonusGame>(EUITAG_DRAGON_BONUS_GAME);
+    registerWindow<UISlotDragonPayTable>(EUITAG_DRAGON_PAYTABLE);
 }

@@ -85,11 +85,11 @@ protected:
     static uint64_t coinsOf(LocalGameServer& server, const std::string& auth) {
         return server.accountByAuth(auth)->coin;
     }
-    // Pirate columns (symbol ids) of 101s with the given cells replaced.
+    // Pirate columns (symbol ids) with the given cells replaced.
     static localserver::SpinColumns pirateColumns(const std::map<std::pair<int, int>, int>& cells) {
-        localserver::SpinColumns columns(5, std::vector<int>{101, 102, 103});
+        localserver::SpinColumns columns(5, std::vector<int>{1, 2, 3});
         for (int reel = 0; reel < 5; ++reel) {
-            columns[reel] = {104 + reel % 2, 106 + reel % 2, 108 + reel % 2};
+            columns[reel] = {4 + reel % 2, 6 + reel % 2, 8 + reel % 2};
         }
         for (const auto& [cell, symbol] : cells) {
             columns[cell.first - 1][cell.second - 1] = symbol;
@@ -116,14 +116,14 @@ TEST_F(SpinServerTest, OneSeedAndOneCallSequenceGiveTheSameReplies) {
 
 TEST_F(SpinServerTest, ControlKeysSetTheSeedAndTheNextColumns) {
     std::unique_ptr<LocalGameServer> server = startServer(1);
-    EXPECT_EQ(server->control("next_columns", "101,102,103"), "no account yet");
+    EXPECT_EQ(server->control("next_columns", "1,2,3"), "no account yet");
     const std::string auth = newGuest(*server);
     select(*server, auth, kPirate);
-    EXPECT_EQ(server->control("next_columns", "101,102,103 104,105,106 107,108,109 110,101,102 103,104,105"), "");
+    EXPECT_EQ(server->control("next_columns", "1,2,3 4,5,6 7,8,9 10,1,2 3,4,5"), "");
     ASSERT_EQ(codeOf(spin(*server, auth, 100, 1)), 1);
     EXPECT_EQ(server->lastEvaluation(accountId(*server, auth))->columns,
-              (localserver::SpinColumns{{101, 102, 103}, {104, 105, 106}, {107, 108, 109}, {110, 101, 102}, {103, 104, 105}}));
-    for (const char* bad : {"", "101,,103", "a,b"}) {
+              (localserver::SpinColumns{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 1, 2}, {3, 4, 5}}));
+    for (const char* bad : {"", "1,,3", "a,b"}) {
         EXPECT_NE(server->control("next_columns", bad), "") << bad;
     }
     EXPECT_NE(server->control("seed", "-3"), "");
@@ -335,7 +335,7 @@ TEST_F(SpinServerTest, AJackpotShowsOnTheFirstLineAndPaysThePool) {
     ASSERT_FALSE(hit.payLines.empty());
     const SpinResponse_PayLine& line = hit.payLines.back();
     EXPECT_EQ(line.lineId, -1);
-    EXPECT_EQ(line.symbolID, 111) << "the wild, as Pirate has no jackpot symbol";
+    EXPECT_EQ(line.symbolID, 11) << "the wild, as Pirate has no jackpot symbol";
     EXPECT_EQ(line.cells, (std::vector<engine::Vec2>{{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}));
     for (int reel = 0; reel < 5; ++reel) {
         EXPECT_EQ(hit.columns[reel][1], 10) << "the wild's spec index on the middle row";
@@ -423,7 +423,7 @@ TEST_F(SpinServerTest, AssignPlaysExactlyTheGridOnlyWithTheDeveloperOption) {
                     "platform=2&auth=" + auth + "&bet=" + std::to_string(bet) + "&lineCount=" + std::to_string(lines) +
                         "&reels=" + reels);
     };
-    localserver::SpinColumns grid = pirateColumns({{{1, 1}, 112}, {{5, 3}, 110}});
+    localserver::SpinColumns grid = pirateColumns({{{1, 1}, 12}, {{5, 3}, 10}});
     const uint64_t coins = coinsOf(*server, auth);
 
     EXPECT_EQ(codeOf(assign(100, 20, reelsForm(grid))), 1402) << "refused without the developer option";
@@ -432,9 +432,9 @@ TEST_F(SpinServerTest, AssignPlaysExactlyTheGridOnlyWithTheDeveloperOption) {
     localserver::SpinColumns shortReel = grid;
     shortReel[2].pop_back();
     localserver::SpinColumns outside = grid;
-    outside[3][1] = 114;
+    outside[3][1] = 14;
     localserver::SpinColumns below = grid;
-    below[0][0] = 100;
+    below[0][0] = 0;
     const struct {
         const char* name;
         int bet;
@@ -460,7 +460,7 @@ TEST_F(SpinServerTest, AssignPlaysExactlyTheGridOnlyWithTheDeveloperOption) {
     for (std::size_t reel = 0; reel < 5; ++reel) {
         std::vector<int> expected;
         for (int symbol : grid[reel]) {
-            expected.push_back(symbol - 101);
+            expected.push_back(symbol - 1);
         }
         EXPECT_EQ(result.columns[reel], expected) << reel;
     }
