@@ -154,7 +154,7 @@ TEST_F(SlotRulesTest, ColumnsMustFitTheMachinesReelsAndSymbols) {
         {"six columns", [](UISlotUtils::Columns& c) { c.push_back({1, 1, 1}); }},
         {"a short column", [](UISlotUtils::Columns& c) { c[2].pop_back(); }},
         {"a long column", [](UISlotUtils::Columns& c) { c[2].push_back(1); }},
-        {"an id past the range", [](UISlotUtils::Columns& c) { c[3][1] = 114; }},
+        {"an id past the range", [](UISlotUtils::Columns& c) { c[3][1] = 14; }},
         {"another machine's id", [](UISlotUtils::Columns& c) { c[0][0] = 401; }},
     };
     for (const Case& c : cases) {
@@ -170,7 +170,7 @@ TEST_F(SlotRulesTest, ColumnsMustFitTheMachinesReelsAndSymbols) {
     columns = good;
     EXPECT_FALSE(UISlotUtils::refineResponseSymbol(kPirate, columns));
     machineRow(kPirate).ReelIDEnd = 15;
-    machineRow(kPirate).SymbolIDEnd = 114;
+    machineRow(kPirate).SymbolIDEnd = 14;
     columns = good;
     EXPECT_FALSE(UISlotUtils::refineResponseSymbol(kPirate, columns)) << "the range's end names no symbol";
 }
