@@ -439,3 +439,48 @@ TEST_F(DragonMachine, ThePayTableTurnsItsFourPagesOfArt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scatters on the first two reels make the third wait in both machines; only the default frame
+// plays the anticipation sound for them, Dragon only where a bonus can still complete.
+TEST_F(DragonMachine, TheAnticipationSoundWaitsForABonusThatCanStillComplete) {
+    const struct {
+        const char* name;
+        bool dragon;
+        int special;
+        int plays;
+    } cases[] = {
+        {"Dragon, scatters", true, kDragonScatter, 0},
+        {"Dragon, bonus symbols", true, kDragonBonus, 1},
+        {"Chili, scatters", false, kScatter, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UILineSlotMachine* m = nullptr;
+        rapidjson::Document body;
+        if (c.dragon) {
+            open();
+            m = machine;
+            body = dragonReply({{c.special, 101, 102}, {103, c.special, 105}, {106, 107, 108}, {100, 101, 102},
+                                {103, 104, 105}});
+        } else {
+            m = openChili();
+            body = chiliReply({{c.special, 502, 503}, {504, c.special, 506}, {507, 508, 509}, {510, 501, 502},
+                               {503, 504, 505}});
+        }
+        clearSounds();
+        tapNode(m->findWidget("btn_spin"));
+        stepFrames(1);
+        advanceSeconds(1.1f);
+        m->onDispatchResponse("9", slottest::text(body));
+        for (int frame = 0; frame < 900 && m->isScrolling(); ++frame) {
+            stepFrames(1);
+        }
+        EXPECT_EQ(effectPlays(UISlotMachineBase::kAnticipationEffect), c.plays);
+        m->closeUI();
+        stepFrames(2);
+    }
+}
+
+}  // namespace
