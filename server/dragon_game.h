@@ -27,8 +27,8 @@ struct PendingDragonGame {
     bool active() const { return machineId != 0 && spinsLeft > 0; }
 };
 
-// Dragon's spins: the heads (symbols from 112 on) are never drawn; a dragon spin's reply carries the
-// spins left as "dragon_num".
+// Dragon's spins: the heads (symbols from 112 on) are never drawn, scatters start no free spins (its
+// feature is the dragon game); a dragon spin's reply carries the spins left as "dragon_num".
 class DragonRules : public MachineRules {
 public:
     static constexpr int kMachineId = 9;
@@ -38,6 +38,7 @@ public:
     static constexpr int kDragonSpinMultiple = 2;
 
     bool drawsSymbol(int symbolId) const override { return symbolId < kFirstHead; }
+    int freeSpinsAwarded(const SpinEvaluation&) const override { return 0; }
     void writeFeatureBlocks(const SpinEvaluation& spin, ReplyWriter& writer) const override;
 };
 

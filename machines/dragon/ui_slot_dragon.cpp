@@ -274,6 +274,9 @@ bool UISlotDragon::queueOwnWindows() {
         }
         setFreeSpinCount(count);
         if (count <= 0) {
+            if (_autoCount > _ownAutoCount) {
+                setAutoCount(_ownAutoCount);
+            }
             _restoreMusic = true;
             stopPerformRibbon();
             showFreeSpinCount(false);
@@ -290,6 +293,7 @@ bool UISlotDragon::queueOwnWindows() {
 void UISlotDragon::setbonusgame(int gameId) {
     _dragonMode = true;
     _dragonGameId = gameId;
+    _ownAutoCount = _autoCount;
     if (const DragonGameData* row = ExternalTable<DragonGameData>::getRecordByID(gameId)) {
         setFreeSpinCount(row->FreeSpinCount);
         setAutoCount(_autoCount + row->FreeSpinCount);
@@ -313,6 +317,7 @@ void UISlotDragon::resumeLostBonus(const LostBonusGame& lost) {
     if (lost.gameID > 0) {
         _dragonMode = true;
         _dragonGameId = lost.gameID;
+        _ownAutoCount = 0;
         setFreeSpinCount(lost.remainCount);
         setAutoCount(lost.remainCount);
         setAutoSpinStatus(AUTOSPIN_ON);

@@ -94,6 +94,9 @@ private:
     bool _dragonMode = false;
     int _dragonGameId = 0;
     bool _restoreMusic = false;
+    // The player's own auto spins when the dragon spins were added to them: a game the server ends
+    // sooner than its table row said leaves no dragon spins to be played, and charged, as plain ones.
+    int _ownAutoCount = 0;
     std::vector<engine::ui::Widget*> _expectImages;
     std::vector<engine::Node*> _expectLayers;
     std::vector<engine::Vec2> _anchors;

@@ -927,6 +927,17 @@ TEST_F(BonusGameServerTest, DragonBonusSymbolsGrantADragonGamePlayedOutByDragonS
     EXPECT_TRUE(pendingOf(select(*server, auth, kDragon)).empty());
     EXPECT_EQ(codeOf(dragonSpin(game.gameId)), 1402) << "played out";
 
+    // Three scatters start no free spins here.
+    localserver::SpinColumns scatters(5, std::vector<int>{100, 101, 102});
+    for (int reel = 0; reel < 3; ++reel) {
+        scatters[reel][reel] = 110;
+    }
+    server->setNextColumns(accountId(*server, auth), scatters);
+    SpinResult plain;
+    ASSERT_TRUE(UISlotUtils::parseResponse(kDragon, spin(*server, auth, 100, 20), plain));
+    EXPECT_EQ(plain.freeSpin.remain_count, 0);
+    EXPECT_EQ(localserver::SlotService::freeSpinsOwed(*server->accountByAuth(auth), kDragon), 0);
+
     // The control key: a picked game with 4 spins, and its refusals.
     for (const char* bad : {"", "100", "0 4", "100 0", "100 4 2", "100 4 1 1", "x 4"}) {
         EXPECT_NE(server->control("dragon_game", bad), "") << bad;

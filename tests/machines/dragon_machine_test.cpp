@@ -312,10 +312,15 @@ TEST_F(DragonMachine, TheLastDragonSpinEndsTheGameAndTheNextSpinIsCharged) {
     EXPECT_EQ(machine->findWidget("layout_freespin")->getOpacity(), 0);
     EXPECT_EQ(machine->findWidget("img_pillar_scatter_L")->getOpacity(), 0);
     EXPECT_EQ(machine->findWidget("img_pillar_scatter_R")->getOpacity(), 0);
-    // The auto-spins left over go on as plain spins, charged.
-    ASSERT_LT(untilWaiting(10.0f), 10.0f);
+    // The server ended the game six spins before the table row's eight: none of them is played
+    // as a plain spin.
+    EXPECT_EQ(machine->getAutoCount(), 0);
+    runToIdle(machine);
+    EXPECT_FALSE(machine->isAutoSpining());
+    EXPECT_EQ(queued("slot/spin"), 0);
+    tapNode(machine->findWidget("btn_spin"));
+    stepFrames(1);
     EXPECT_EQ(queued("slot/spin"), 1);
-    EXPECT_EQ(queued("slot/dragongame"), 2);
     EXPECT_EQ(Player::getInstance()->getCoin(), 1000000u - static_cast<uint64_t>(machine->getTotalBet()));
 }
 
