@@ -264,7 +264,8 @@ bool UISlotDragon::queueOwnWindows() {
             queued = true;
         }
     }
-    if (getFreeSpinCount() > 0) {
+    // A game whose row was missing has no count yet: its replies give it one.
+    if (getFreeSpinCount() > 0 || _dragonMode) {
         showFreeSpinCount(true);
         setAutoSpinStatus(AUTOSPIN_ON);
         setFreeSpinStatus(FREESPIN_ON);

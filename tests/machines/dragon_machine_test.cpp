@@ -489,3 +489,28 @@ TEST_F(DragonMachine, TheAnticipationSoundWaitsForABonusThatCanStillComplete) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DragonMachine, AGameWithoutItsTableRowKeepsTheCountsAndItsFirstReplyGivesThem) {
+    open();
+    const uint64_t coins = Player::getInstance()->getCoin();
+    machine->setbonusgame(99);
+    EXPECT_TRUE(machine->isDragonGame());
+    EXPECT_EQ(machine->getFreeSpinCount(), 0);
+    EXPECT_FALSE(machine->isAutoSpining());
+    tapNode(machine->findWidget("btn_spin"));
+    stepFrames(1);
+    EXPECT_EQ(queued("slot/dragongame"), 1);
+    EXPECT_EQ(Player::getInstance()->getCoin(), coins);
+    rapidjson::Document reply = dragonSpinReply(3);
+    slottest::set(reply, "/profile/coin", std::to_string(coins).c_str());
+    answer(reply, "11");
+    EXPECT_EQ(machine->getFreeSpinCount(), 3);
+    EXPECT_EQ(machine->getAutoCount(), 3);
+    EXPECT_TRUE(machine->isDragonGame());
+    EXPECT_LT(untilWaiting(10.0f), 10.0f) << "the spins go on by themselves";
+    EXPECT_EQ(queued("slot/dragongame"), 2);
+}
+
+}  // namespace
