@@ -302,8 +302,8 @@ protected:
     virtual engine::Vec2 cellOffset() const { return engine::Vec2(0, 0); }
     // Separators between the reels darken with a result (machines that have them).
     virtual void setPayLineBG(bool dark) { (void)dark; }
-    // The machine's own bonus spins: true when it sent their request itself (no charge, no coin
-    // check before it); the frame sends the plain spin otherwise.
+    // The machine's own bonus spins: true when it sent their request itself, uncharged (the coin
+    // check before it runs only outside free spins); the frame sends the plain spin otherwise.
     virtual bool sendOwnSpin() { return false; }
     // Whether a plain spin takes its total bet from the coins.
     virtual bool chargesSpin() const { return _freeSpinStatus == FREESPIN_OFF; }
