@@ -1,5 +1,6 @@
 // The Chili and Cleopatra machines each entered, spun and left 1,000 times (the unit released
-// after each), beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
+// after each), and the Dragon machine as often with a dragon spin (ribbons and bombs) and a win
+// burst, beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
 // cycles of each, the counters give the live engine objects and the resident memory each kind of
 // cycle leaves behind: the machine's should be back at the baseline's live objects and grow the
 // resident memory by no more than 1 MB over the baseline's growth. Spin replies come from a
@@ -32,6 +33,7 @@
 #include "engine/ui/layout.h"
 #include "machines/chili/ui_slot_chili.h"
 #include "machines/cleopatra/ui_slot_cleopatra.h"
+#include "machines/dragon/ui_slot_dragon.h"
 #include "slot/ui_reel.h"
 #include "ui/framework/texture_manager.h"
 #include "ui/framework/ui_controller.h"
@@ -42,6 +44,7 @@ namespace {
 
 constexpr EUITAG kChiliTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotChili::kMachineId);
 constexpr EUITAG kCleopatraTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotCleopatra::kMachineId);
+constexpr EUITAG kDragonTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotDragon::kMachineId);
 constexpr EUITAG kBareTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + 99);
 constexpr int kCycles = 1000;
 constexpr int kWarmUp = 50;
@@ -70,6 +73,19 @@ std::string cleopatraReply() {
     }
     return reply;
 }
+// The last dragon spin, paying a line: the burst, then the game's end.
+const char* const kDragonReply =
+    R"({"ERR_CODE":1,"dragon_num":0,"reel_symbol":{"1":{"1":100,"2":101,"3":102},"2":{"1":103,"2":101,"3":105},)"
+    R"("3":{"1":106,"2":101,"3":108},"4":{"1":100,"2":104,"3":102},"5":{"1":103,"2":105,"3":106}},)"
+    R"("overall":{"gamesymbol_id":0,"full":0,"bonus_bet":0,"bonus_gameType":0,"bonus_gameID":0,"overall":0,)"
+    R"("full_symbol":{}},"left_line":{"1":{"same":3,"symbolID":101,"multiple":2,"position":{"0":{"1":2},)"
+    R"("1":{"2":2},"2":{"3":2}}}},"right_line":{},"jp":{"jackpot":0,"winnings":5000000},)"
+    R"("win":{"win_coin":1234567,"win_level":0},"free_spin":{"action":0,"remain_count":0,"add_count":0,)"
+    R"("total_count":0,"coin_sum":0,"left_line":{},"right_line":{}},"bonus":{"bonus_bet":0,"bonus_gameType":0,)"
+    R"("bonus_gameID":0,"left_line":{},"right_line":{}},"bonuswild":{"gamble":0,"bonus_bet":0,"bonus_gameType":0,)"
+    R"("bonus_gameID":0,"left_line":{},"right_line":{}},"profile":{"coin":1000000,"level":30,"exp":100,)"
+    R"("level_gap":50000,"vip_level":1,"vip_point":30},"levelup":{"upgrade":0,"award_money":0,"award_fbmoney":0,)"
+    R"("award_vip_point":0},"sticky_reel":{}})";
 
 // The unit of the baseline: a slot-machine unit with an empty layout.
 class BareUnit : public UIBasicUnit {
@@ -111,7 +127,8 @@ public:
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setDefaultResourceRootPath(std::string(CASINO_RESOURCE_ROOT) + "/");
         files->setWritablePath(_writable);
-        files->setSearchPaths({"Machines/0005", "Machines/0005/GUI", "GUI", "FX/Particle", "FX", "i18n/en_us", "Table", ""});
+        files->setSearchPaths({"Machines/0005", "Machines/0005/GUI", "Machines/0009", "Machines/0009/GUI", "GUI",
+                               "FX/Particle", "FX", "i18n/en_us", "Table", ""});
         engine::GLView* view = engine::GLView::createWithRect("bench", engine::Rect(0, 0, 1334, 750));
         view->setCriticalSize(engine::Size(1334, 750));
         view->setDesignResolutionSize(1334, 1000, engine::ResolutionPolicy::CRITICAL_AREA);
@@ -126,6 +143,7 @@ public:
         ExternalTable<Initialize>::onInitialize();
         TextureManager::initDictionaryByPath();
         TextureManager::initDownloadSlotDicitionaryByID(UISlotChili::kMachineId);
+        TextureManager::initDownloadSlotDicitionaryByID(UISlotDragon::kMachineId);
         registerGameUnits();
         overrideUnitMaker(kBareTag, [](EUITAG) -> UIBasicUnit* {
             auto* unit = new BareUnit();
@@ -158,6 +176,7 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(_writable, ec);
     }
+    void answerWith(const char* reply) { _transport->setDefaultReply(engine::network::ScriptedReply::answer(reply)); }
 
     // One machine cycle: entered, one spin to its end, left, released. False when the spin did not end.
     static bool chiliCycle() {
@@ -167,6 +186,21 @@ public:
         }
         step();
         machine->requestSpin();
+        return spinToEnd(machine);
+    }
+    // A dragon game of one spin: its ribbons while the reels run, the burst of its win, its end.
+    static bool dragonCycle() {
+        auto* machine = dynamic_cast<UISlotDragon*>(UIController::getInstance()->getController(kDragonTag));
+        if (machine == nullptr || !machine->openUI()) {
+            return false;
+        }
+        step();
+        machine->setbonusgame(1);
+        machine->performRibbon();
+        step();  // the auto-spin starts the dragon spin
+        return spinToEnd(machine);
+    }
+    static bool spinToEnd(UILineSlotMachine* machine) {
         bool spun = false;
         for (int frame = 0; frame < 1200; ++frame) {
             step();
@@ -252,13 +286,17 @@ Game& sharedGame() {
 void BM_EnterSpinLeave(benchmark::State& state) {
     for (auto _ : state) {
         Game& game = sharedGame();
-        long live[3] = {0, 0, 0};
-        long rss[3] = {0, 0, 0};
+        long live[4] = {0, 0, 0, 0};
+        long rss[4] = {0, 0, 0, 0};
         bool ok = true;
-        for (int kind = 0; kind < 3; ++kind) {
+        for (int kind = 0; kind < 4; ++kind) {
             auto cycle = kind == 0 ? &Game::bareCycle : kind == 1 ? &Game::chiliCycle : &Game::cleopatraCycle;
             if (kind == 2) {
                 game.setSpinReply(cleopatraReply());
+            }
+            if (kind == 3) {
+                game.answerWith(kDragonReply);
+                cycle = &Game::dragonCycle;
             }
             for (int i = 0; i < kWarmUp; ++i) {
                 ok = cycle() && ok;
@@ -277,6 +315,8 @@ void BM_EnterSpinLeave(benchmark::State& state) {
         state.counters["chili_rss_growth_kb"] = static_cast<double>(rss[1]) / 1024.0;
         state.counters["cleopatra_live_delta"] = static_cast<double>(live[2]);
         state.counters["cleopatra_rss_growth_kb"] = static_cast<double>(rss[2]) / 1024.0;
+        state.counters["dragon_live_delta"] = static_cast<double>(live[3]);
+        state.counters["dragon_rss_growth_kb"] = static_cast<double>(rss[3]) / 1024.0;
         state.counters["all_spins_ended"] = ok ? 1 : 0;
     }
 }
@@ -284,7 +324,7 @@ BENCHMARK(BM_EnterSpinLeave)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One frame while Cleopatra's five reels spin.
 void BM_CleopatraSpinningFrame(benchmark::State& state) {
-    sharedGame();
+    sharedGame().setSpinReply(cleopatraReply());
     UISlotCleopatra* machine = Game::openSpinning();
     if (machine == nullptr) {
         state.SkipWithError("Cleopatra did not open");

@@ -5,6 +5,9 @@
 #include "machines/chili/ui_slot_chili_bonus_game.h"
 #include "machines/chili/ui_slot_chili_pay_table.h"
 #include "machines/cleopatra/ui_slot_cleopatra.h"
+#include "machines/dragon/ui_slot_dragon.h"
+#include "machines/dragon/ui_slot_dragon_bonus_game.h"
+#include "machines/dragon/ui_slot_dragon_pay_table.h"
 #include "machines/pirate/pirate_free_spins.h"
 #include "machines/pirate/ui_bonus_game_poke.h"
 #include "machines/pirate/ui_slot_pirate.h"
@@ -56,4 +59,8 @@ void registerMachineUnits() {
     registerSlotMachineMaker(UISlotCleopatra::kMachineId, [](EUITAG tag) -> UIBasicUnit* {
         return UISlotCleopatra::create(machineIdOfTag(tag));
     });
+    registerSlotMachineMaker(UISlotDragon::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotDragon::create(machineIdOfTag(tag)); });
+    registerWindow<UISlotDragonBonusGame>(EUITAG_DRAGON_BONUS_GAME);
+    registerWindow<UISlotDragonPayTable>(EUITAG_DRAGON_PAYTABLE);
 }

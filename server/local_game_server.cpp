@@ -507,6 +507,11 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
     if (path == "slot/assign") {
         return answerAssign(form, *account);
     }
+    if (path == "slot/dragongame") {
+        const std::string reply = _slots->dragonGameSpin(*account, formInt(form, "gameid"));
+        saveState();
+        return reply;
+    }
     if (path == "slot/spin") {
         const std::string reply = _slots->spin(*account, std::atoi(formText(form, "bet").c_str()),
                                                std::atoi(formText(form, "lineCount").c_str()));
@@ -785,6 +790,9 @@ void LocalGameServer::loadState() {
         if (auto world = entry.FindMember("world"); world != entry.MemberEnd()) {
             readWorld(world->value, account.world);
         }
+        if (auto game = entry.FindMember("dragonGame"); game != entry.MemberEnd()) {
+            readDragonGame(game->value, account.dragonGame);
+        }
         if (auto game = entry.FindMember("bonusGame"); game != entry.MemberEnd()) {
             readBonusGame(game->value, account.bonusGame);
         }
@@ -848,6 +856,8 @@ void LocalGameServer::saveState() const {
         writeWorld(writer, account.world);
         writer.Key("bonusGame");
         writeBonusGame(writer, account.bonusGame);
+        writer.Key("dragonGame");
+        writeDragonGame(writer, account.dragonGame);
         writer.Key("freeSpins");
         writeFreeSpins(writer, account.freeSpins);
         writer.EndObject();

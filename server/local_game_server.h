@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/dragon_game.h"
 #include "server/poke_game.h"
 #include "server/spin_generator.h"
 
@@ -125,6 +126,7 @@ struct Account {
     // The machines' states that outlive a run: free spins owed by machine, and the pick game.
     std::map<int, FreeSpinState> freeSpins;
     PendingBonusGame bonusGame;
+    PendingDragonGame dragonGame;
     // Timer 200: the last lobby-bonus collection (UTC seconds); a new account has just collected.
     int64_t lobbyBonusTime = static_cast<int64_t>(std::time(nullptr));
     // Timer 201: when the VIP level last changed (UTC seconds).
@@ -230,6 +232,9 @@ public:
     //   refuse_pick [CODE]        the newest account's next bonus-game pick answers CODE (1402)
     //   bonus_game MACHINE GAME_ID BET PICKS_LEFT
     //                             the newest account has that bonus game pending, PICKS_LEFT to go
+    //   dragon_game BET SPINS_LEFT [PICKED]
+    //                             the newest account has a dragon game of the Dragon machine
+    //                             pending, SPINS_LEFT spins at BET; PICKED 1: its head was picked
     //   free_spins MACHINE N      every account is owed N free spins of MACHINE at its smallest bet
     //   lobby_bonus_due           the newest account's lobby bonus is due now
     //   shop_event MINUTES | off  the coin shop's bonus event runs from now for MINUTES, or is over
@@ -277,6 +282,8 @@ public:
     // Gives the account a pending bonus game of the machine with `picksLeft` picks to go; false
     // without the PokeGame row or with more picks than the row has.
     bool setPendingBonusGame(int accountId, int machineId, int gameId, int bet, int picksLeft);
+    // Gives the account a pending dragon game (see the "dragon_game" key).
+    bool setPendingDragonGame(int accountId, int bet, int spinsLeft, bool picked);
     // What the server decided for the account's last spin.
     std::optional<SpinEvaluation> lastEvaluation(int accountId) const;
     uint64_t jackpotPool(int machineId) const;

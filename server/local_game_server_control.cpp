@@ -83,7 +83,7 @@ std::string seed(LocalGameServer* server, const std::string& value) {
     return std::string();
 }
 
-// "101,102,103 104,105,106 ...": one reel per word, its rows top first.
+// "1,2,3 4,5,6 ...": one reel per word, its rows top first.
 std::string nextColumns(LocalGameServer* server, const std::string& value) {
     SpinColumns columns;
     for (const std::string& reel : words(value)) {
@@ -154,6 +154,31 @@ std::string refusePick(LocalGameServer* server, const std::string& value) {
             return error;
         }
         server->refuseNextPick(id, code);
+    }
+    return std::string();
+}
+
+// Picked 1: the head was picked and the spins go on; 0 (the default): the pick is still to come.
+std::string dragonGame(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    const char* usage = "expected BET SPINS_LEFT [PICKED]";
+    int numbers[3] = {0, 0, 0};
+    if (parts.size() < 2 || parts.size() > 3) {
+        return usage;
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!parseInt(parts[i], numbers[i], i < 2 ? 1 : 0) || (i == 2 && numbers[i] > 1)) {
+            return usage;
+        }
+    }
+    int id = 0;
+    if (server != nullptr) {
+        if (std::string error = newestAccount(server, id); !error.empty()) {
+            return error;
+        }
+        if (!server->setPendingDragonGame(id, numbers[0], numbers[1], numbers[2] == 1)) {
+            return "no Dragon machine or dragon games in the tables";
+        }
     }
     return std::string();
 }
@@ -305,6 +330,7 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"purchase_notice", "MONEY [PAYMENT_TYPE]", purchaseNotice},
         {"refuse_pick", "[CODE]", refusePick},
         {"bonus_game", "MACHINE GAME_ID BET PICKS_LEFT", bonusGame},
+        {"dragon_game", "BET SPINS_LEFT [PICKED]", dragonGame},
         {"free_spins", "MACHINE N", freeSpins},
         {"lobby_bonus_due", "(no value)", lobbyBonusDue},
         {"shop_event", "MINUTES | off", shopEvent},

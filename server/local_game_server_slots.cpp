@@ -36,6 +36,18 @@ bool LocalGameServer::setPendingBonusGame(int accountId, int machineId, int game
     return false;
 }
 
+bool LocalGameServer::setPendingDragonGame(int accountId, int bet, int spinsLeft, bool picked) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (Account& account : _accounts) {
+        if (account.id == accountId) {
+            const bool set = _slots->setPendingDragonGame(account, bet, spinsLeft, picked);
+            saveState();
+            return set;
+        }
+    }
+    return false;
+}
+
 std::optional<SpinEvaluation> LocalGameServer::lastEvaluation(int accountId) const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _slots->lastEvaluation(accountId);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "server/dragon_game.h"
 #include "server/local_game_server.h"
 #include "server/server_json.h"
 #include "server/slot_tables.h"
@@ -129,6 +130,7 @@ void writeSelectBonus(Writer& writer, const Account& account, int machineId) {
             {{"hasBonus", 1}, {"game_id", game.gameId}, {"bet", game.bet}, {"remain_count", game.picksLeft}});
         writer.EndObject();
     }
+    writeSelectDragonGame(writer, account, machineId);
     writer.EndObject();
 }
 

@@ -9,6 +9,7 @@
 #include <rapidjson/writer.h>
 
 #include "server/local_game_server.h"
+#include "server/dragon_game.h"
 #include "server/poke_game.h"
 #include "server/sticky_wild_rules.h"
 
@@ -225,6 +226,7 @@ std::string SlotService::spin(Account& account, int bet, int lines, const SpinCo
     }
     rules.evaluate(_tables, *machine, spin);
     grantBonusGame(_tables, _generator.bonusGameFor(machine->id), state.random, account, spin);
+    grantDragonGame(_tables, state.random, account, spin);
 
     uint64_t& machinePool = pool(machine->id);
     machinePool += spin.totalBet / kPoolShareDivisor;
@@ -267,6 +269,51 @@ std::string SlotService::spin(Account& account, int bet, int lines, const SpinCo
     progress(account, spin);
     state.last = spin;
     return _generator.writeReply(_tables, spin);
+}
+
+std::string SlotService::dragonGameSpin(Account& account, int /*gameId*/) {
+    Session& state = session(account.id);
+    PendingDragonGame& game = account.dragonGame;
+    const SlotTables::Machine* machine = game.active() ? _tables.machine(game.machineId) : nullptr;
+    if (machine == nullptr) {
+        return codeOnly(kRefused);
+    }
+    SpinEvaluation spin;
+    spin.machineId = machine->id;
+    spin.bet = game.bet;
+    spin.lines = game.lines;
+    spin.multiple = DragonRules::kDragonSpinMultiple;
+    spin.balanceBefore = account.coin;
+    const MachineRules& rules = _generator.rulesFor(machine->id);
+    if (!state.nextColumns.empty()) {
+        spin.columns = std::move(state.nextColumns.front());
+        state.nextColumns.pop_front();
+    } else {
+        rules.drawColumns(_tables, *machine, false, state.random, spin.columns);
+    }
+    rules.evaluate(_tables, *machine, spin);
+    spin.jackpotPool = pool(machine->id);
+    spin.win = spin.lineWin;
+    spin.winLevel = winLevelOf(spin.win, static_cast<uint64_t>(spin.bet) * static_cast<uint64_t>(spin.lines));
+    game.started = true;
+    spin.dragonNum = --game.spinsLeft;
+    if (game.spinsLeft <= 0) {
+        game = PendingDragonGame();
+    }
+    account.coin += spin.win;
+    progress(account, spin);
+    state.last = spin;
+    return _generator.writeReply(_tables, spin);
+}
+
+bool SlotService::setPendingDragonGame(Account& account, int bet, int spinsLeft, bool picked) {
+    const SlotTables::Machine* machine = _tables.machine(DragonRules::kMachineId);
+    if (machine == nullptr || _tables.dragonGames.empty() || bet < 1 || spinsLeft < 1) {
+        return false;
+    }
+    account.dragonGame = PendingDragonGame{machine->id, _tables.dragonGames.begin()->first, bet,
+                                           machine->payLineCount(), spinsLeft, picked};
+    return true;
 }
 
 void SlotService::progress(Account& account, SpinEvaluation& spin) const {

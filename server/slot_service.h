@@ -48,6 +48,13 @@ public:
     // ({"1":{"1":id,..},..}, one object per reel of the machine, each with the reel's row count of
     // the machine's symbol ids), or 1402 with nothing changed.
     std::string assign(Account& account, int bet, int lines, const std::string& reels);
+    // "slot/dragongame": an uncharged spin of the account's pending dragon game, its lines paying
+    // twice, "dragon_num" the spins left; 1402 with nothing changed when none is pending. The game
+    // played is the one granted, whatever `gameId` the call names.
+    std::string dragonGameSpin(Account& account, int gameId);
+    // A dragon game set by hand on the Dragon machine: `spinsLeft` spins at `bet` on every line,
+    // picked already (its id reported) or not; false without a Dragongame row or for bad values.
+    bool setPendingDragonGame(Account& account, int bet, int spinsLeft, bool picked);
     // "slot/pokegame" (poke_game.cpp): a pick of the account's pending bonus game.
     std::string pokeGame(Account& account, int gameId, int pickOrder);
     // "sync/machine": the pools and the free spins owed to the account.

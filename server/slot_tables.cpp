@@ -110,6 +110,7 @@ bool SlotTables::load(const std::string& folder) {
         }
         pokeGames[intAt(row, 0)] = game;
     });
+    readTable(folder, "Dragongame", [this](const Row& row) { dragonGames[intAt(row, 0)] = intAt(row, 1); });
     return ok;
 }
 

@@ -65,6 +65,7 @@ struct SlotTables {
     std::map<int, FixedBet> fixedBets;
     std::map<int, Level> levels;
     std::map<int, PokeGame> pokeGames;
+    std::map<int, int> dragonGames;  // Dragongame ID -> dragon spins
     std::map<int, int> vipBonusHours;  // VIP level -> lobby-bonus interval
     struct Vip {
         int points = 0;
@@ -73,8 +74,8 @@ struct SlotTables {
     std::map<int, Vip> vips;  // VIP level -> its row
 
     // Reads the eight tables from "<folder>/<name>.db3"; false when one is missing or unreadable
-    // (what was read stays). "PokeGame" is read too when it is there: without it no bonus game is
-    // granted.
+    // (what was read stays). "PokeGame" and "Dragongame" are read too when they are there: without
+    // them no bonus game is granted.
     bool load(const std::string& folder);
 
     const Machine* machine(int id) const;

@@ -83,7 +83,7 @@ void MachineRules::drawColumns(const SlotTables& tables, const SlotTables::Machi
     uint64_t total = 0;
     for (int id = machine.symbolStart; id <= machine.symbolEnd; ++id) {
         const int type = tables.symbolType(id);
-        const int weight = tables.symbolTypes.count(id) != 0 && (jackpotOn || type != kJackpotSymbol)
+        const int weight = tables.symbolTypes.count(id) != 0 && (jackpotOn || type != kJackpotSymbol) && drawsSymbol(id)
                                ? symbolWeight(type)
                                : 0;
         if (weight > 0) {

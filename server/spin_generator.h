@@ -96,6 +96,8 @@ struct SpinEvaluation {
     int awardVipPoint = 0;
     // The sticky wilds: those carried into a free spin, and after it those it leaves.
     std::vector<SpinCell> sticky;
+    // A dragon spin: the dragon spins left after it (-1: not one).
+    int dragonNum = -1;
 };
 
 // What one machine's spins do. The generator plays every machine through one of these: the line
@@ -112,6 +114,11 @@ public:
                              Random& random, SpinColumns& columns) const;
     // How often a symbol of the type comes up against the others.
     virtual int symbolWeight(int type) const;
+    // Whether the draw may show the symbol at all.
+    virtual bool drawsSymbol(int symbolId) const {
+        (void)symbolId;
+        return true;
+    }
     // The winning left lines over the played pay lines, the scatters and the bonus symbols.
     virtual void evaluate(const SlotTables& tables, const SlotTables::Machine& machine, SpinEvaluation& spin) const;
     // How many free spins the scatters give (0 for none).

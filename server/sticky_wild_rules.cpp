@@ -1,5 +1,7 @@
 #include "server/sticky_wild_rules.h"
 
+#include "server/dragon_game.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -68,6 +70,7 @@ void installMachineRules(SpinGenerator& generator) {
     generator.setBonusGame(kPirate, BonusGameSetting{3, {101}, false});
     // The same wilds on Tarzan, which has no bonus game.
     generator.setRules(kTarzan, std::make_shared<StickyWildRules>());
+    generator.setRules(DragonRules::kMachineId, std::make_shared<DragonRules>());
 }
 
 }  // namespace localserver

@@ -18,7 +18,6 @@ using namespace engine;
 namespace {
 
 constexpr int kUnitZOrder = 3;
-constexpr int kButtonsZOrder = 50;
 constexpr float kPage1LabelWidth = 200.0f;
 constexpr float kPage1RichWidth = 300.0f;
 constexpr float kPage3RichWidth = 500.0f;
@@ -107,33 +106,9 @@ bool UIPayTable::createUI() {
     }
     setUIZOrder(kUnitZOrder);
 
-    _buttons = seek(_root, "Button");
-    if (_buttons != nullptr) {
-        _buttons->setLocalZOrder(kButtonsZOrder);
-    }
-    _back = seek(_buttons, "btn_back_to_game");
-    _left = seek(_buttons, "btn_left");
-    _right = seek(_buttons, "btn_right");
-    _chain1 = seek(_buttons, "img_chain_01");
-    _chain2 = seek(_buttons, "img_chain_02");
-    if (_back != nullptr) {
-        _back->setClickSoundID(kBackClickSound);
-        _back->addClickEventListener([this](Ref*) { closeUI(); });
-    }
-    if (_right != nullptr) {
-        _right->addClickEventListener([this](Ref*) { onTouchRight(); });
-    }
-    if (_left != nullptr) {
-        _left->addClickEventListener([this](Ref*) { onTouchLeft(); });
-    }
-    setLeftButtonVisible(false);
-
-    for (int page = 0; page < _pageCount; ++page) {
-        _pages[page] = seek(_root, numbered("Page_%02d", page + 1));
-        setShown(_pages[page], page == 0);
-    }
+    _pager.bind(_root, _pageCount, [this] { closeUI(); });
     for (int k = 0; k < kPage1Panels; ++k) {
-        _page1Panels[k] = dynamic_cast<ui::Layout*>(seek(_pages[0], numbered("Panel_%02d", k + 1)));
+        _page1Panels[k] = dynamic_cast<ui::Layout*>(seek(page(1), numbered("Panel_%02d", k + 1)));
         _page1Labels[k] = dynamic_cast<ui::Text*>(seek(_page1Panels[k], numbered("type_%02d_%d", k + 1, 1)));
         if (_page1Labels[k] != nullptr) {
             _page1Labels[k]->ignoreContentAdaptWithSize(true);
@@ -141,7 +116,7 @@ bool UIPayTable::createUI() {
         }
     }
     for (int panel = 0; panel < kPage2Panels; ++panel) {
-        _page2Panels[panel] = dynamic_cast<ui::Layout*>(seek(_pages[1], numbered("Panel_%02d", panel + 1)));
+        _page2Panels[panel] = dynamic_cast<ui::Layout*>(seek(page(2), numbered("Panel_%02d", panel + 1)));
         setShown(_page2Panels[panel], false);
         for (int k = 0; k < 5; ++k) {
             _page2Texts[panel][k] =
@@ -150,10 +125,10 @@ bool UIPayTable::createUI() {
         }
     }
     for (int line = 0; line < kPayLinePictures; ++line) {
-        _payLines[line] = seek(_pages[2], numbered("SharePaylines_%02d", line + 1));
+        _payLines[line] = seek(page(3), numbered("SharePaylines_%02d", line + 1));
         setShown(_payLines[line], false);
     }
-    _page3Label = dynamic_cast<ui::Text*>(seek(_pages[2], "type_1"));
+    _page3Label = dynamic_cast<ui::Text*>(seek(page(3), "type_1"));
     return true;
 }
 
@@ -161,12 +136,7 @@ void UIPayTable::updateUI() {
     if (_root == nullptr) {
         return;
     }
-    _currentPage = 1;
-    for (int page = 0; page < _pageCount; ++page) {
-        setShown(_pages[page], page == 0);
-    }
-    setLeftButtonVisible(false);
-    setRightButtonVisible(true);
+    _pager.reset();
     fillPage1();
     fillPage2();
     fillPage3();
@@ -250,53 +220,4 @@ void UIPayTable::showPayLinePictures() {
     for (int line = 0; line < kPayLinePictures; ++line) {
         setShown(_payLines[line], line < lines);
     }
-}
-
-void UIPayTable::showPage(int page) {
-    for (int index = 0; index < _pageCount; ++index) {
-        setShown(_pages[index], index == page - 1);
-    }
-    _currentPage = page;
-}
-
-void UIPayTable::onTouchRight() {
-    if (_currentPage < 1 || _currentPage >= _pageCount) {
-        return;
-    }
-    showPage(_currentPage + 1);
-    setLeftButtonVisible(true);
-    if (_currentPage == _pageCount) {
-        setRightButtonVisible(false);
-    }
-}
-
-void UIPayTable::onTouchLeft() {
-    if (_currentPage < 2 || _currentPage > _pageCount) {
-        return;
-    }
-    showPage(_currentPage - 1);
-    setRightButtonVisible(true);
-    if (_currentPage == 1) {
-        setLeftButtonVisible(false);
-    }
-}
-
-void UIPayTable::setLeftButtonVisible(bool visible) {
-    setShown(_left, visible);
-    setShown(_chain2, visible);
-}
-
-void UIPayTable::setRightButtonVisible(bool visible) {
-    setShown(_right, visible);
-    setShown(_chain1, visible);
-}
-
-void UIPayTable::setButtonTouchEnable(bool enable) {
-    for (ui::Widget* button : {_back, _left, _right}) {
-        if (button != nullptr) {
-            button->setTouchEnabled(enable);
-        }
-    }
-    setShown(_chain1, enable);
-    setShown(_chain2, enable);
 }

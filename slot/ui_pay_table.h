@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "slot/pay_table_pager.h"
 #include "ui/framework/ui_basic_unit.h"
 
 namespace engine {
@@ -40,17 +41,17 @@ public:
     // Copies the machine's id ranges from its SlotMachine row; without a row they stay as they were.
     void setSlotMachineID(int machineId);
     void setExportJsonPath(const std::string& path) { _exportJsonPath = path; }
-    void setLeftButtonVisible(bool visible);
-    void setRightButtonVisible(bool visible);
-    void setButtonTouchEnable(bool enable);
+    void setLeftButtonVisible(bool visible) { _pager.setLeftButtonVisible(visible); }
+    void setRightButtonVisible(bool visible) { _pager.setRightButtonVisible(visible); }
+    void setButtonTouchEnable(bool enable) { _pager.setButtonTouchEnable(enable); }
 
-    int getCurrentPage() const { return _currentPage; }
+    int getCurrentPage() const { return _pager.currentPage(); }
     int getMachineId() const { return _machineId; }
 
     static constexpr int kPage1Panels = 3;
     static constexpr int kPage2Panels = 10;
     static constexpr int kPayLinePictures = 50;
-    static constexpr int kBackClickSound = 5;
+    static constexpr int kBackClickSound = PayTablePager::kBackClickSound;
 
 protected:
     // Machines with a fourth page ("Page_04") say so in their constructor.
@@ -63,16 +64,12 @@ protected:
     void fillPage2();
     virtual void fillPage3();
     void showPayLinePictures();
-    engine::ui::Widget* page(int number) const { return _pages[number - 1]; }
+    engine::ui::Widget* page(int number) const { return _pager.page(number); }
     const std::vector<int>& page1SymbolTypes() const { return _page1SymbolTypes; }
 
     static constexpr int kMaxPages = 4;
 
 private:
-    void showPage(int page);
-    void onTouchRight();
-    void onTouchLeft();
-
     std::string _exportJsonPath;
     int _machineId = 0;
     int _gameSymbolFirstId = 0;
@@ -81,19 +78,12 @@ private:
     int _symbolInfoLastId = 0;
     int _payLineFirstId = 0;
     int _payLineLastId = 0;
-    int _currentPage = 1;
     int _pageCount = 3;
     std::vector<int> _page1SymbolTypes;
     std::vector<int> _page1Texts[kPage1Panels];
 
     engine::ui::Widget* _root = nullptr;
-    engine::ui::Widget* _buttons = nullptr;
-    engine::ui::Widget* _back = nullptr;
-    engine::ui::Widget* _left = nullptr;
-    engine::ui::Widget* _right = nullptr;
-    engine::ui::Widget* _chain1 = nullptr;  // goes with the right arrow
-    engine::ui::Widget* _chain2 = nullptr;  // goes with the left arrow
-    engine::ui::Widget* _pages[kMaxPages] = {};
+    PayTablePager _pager;
     engine::ui::Layout* _page1Panels[kPage1Panels] = {};
     engine::ui::Text* _page1Labels[kPage1Panels] = {};
     engine::ui::Widget* _page1Rich[kPage1Panels] = {};

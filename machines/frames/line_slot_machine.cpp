@@ -302,6 +302,12 @@ std::vector<SymbolSpec> UILineSlotMachine::buildSymbolSpecs() {
 
 void UILineSlotMachine::buildReels() {
     Widget* reelsLayout = seek(_reelFrame, "layout_reels");
+    std::vector<int> excluded = _settings.excludedSymbols;
+    if (_settings.excludedFromSymbolId > 0) {
+        for (int id = std::max(_settings.excludedFromSymbolId, _row.SymbolIDStart); id <= _row.SymbolIDEnd; ++id) {
+            excluded.push_back(id - _row.SymbolIDStart);
+        }
+    }
     for (int reel = 1; reel <= _reelCount; ++reel) {
         UIReel* made =
             UIReel::createWithReelView(_settings.reelView, _settings.rows, _symbolSpecs, _settings.cellSize);
@@ -309,7 +315,7 @@ void UILineSlotMachine::buildReels() {
             continue;
         }
         made->reelId = reel;
-        made->excludedSpecs = _settings.excludedSymbols;
+        made->excludedSpecs = excluded;
         made->setOwner(this);
         if (Widget* dummy = seek(reelsLayout, lineName("layout_dummy_reel_%d", reel).c_str())) {
             made->setPosition(dummy->getPosition());
@@ -431,12 +437,19 @@ void UILineSlotMachine::updateUI() {
     }
     setSlotButtonStatus(SLOTBTN_IDLE);
     const LostBonusGame& lost = player->_lostBonus;
-    if (lost.slotID == _machineId && lost.gameID > 0) {
-        if (auto* bonus = dynamic_cast<BonusGameProtocol*>(windowUnit(_settings.bonusGameTag))) {
-            bonus->setGameInfo(lost.gameID, lost.bet, isAutoSpining() && !player->_stopWinBonusGame);
-            bonus->setRemainCount(lost.remainCount);
-            windowUnit(_settings.bonusGameTag)->openUI();
-        }
+    if (lost.slotID == _machineId) {
+        resumeLostBonus(lost);
+    }
+}
+
+void UILineSlotMachine::resumeLostBonus(const LostBonusGame& lost) {
+    if (lost.gameID <= 0) {
+        return;
+    }
+    if (auto* bonus = dynamic_cast<BonusGameProtocol*>(windowUnit(_settings.bonusGameTag))) {
+        bonus->setGameInfo(lost.gameID, lost.bet, isAutoSpining() && !Player::getInstance()->_stopWinBonusGame);
+        bonus->setRemainCount(lost.remainCount);
+        windowUnit(_settings.bonusGameTag)->openUI();
     }
 }
 
@@ -543,11 +556,35 @@ void UILineSlotMachine::requestSpin() {
     engine::Action* timer = DelayTime::create(PERFORMSPIN_MINTIME);
     timer->setTag(TAG_MIN_SPIN);
     _mainNode->runAction(timer);
-    if (_freeSpinStatus == FREESPIN_OFF) {
+    if (sendOwnSpin()) {
+        return;
+    }
+    if (chargesSpin()) {
         Player* player = Player::getInstance();
         player->spendCoin(static_cast<uint64_t>(std::max(0, _totalBet)));
     }
     RequestSlotSpin(bet, _curLines);
+}
+
+bool UILineSlotMachine::isSpinReplyTag(int tag) const {
+    return std::find(_settings.replyTags.begin(), _settings.replyTags.end(), tag) != _settings.replyTags.end();
+}
+
+bool UILineSlotMachine::isShowBigWin() const {
+    if (!_settings.bigWinBesideScatter) {
+        return UISlotMachineBase::isShowBigWin();
+    }
+    return isHitBigWin() && !isHitJackpot() && !isHitBonus();
+}
+
+void UILineSlotMachine::onEnterMiddleExpectCB(int r) {
+    if (_settings.anticipationSoundNeedsBonus) {
+        int count = 0;
+        if (r < 2 || !chanceOnReel(r - 1, false, count)) {
+            return;
+        }
+    }
+    UISlotMachineBase::onEnterMiddleExpectCB(r);
 }
 
 void UILineSlotMachine::performSpin() {
@@ -578,6 +615,7 @@ void UILineSlotMachine::onDispatchResponse(const std::string& command, const std
         setCurBet(getBetIndexByBetValue(_last.bonus.bonus_bet));
     }
     performStopSpinWithResult(_last.columns);
+    afterSpinReply();
 }
 
 #ifdef CASINO_DEVELOPER_TOOLS
@@ -638,7 +676,8 @@ void UILineSlotMachine::onPendingStopCB(int r) {
     }
     refineAllReelExpectBGByChance(r);
     if (r == _reelCount && _slotButtonStatus == SLOTBTN_STOPPING) {
-        refineGivenReelExpectBGByHit(isHitScatter(), isHitBonus(), _reelCount, false);
+        refineGivenReelExpectBGByHit(!_settings.anticipationSoundNeedsBonus && isHitScatter(), isHitBonus(),
+                                     _reelCount, false);
     }
 }
 
@@ -808,7 +847,9 @@ void UILineSlotMachine::performSpinResult() {
         std::vector<SpinResponse_PayLine> lines = _last.payLines;
         std::vector<FiniteTimeAction*> steps = {
             CallFunc::create([this, lines] {
-                setPayLineBG(true);
+                if (_settings.drawsPayLines) {
+                    setPayLineBG(true);
+                }
                 onceAllPayLines(lines);
             }),
             DelayTime::create(_settings.allLinesTime),
@@ -880,11 +921,11 @@ int UILineSlotMachine::getPayLineOrder(int lineId) const {
 
 void UILineSlotMachine::playPayLine(int lineId, bool play, bool loop) {
     const int order = getPayLineOrder(lineId);
-    if (order == 0) {
+    if (order == 0 || !_settings.drawsPayLines) {
         return;
     }
     engine::ui::ActionObject* timeline = engine::ui::ActionManagerEx::getInstance()->getActionByName(
-        _settings.payLineLayout, lineName("anim_line%02d", order));
+        _settings.payLineLayout, lineName(_settings.payLineTimeline.c_str(), order));
     if (timeline == nullptr) {
         return;
     }
@@ -952,7 +993,8 @@ void UILineSlotMachine::onceAllPayLines(const std::vector<SpinResponse_PayLine>&
         performWinMoney(winCoin());
     }
     onWinShown(winCoin());
-    const bool big = isHitJackpot() || isHitScatter() || isHitBonus() || isHitFiveOfAKind() || isHitBigWin();
+    const bool big = isHitJackpot() || (isHitScatter() && !_settings.bigWinBesideScatter) || isHitBonus() ||
+                     isHitFiveOfAKind() || isHitBigWin();
     playEffect(big ? _row.BigWinSoundID : _row.WinSoundID);
 }
 
@@ -1062,7 +1104,7 @@ void UILineSlotMachine::performWinMoney(uint64_t amount) {
         return;
     }
     _winAnim->stopAllActions();
-    _winAnim->runAction(CountTextBMFontToUint64Num::create(1.0f, 0, amount)
+    _winAnim->runAction(CountTextBMFontToUint64Num::create(_settings.winCountSeconds, 0, amount)
                             ->setFormat(CountTextBMFontToUint64Num::FORMAT_DOLLAR));
     if (_winLabel != nullptr) {
         _winLabel->stopAllActions();
@@ -1574,6 +1616,10 @@ void UILineSlotMachine::onTouchLineButton(bool add, int touchType) {
 
 void UILineSlotMachine::onTouchPayTable() {
     closeDropDownList(true);
+    openPayTable();
+}
+
+void UILineSlotMachine::openPayTable() {
     auto* payTable = dynamic_cast<UIPayTable*>(windowUnit(_settings.payTableTag));
     if (payTable == nullptr) {
         return;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/player/player_records.h"
 #include "engine/base/types.h"
 #include "machines/frames/slot_machine_base.h"
 #include "machines/frames/spin_control.h"
@@ -39,8 +40,10 @@ struct LineMachineSettings {
     int rows = 3;
     engine::Size cellSize;
     float spinSeconds = 0.2f;
-    // Symbol indexes the reels never draw at random.
+    // Symbol indexes the reels never draw at random, and the symbol id from which on no symbol is
+    // drawn at random (0: none).
     std::vector<int> excludedSymbols;
+    int excludedFromSymbolId = 0;
 
     // Anticipation waits for the bonus symbol too (not only the scatter).
     bool anticipateBonus = true;
@@ -96,6 +99,21 @@ struct LineMachineSettings {
     // The pay table's page 1: the symbol types and each one's description texts.
     std::vector<int> page1Types = {4, 3, 2};
     std::vector<std::vector<int>> page1Texts;
+
+    // The spin replies the machine takes: 9, and the tag of its own bonus spins (10 or 11).
+    std::vector<int> replyTags = {9};
+    // A big win shows even beside free spins starting, and a scatter alone is no big-win effect
+    // (five of a kind still shows only without one).
+    bool bigWinBesideScatter = false;
+    // The anticipation sound only where the bonus symbol can still complete, and a stop of every
+    // reel at once refines the last reel's expectation by the bonus alone.
+    bool anticipationSoundNeedsBonus = false;
+    // The pay-line timeline of a line, "%02d" its order; machines without drawn lines neither draw
+    // them nor darken their separators.
+    std::string payLineTimeline = "anim_line%02d";
+    bool drawsPayLines = true;
+    // The count-up of "bmf_winmoney_anim" ("bmf_win_num" always counts in 1.0 s).
+    float winCountSeconds = 1.0f;
 };
 
 // The shared line machine: reels of three rows behind a frame, pay lines over them, a control bar
@@ -180,7 +198,7 @@ public:
     void setJPEnable(bool enabled);
     void updateJackpotHint();
     void setFreeSpinCount(int count);
-    void showFreeSpinCount(bool show);
+    virtual void showFreeSpinCount(bool show);
     void closeDropDownList(bool animated);
     void showPaylineLessThanPayLineOrder(int lines, bool show);
     void hideAllPayline();
@@ -195,7 +213,8 @@ public:
     void clearPayLineSymbol();
     // The reel's node at the row (from the top, 1-based) and its place in the reel frame.
     bool getSymbolOnPayLine(int reel, int row, engine::Vec2& position, UISymbolBase*& symbol) const;
-    void performWinMoney(uint64_t amount);
+    virtual void performWinMoney(uint64_t amount);
+    bool isShowBigWin() const override;
 
     // ---- sticky wilds (machines with a sticky layer) ----
     // They are drawn after every result while free spins remain, kept while the reels spin and
@@ -262,6 +281,8 @@ protected:
     float nextReelDelay() const override { return _settings.nextReelDelay; }
     // After every result, once the windows are queued (sticky wilds and the like).
     virtual void afterSpinResult() {}
+    // A spin reply was taken and the reels were given their columns.
+    virtual void afterSpinReply() {}
     // Free spins end with this reply, right after the result window is queued.
     virtual void onFreeSpinsEnded() {}
     // The machine opened with free spins still owed.
@@ -281,6 +302,17 @@ protected:
     virtual engine::Vec2 cellOffset() const { return engine::Vec2(0, 0); }
     // Separators between the reels darken with a result (machines that have them).
     virtual void setPayLineBG(bool dark) { (void)dark; }
+    // The machine's own bonus spins: true when it sent their request itself, uncharged (the coin
+    // check before it runs only outside free spins); the frame sends the plain spin otherwise.
+    virtual bool sendOwnSpin() { return false; }
+    // Whether a plain spin takes its total bet from the coins.
+    virtual bool chargesSpin() const { return _freeSpinStatus == FREESPIN_OFF; }
+    // The pay-table button: by default the generic pay table with the settings' page 1.
+    virtual void openPayTable();
+    // The machine opens with a bonus game the player left: by default its window opens again.
+    virtual void resumeLostBonus(const LostBonusGame& lost);
+    bool isSpinReplyTag(int tag) const override;
+    void onEnterMiddleExpectCB(int reelId) override;
 
     // The windows of the machine between the big win and the level up: bonus game, then the free
     // spins starting, ending, added or going on. True when any was queued.

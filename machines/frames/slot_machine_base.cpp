@@ -368,7 +368,7 @@ bool UISlotMachineBase::winStopsAuto(uint64_t totalBet) const {
 
 bool UISlotMachineBase::takeSpinReply(const std::string& command, const std::string& body) {
     const int tag = std::atoi(command.c_str());
-    bool spinReply = tag == 9;
+    bool spinReply = isSpinReplyTag(tag);
 #ifdef CASINO_DEVELOPER_TOOLS
     if (tag == 20) {
         spinReply = true;

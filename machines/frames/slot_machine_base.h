@@ -125,14 +125,15 @@ public:
     bool isAddFreeSpin() const { return _last.freeSpin.action == 3; }
     bool isDoingFreeSpin() const { return _last.freeSpin.action == 1; }
     bool isHitScatter() const { return isStartFreeSpin() || isAddFreeSpin(); }
-    bool isShowBigWin() const;
+    virtual bool isShowBigWin() const;
     // "win_coin", 0 when the reply had none.
     uint64_t winCoin() const;
 
     // ---- expectation backgrounds ----
     void refineAllReelExpectBGByChance(int reel);
     void refineGivenReelExpectBGByHit(bool scatterOn, bool bonusOn, int count, bool final);
-    void performExpectBG(int reel, int kind);
+    // How a reel's expectation of a kind shows; machines with their own pictures draw it themselves.
+    virtual void performExpectBG(int reel, int kind);
     void stopPerformExpectBG();
     void colorAllSymbol(const engine::Color4B& color);
 
@@ -173,6 +174,8 @@ protected:
     virtual bool anticipatesBonus() const { return true; }
     // The wait before the next reel stops when it does not anticipate.
     virtual float nextReelDelay() const { return 0.3f; }
+    // The replies of the machine's spin calls (besides 20, the slot debugger's grid).
+    virtual bool isSpinReplyTag(int tag) const { return tag == 9; }
     // The expectation particles on an anticipating reel (kinds 1 to 3) and their end.
     virtual void performExpectParticles(int reel, int kind) {
         (void)reel;
@@ -210,7 +213,7 @@ protected:
     bool winStopsAuto(uint64_t totalBet) const;
 
     // ---- the spin reply ----
-    // A spin reply (command 9; 20, the slot debugger's grid, in developer builds) read into `_last`,
+    // A spin reply (isSpinReplyTag; 20, the slot debugger's grid, in developer builds) read into `_last`,
     // its present profile fields written into the player and a non-negative jackpot into the
     // machine's info. False for other replies, and for one that does not read or was refused, after
     // abandonSpin.

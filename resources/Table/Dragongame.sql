@@ -1,3 +1,6 @@
 CREATE TABLE Dragongame (ID INTEGER, FreeSpinCount INTEGER);
 INSERT INTO Dragongame VALUES (1, 8);
 INSERT INTO Dragongame VALUES (2, 12);
+INSERT INTO Dragongame VALUES (3, 15);
+INSERT INTO Dragongame VALUES (4, 20);
+INSERT INTO Dragongame VALUES (5, 25);

@@ -43,9 +43,9 @@ protected:
                status != SLOTBTN_STOPPING;
     }
     static localserver::SpinColumns grid(const std::vector<std::pair<std::pair<int, int>, int>>& cells) {
-        localserver::SpinColumns columns(5, std::vector<int>{103, 104, 105});
-        columns[1] = {106, 107, 108};
-        columns[3] = {109, 110, 103};
+        localserver::SpinColumns columns(5, std::vector<int>{3, 4, 5});
+        columns[1] = {6, 7, 8};
+        columns[3] = {9, 10, 3};
         return withCells(columns, cells);
     }
     static std::string winLabel() {
@@ -85,7 +85,7 @@ TEST_F(PirateRunTest, EnterWinAndFreeSpinsWithTheirWindowsAndBoats) {
     // Small stakes, so no level-up or big-win window waits for a tap.
     machine->setCurBet(0);
     machine->setCurLines(3);
-    server->setNextColumns(account.id, grid({{{1, 2}, 101}, {{2, 2}, 101}, {{3, 2}, 101}}));
+    server->setNextColumns(account.id, grid({{{1, 2}, 1}, {{2, 2}, 1}, {{3, 2}, 1}}));
     spin();
     ASSERT_TRUE(runUntil([machine] { return machine->getSlotButtonStatus() >= SLOTBTN_SPINNING; }));
     ASSERT_TRUE(runUntil(stopped));
@@ -97,7 +97,7 @@ TEST_F(PirateRunTest, EnterWinAndFreeSpinsWithTheirWindowsAndBoats) {
             const int symbol = won.columns[reel][static_cast<std::size_t>(row - 1)];
             EXPECT_EQ(
                 column->symbolNodes[static_cast<std::size_t>(column->nodeIndexOfRow(row))]->currentSpec.name,
-                "Symbol01_" + std::string(symbol - 100 < 10 ? "0" : "") + std::to_string(symbol - 100) +
+                "Symbol01_" + std::string(symbol < 10 ? "0" : "") + std::to_string(symbol) +
                     ".png");
         }
     }
@@ -108,7 +108,7 @@ TEST_F(PirateRunTest, EnterWinAndFreeSpinsWithTheirWindowsAndBoats) {
 
     // Three scatters start free spins: the start window, the boats swap, the spins play by
     // themselves, the result window, the boats swap back.
-    server->setNextColumns(account.id, grid({{{1, 1}, 112}, {{2, 3}, 112}, {{3, 2}, 112}}));
+    server->setNextColumns(account.id, grid({{{1, 1}, 12}, {{2, 3}, 12}, {{3, 2}, 12}}));
     spin();
     auto windowOpen = [](EUITAG tag) { return isOpen(tag); };
     ASSERT_TRUE(runUntil([&] { return windowOpen(EUITAG_PIRATE_FREE_SPIN_START); }, 20.0f));
@@ -147,7 +147,7 @@ TEST_F(PirateRunTest, APickGameOnTheServersCardsAndAnUnfinishedOneRestoredOnEntr
     machine->setCurBet(0);
     machine->setCurLines(3);
     const int bet = machine->getCurBet();
-    server->setNextColumns(account.id, grid({{{1, 2}, 113}, {{3, 2}, 113}, {{5, 2}, 113}}));
+    server->setNextColumns(account.id, grid({{{1, 2}, 13}, {{3, 2}, 13}, {{5, 2}, 13}}));
     spin();
     auto* game =
         dynamic_cast<UIBonusGamePoke*>(UIController::getInstance()->getController(EUITAG_PIRATE_BONUS_GAME));

@@ -64,7 +64,7 @@ TEST_F(SlotDebuggerRunTest, SpinGetsAReplyOfTheGrid) {
         }
     }
     const std::vector<std::vector<int>> grid = debugger->getCellSymbols();
-    EXPECT_EQ(grid[4], (std::vector<int>{101, 106, 101}));
+    EXPECT_EQ(grid[4], (std::vector<int>{1, 6, 1}));
     tap("SPIN");
     ASSERT_TRUE(runUntil([machine] { return !machine->replies.empty(); }));
     EXPECT_TRUE(debugger->isOpen());
@@ -77,7 +77,7 @@ TEST_F(SlotDebuggerRunTest, SpinGetsAReplyOfTheGrid) {
     for (std::size_t reel = 0; reel < 5; ++reel) {
         std::vector<int> indexes;
         for (int symbol : grid[reel]) {
-            indexes.push_back(symbol - 101);
+            indexes.push_back(symbol - 1);
         }
         EXPECT_EQ(result.columns[reel], indexes) << "reel " << reel + 1;
     }

@@ -162,7 +162,7 @@ TEST_F(SlotSpinRunTest, ThreeSpinsStopOnTheServersColumnsAndAgreeOnTheCoins) {
         for (std::size_t reel = 0; reel < 5; ++reel) {
             std::vector<int> expected;
             for (int symbol : evaluation->columns[reel]) {
-                expected.push_back(symbol - 101);
+                expected.push_back(symbol - 1);
             }
             EXPECT_EQ(machine->shown(reel), expected) << "reel " << reel + 1 << " stops on the server's column";
         }

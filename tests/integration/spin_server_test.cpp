@@ -85,11 +85,11 @@ protected:
     static uint64_t coinsOf(LocalGameServer& server, const std::string& auth) {
         return server.accountByAuth(auth)->coin;
     }
-    // Pirate columns (symbol ids) of 101s with the given cells replaced.
+    // Pirate columns (symbol ids) with the given cells replaced.
     static localserver::SpinColumns pirateColumns(const std::map<std::pair<int, int>, int>& cells) {
-        localserver::SpinColumns columns(5, std::vector<int>{101, 102, 103});
+        localserver::SpinColumns columns(5, std::vector<int>{1, 2, 3});
         for (int reel = 0; reel < 5; ++reel) {
-            columns[reel] = {104 + reel % 2, 106 + reel % 2, 108 + reel % 2};
+            columns[reel] = {4 + reel % 2, 6 + reel % 2, 8 + reel % 2};
         }
         for (const auto& [cell, symbol] : cells) {
             columns[cell.first - 1][cell.second - 1] = symbol;
@@ -116,14 +116,14 @@ TEST_F(SpinServerTest, OneSeedAndOneCallSequenceGiveTheSameReplies) {
 
 TEST_F(SpinServerTest, ControlKeysSetTheSeedAndTheNextColumns) {
     std::unique_ptr<LocalGameServer> server = startServer(1);
-    EXPECT_EQ(server->control("next_columns", "101,102,103"), "no account yet");
+    EXPECT_EQ(server->control("next_columns", "1,2,3"), "no account yet");
     const std::string auth = newGuest(*server);
     select(*server, auth, kPirate);
-    EXPECT_EQ(server->control("next_columns", "101,102,103 104,105,106 107,108,109 110,101,102 103,104,105"), "");
+    EXPECT_EQ(server->control("next_columns", "1,2,3 4,5,6 7,8,9 10,1,2 3,4,5"), "");
     ASSERT_EQ(codeOf(spin(*server, auth, 100, 1)), 1);
     EXPECT_EQ(server->lastEvaluation(accountId(*server, auth))->columns,
-              (localserver::SpinColumns{{101, 102, 103}, {104, 105, 106}, {107, 108, 109}, {110, 101, 102}, {103, 104, 105}}));
-    for (const char* bad : {"", "101,,103", "a,b"}) {
+              (localserver::SpinColumns{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 1, 2}, {3, 4, 5}}));
+    for (const char* bad : {"", "1,,3", "a,b"}) {
         EXPECT_NE(server->control("next_columns", bad), "") << bad;
     }
     EXPECT_NE(server->control("seed", "-3"), "");
@@ -335,7 +335,7 @@ TEST_F(SpinServerTest, AJackpotShowsOnTheFirstLineAndPaysThePool) {
     ASSERT_FALSE(hit.payLines.empty());
     const SpinResponse_PayLine& line = hit.payLines.back();
     EXPECT_EQ(line.lineId, -1);
-    EXPECT_EQ(line.symbolID, 111) << "the wild, as Pirate has no jackpot symbol";
+    EXPECT_EQ(line.symbolID, 11) << "the wild, as Pirate has no jackpot symbol";
     EXPECT_EQ(line.cells, (std::vector<engine::Vec2>{{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}));
     for (int reel = 0; reel < 5; ++reel) {
         EXPECT_EQ(hit.columns[reel][1], 10) << "the wild's spec index on the middle row";
@@ -423,7 +423,7 @@ TEST_F(SpinServerTest, AssignPlaysExactlyTheGridOnlyWithTheDeveloperOption) {
                     "platform=2&auth=" + auth + "&bet=" + std::to_string(bet) + "&lineCount=" + std::to_string(lines) +
                         "&reels=" + reels);
     };
-    localserver::SpinColumns grid = pirateColumns({{{1, 1}, 112}, {{5, 3}, 110}});
+    localserver::SpinColumns grid = pirateColumns({{{1, 1}, 12}, {{5, 3}, 10}});
     const uint64_t coins = coinsOf(*server, auth);
 
     EXPECT_EQ(codeOf(assign(100, 20, reelsForm(grid))), 1402) << "refused without the developer option";
@@ -432,9 +432,9 @@ TEST_F(SpinServerTest, AssignPlaysExactlyTheGridOnlyWithTheDeveloperOption) {
     localserver::SpinColumns shortReel = grid;
     shortReel[2].pop_back();
     localserver::SpinColumns outside = grid;
-    outside[3][1] = 114;
+    outside[3][1] = 14;
     localserver::SpinColumns below = grid;
-    below[0][0] = 100;
+    below[0][0] = 0;
     const struct {
         const char* name;
         int bet;
@@ -460,7 +460,7 @@ TEST_F(SpinServerTest, AssignPlaysExactlyTheGridOnlyWithTheDeveloperOption) {
     for (std::size_t reel = 0; reel < 5; ++reel) {
         std::vector<int> expected;
         for (int symbol : grid[reel]) {
-            expected.push_back(symbol - 101);
+            expected.push_back(symbol - 1);
         }
         EXPECT_EQ(result.columns[reel], expected) << reel;
     }
@@ -477,7 +477,7 @@ TEST_F(SpinServerTest, WildsSeenInFreeSpinsStickUntilTheEndOnChiliAndTarzan) {
     // Both number their symbols from the machine's hundred: wild 11, scatter 12.
     for (const int machine : {5, kTarzan}) {
         SCOPED_TRACE("machine " + std::to_string(machine));
-        const int base = machine * 100;
+        const int base = machine == kPirate ? 0 : machine * 100;  // Pirate's symbols are 1 to 13
         const int wild = base + 11;
         const int scatter = base + 12;
         std::unique_ptr<LocalGameServer> server = startServer(5);
@@ -698,7 +698,7 @@ protected:
     }
     // A bonus spin: `count` bonus symbols on the top row of a grid of normal symbols that pays nothing.
     static SpinResult bonusSpin(LocalGameServer& server, const std::string& auth, int machine, int count, int bet) {
-        const int base = machine * 100;
+        const int base = machine == kPirate ? 0 : machine * 100;  // Pirate's symbols are 1 to 13
         localserver::SpinColumns columns(5);
         for (int reel = 0; reel < 5; ++reel) {
             columns[reel] = {reel < count ? base + 13 : base + 1 + reel % 2, base + 4 + reel % 2, base + 7 + reel % 2};
@@ -864,6 +864,88 @@ TEST_F(BonusGameServerTest, APendingGameIsKeptWithTheAccountAcrossRuns) {
     EXPECT_EQ(p.gift, deck[1]);
     EXPECT_EQ(p.total, static_cast<uint64_t>(deck[0] + deck[1]));
     std::remove(stateFile.c_str());
+}
+
+// Dragon: three bonus symbols grant a dragon game of its rows; "slot/dragongame" plays it out
+// uncharged, its lines paying twice, until no spins are left; "slot/select" reports it, with game id 0
+// until its first spin.
+TEST_F(BonusGameServerTest, DragonBonusSymbolsGrantADragonGamePlayedOutByDragonSpins) {
+    constexpr int kDragon = 9;
+    std::unique_ptr<LocalGameServer> server = startServer(11);
+    const std::string auth = newGuest(*server);
+    auto dragonSpin = [&](int gameId) {
+        return post(*server, "slot/dragongame", "platform=2&auth=" + auth + "&gameid=" + std::to_string(gameId));
+    };
+    EXPECT_EQ(codeOf(dragonSpin(1)), 1402) << "no game pending";
+    select(*server, auth, kDragon);
+    localserver::SpinColumns bonus(5, std::vector<int>{100, 101, 102});
+    for (int reel = 0; reel < 3; ++reel) {
+        bonus[reel][reel] = 111;
+    }
+    server->setNextColumns(accountId(*server, auth), bonus);
+    SpinResult granted;
+    ASSERT_TRUE(UISlotUtils::parseResponse(kDragon, spin(*server, auth, 100, 20), granted));
+    const localserver::PendingDragonGame game = server->accountByAuth(auth)->dragonGame;
+    ASSERT_TRUE(game.active());
+    EXPECT_EQ(granted.bonus.bonus_gameID, game.gameId);
+    EXPECT_GE(game.gameId, 1);
+    EXPECT_LE(game.gameId, 5);
+    EXPECT_EQ(granted.bonus.bonus_bet, 100);
+    const int spins = ExternalTable<DragonGameData>::getRecordByID(game.gameId)->FreeSpinCount;
+    EXPECT_EQ(game.spinsLeft, spins);
+    EXPECT_EQ(pendingOf(select(*server, auth, kDragon)), (std::vector<std::array<int, 3>>{{0, 100, spins}}))
+        << "the pick still to come";
+
+    // A winning dragon spin, whatever game id it names: no charge, the lines twice.
+    localserver::SpinColumns win(5, std::vector<int>{103, 104, 105});
+    win[0][1] = win[1][1] = win[2][1] = 100;
+    server->setNextColumns(accountId(*server, auth), win);
+    const uint64_t coins = coinsOf(*server, auth);
+    SpinResult first;
+    ASSERT_TRUE(UISlotUtils::parseResponse(kDragon, dragonSpin(5), first));
+    EXPECT_EQ(first.bonus.dragon_num, spins - 1);
+    ASSERT_FALSE(first.payLines.empty());
+    EXPECT_EQ(first.payLines[0].multiple, 2);
+    const SpinEvaluation evaluation = *server->lastEvaluation(accountId(*server, auth));
+    EXPECT_EQ(evaluation.lineWins[0].pay, 2u * 100u * 5u) << "three of the first symbol pay 5, twice";
+    EXPECT_EQ(coinsOf(*server, auth), coins + evaluation.win + (evaluation.levelUp ? evaluation.awardMoney : 0));
+    EXPECT_EQ(pendingOf(select(*server, auth, kDragon)),
+              (std::vector<std::array<int, 3>>{{game.gameId, 100, spins - 1}}));
+
+    for (int left = spins - 2; left >= 0; --left) {
+        SpinResult next;
+        ASSERT_TRUE(UISlotUtils::parseResponse(kDragon, dragonSpin(game.gameId), next));
+        EXPECT_EQ(next.bonus.dragon_num, left);
+        const SpinEvaluation drawn = *server->lastEvaluation(accountId(*server, auth));
+        for (const auto& column : drawn.columns) {
+            for (int symbol : column) {
+                EXPECT_LT(symbol, 112) << "the heads are never drawn";
+            }
+        }
+    }
+    EXPECT_FALSE(server->accountByAuth(auth)->dragonGame.active());
+    EXPECT_TRUE(pendingOf(select(*server, auth, kDragon)).empty());
+    EXPECT_EQ(codeOf(dragonSpin(game.gameId)), 1402) << "played out";
+
+    // Three scatters start no free spins here.
+    localserver::SpinColumns scatters(5, std::vector<int>{100, 101, 102});
+    for (int reel = 0; reel < 3; ++reel) {
+        scatters[reel][reel] = 110;
+    }
+    server->setNextColumns(accountId(*server, auth), scatters);
+    SpinResult plain;
+    ASSERT_TRUE(UISlotUtils::parseResponse(kDragon, spin(*server, auth, 100, 20), plain));
+    EXPECT_EQ(plain.freeSpin.remain_count, 0);
+    EXPECT_EQ(localserver::SlotService::freeSpinsOwed(*server->accountByAuth(auth), kDragon), 0);
+
+    // The control key: a picked game with 4 spins, and its refusals.
+    for (const char* bad : {"", "100", "0 4", "100 0", "100 4 2", "100 4 1 1", "x 4"}) {
+        EXPECT_NE(server->control("dragon_game", bad), "") << bad;
+    }
+    EXPECT_EQ(server->control("dragon_game", "100 4 1"), "");
+    EXPECT_EQ(pendingOf(select(*server, auth, kDragon)), (std::vector<std::array<int, 3>>{{1, 100, 4}}));
+    EXPECT_EQ(server->control("dragon_game", "100 3"), "");
+    EXPECT_EQ(pendingOf(select(*server, auth, kDragon)), (std::vector<std::array<int, 3>>{{0, 100, 3}}));
 }
 
 // SuperClassic has no bonus game: however its reels fall, no spin hands one out, and its jackpot

@@ -85,7 +85,7 @@ protected:
     }
     // A winning line of three on the middle row, paying `times` total bets (a fraction allowed).
     rapidjson::Document winReply(double times, rapidjson::Document body) const {
-        slottest::set(body, "/left_line", machinetest::middleLine(101, 3).c_str());
+        slottest::set(body, "/left_line", machinetest::middleLine(1, 3).c_str());
         const auto win = static_cast<uint64_t>(times * machine->getTotalBet());
         slottest::set(body, "/win/win_coin", std::to_string(win).c_str());
         return body;

@@ -141,7 +141,7 @@ TEST_F(SlotRulesTest, TheSpinnableBetIsTheHighestAffordable) {
 }
 
 TEST_F(SlotRulesTest, ColumnsMustFitTheMachinesReelsAndSymbols) {
-    const UISlotUtils::Columns good = {{101, 102, 103}, {104, 105, 106}, {107, 108, 109}, {110, 111, 112}, {113, 101, 101}};
+    const UISlotUtils::Columns good = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 1, 1}};
     UISlotUtils::Columns columns = good;
     ASSERT_TRUE(UISlotUtils::refineResponseSymbol(kPirate, columns));
     EXPECT_EQ(columns[4], (std::vector<int>{12, 0, 0}));
@@ -151,10 +151,10 @@ TEST_F(SlotRulesTest, ColumnsMustFitTheMachinesReelsAndSymbols) {
         std::function<void(UISlotUtils::Columns&)> change;
     };
     const Case cases[] = {
-        {"six columns", [](UISlotUtils::Columns& c) { c.push_back({101, 101, 101}); }},
+        {"six columns", [](UISlotUtils::Columns& c) { c.push_back({1, 1, 1}); }},
         {"a short column", [](UISlotUtils::Columns& c) { c[2].pop_back(); }},
-        {"a long column", [](UISlotUtils::Columns& c) { c[2].push_back(101); }},
-        {"an id past the range", [](UISlotUtils::Columns& c) { c[3][1] = 114; }},
+        {"a long column", [](UISlotUtils::Columns& c) { c[2].push_back(1); }},
+        {"an id past the range", [](UISlotUtils::Columns& c) { c[3][1] = 14; }},
         {"another machine's id", [](UISlotUtils::Columns& c) { c[0][0] = 401; }},
     };
     for (const Case& c : cases) {
@@ -170,27 +170,27 @@ TEST_F(SlotRulesTest, ColumnsMustFitTheMachinesReelsAndSymbols) {
     columns = good;
     EXPECT_FALSE(UISlotUtils::refineResponseSymbol(kPirate, columns));
     machineRow(kPirate).ReelIDEnd = 15;
-    machineRow(kPirate).SymbolIDEnd = 114;
+    machineRow(kPirate).SymbolIDEnd = 14;
     columns = good;
     EXPECT_FALSE(UISlotUtils::refineResponseSymbol(kPirate, columns)) << "the range's end names no symbol";
 }
 
 TEST_F(SlotRulesTest, PaysComeFromTheMachinesNormalPayRows) {
-    EXPECT_EQ(UISlotUtils::getNormalSymbolOddsByCombo(kPirate, 102, 5), 100);
-    EXPECT_EQ(UISlotUtils::getNormalSymbolOddsByCombo(kPirate, 102, 3), 10);
-    EXPECT_EQ(UISlotUtils::getNormalSymbolOddsByCombo(kPirate, 102, 6), 0);
-    EXPECT_EQ(UISlotUtils::getNormalSymbolOddsByCombo(kPirate, 112, 5), 0) << "a scatter has no pay";
+    EXPECT_EQ(UISlotUtils::getNormalSymbolOddsByCombo(kPirate, 2, 5), 100);
+    EXPECT_EQ(UISlotUtils::getNormalSymbolOddsByCombo(kPirate, 2, 3), 10);
+    EXPECT_EQ(UISlotUtils::getNormalSymbolOddsByCombo(kPirate, 2, 6), 0);
+    EXPECT_EQ(UISlotUtils::getNormalSymbolOddsByCombo(kPirate, 12, 5), 0) << "a scatter has no pay";
     EXPECT_EQ(UISlotUtils::getNormalSymbolOddsByCombo(kPirate, 402, 5), 0) << "outside the machine's rows";
-    EXPECT_EQ(UISlotUtils::getMinHitCombo(kPirate, 101), 3) << "pays 0, 0, 5, 20, 50";
-    EXPECT_EQ(UISlotUtils::getMinHitCombo(kPirate, 112), 3) << "the scatter's row: 0, 0, 2, 10, 50";
-    EXPECT_EQ(UISlotUtils::getMinHitCombo(999, 101), 0);
+    EXPECT_EQ(UISlotUtils::getMinHitCombo(kPirate, 1), 3) << "pays 0, 0, 5, 20, 50";
+    EXPECT_EQ(UISlotUtils::getMinHitCombo(kPirate, 12), 3) << "the scatter's row: 0, 0, 2, 10, 50";
+    EXPECT_EQ(UISlotUtils::getMinHitCombo(999, 1), 0);
     // A pay row of another combination kind pays nothing.
-    ExternalTable<GameSymbolData>::getInstance()->_records[102].ComboType = 1;
-    EXPECT_EQ(UISlotUtils::getNormalSymbolOddsByCombo(kPirate, 102, 5), 0);
+    ExternalTable<GameSymbolData>::getInstance()->_records[28].ComboType = 1;
+    EXPECT_EQ(UISlotUtils::getNormalSymbolOddsByCombo(kPirate, 2, 5), 0);
 }
 
 TEST_F(SlotRulesTest, AnticipationFollowsTheMachinesRuleSwitches) {
-    // Spec indexes: the scatter 112 is index 11.
+    // Spec indexes: the scatter 12 is index 11.
     constexpr int S = 11;
     const UISlotUtils::Columns reels12 = {{S, 0, 0}, {0, S, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     const UISlotUtils::Columns reels13 = {{S, 0, 0}, {0, 0, 0}, {0, S, 0}, {0, 0, 0}, {0, 0, 0}};
@@ -219,20 +219,20 @@ TEST_F(SlotRulesTest, AnticipationFollowsTheMachinesRuleSwitches) {
         row.ExpectLeftRuleOff = c.off;
         row.ExpectAnyOrder = c.anyOrder;
         int count = 0;
-        EXPECT_EQ(UISlotUtils::haveChanceHitSpecialSymbolOnSingleReelStop(kPirate, *c.columns, 112, 3, 3, c.reelNo, count),
+        EXPECT_EQ(UISlotUtils::haveChanceHitSpecialSymbolOnSingleReelStop(kPirate, *c.columns, 12, 3, 3, c.reelNo, count),
                   c.chance);
         EXPECT_EQ(count, c.count);
     }
     int count = 0;
-    EXPECT_FALSE(UISlotUtils::haveChanceHitSpecialSymbolOnSingleReelStop(kPirate, reels12, 112, 0, 3, 2, count))
+    EXPECT_FALSE(UISlotUtils::haveChanceHitSpecialSymbolOnSingleReelStop(kPirate, reels12, 12, 0, 3, 2, count))
         << "a minimum of 0";
 }
 
 TEST_F(SlotRulesTest, StickyCellsAreListedReelByReel) {
     std::vector<engine::Vec2> cells = {{9, 9}};
-    UISlotUtils::getStickyCoordByStickyID(111, {{0, 111, 0}, {111, 0, 111}, {}}, cells);
+    UISlotUtils::getStickyCoordByStickyID(11, {{0, 11, 0}, {11, 0, 11}, {}}, cells);
     EXPECT_EQ(cells, (std::vector<engine::Vec2>{{1, 2}, {2, 1}, {2, 3}}));
-    UISlotUtils::getStickyCoordByStickyID(5, {{0, 111}}, cells);
+    UISlotUtils::getStickyCoordByStickyID(5, {{0, 11}}, cells);
     EXPECT_TRUE(cells.empty());
 }
 

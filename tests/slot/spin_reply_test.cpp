@@ -30,7 +30,7 @@ TEST_F(SpinReplyTest, RepliesFailOnAnyMissingOrMistypedPart) {
         {"whole reply", [](rapidjson::Document&) {}, true, 1},
         {"a refusal keeps its code", [](rapidjson::Document& r) { set(r, "/ERR_CODE", "1402"); }, false, 1402},
         {"a code that is no int", [](rapidjson::Document& r) { set(r, "/ERR_CODE", "\"1\""); }, false, -1},
-        {"jackpot 5 without a position", [](rapidjson::Document& r) { set(r, "/jp/jackpot", "5"); set(r, "/jp/symbol", "111"); }, false, 1},
+        {"jackpot 5 without a position", [](rapidjson::Document& r) { set(r, "/jp/jackpot", "5"); set(r, "/jp/symbol", "11"); }, false, 1},
         {"free_spin without left_line", [](rapidjson::Document& r) { erase(r, "/free_spin/left_line"); }, false, 1},
         {"bonus without right_line", [](rapidjson::Document& r) { erase(r, "/bonus/right_line"); }, false, 1},
         {"bonuswild without left_line", [](rapidjson::Document& r) { erase(r, "/bonuswild/left_line"); }, false, 1},
@@ -60,19 +60,19 @@ TEST_F(SpinReplyTest, RepliesFailOnAnyMissingOrMistypedPart) {
 TEST_F(SpinReplyTest, AWholeReplyFillsEveryRecord) {
     rapidjson::Document reply = pirateReply();
     // Reels in the order listed, not by their keys.
-    set(reply, "/reel_symbol", R"({"2": {"1": 113, "2": 102, "3": 103}, "1": {"1": 101, "2": 101, "3": 101},
-                                   "3": {"1": 101, "2": 101, "3": 101}, "4": {"1": 101, "2": 101, "3": 101},
-                                   "5": {"1": 101, "2": 101, "3": 110}})");
+    set(reply, "/reel_symbol", R"({"2": {"1": 13, "2": 2, "3": 3}, "1": {"1": 1, "2": 1, "3": 1},
+                                   "3": {"1": 1, "2": 1, "3": 1}, "4": {"1": 1, "2": 1, "3": 1},
+                                   "5": {"1": 1, "2": 1, "3": 10}})");
     set(reply, "/point_set", R"({"0": {"FeverType": 2, "num": 7}, "1": {"FeverType": 9, "num": 4}})");
-    set(reply, "/jp", R"({"jackpot": 1, "winnings": 3000000000, "symbol": 111, "position": {"1": 2, "2": 2}})");
+    set(reply, "/jp", R"({"jackpot": 1, "winnings": 3000000000, "symbol": 11, "position": {"1": 2, "2": 2}})");
     set(reply, "/levelup", R"({"upgrade": 1, "award_money": -5, "award_fbmoney": 600, "award_vip_point": 6})");
     set(reply, "/free_spin", R"({"action": 0, "remain_count": 10, "add_count": 10, "total_count": 10, "coin_sum": 0,
-        "left_line": {"0": {"same": 3, "symbolID": 112, "position": {"0": {"1": 1}, "1": {"3": 2}, "2": {"0": 0}}}},
+        "left_line": {"0": {"same": 3, "symbolID": 12, "position": {"0": {"1": 1}, "1": {"3": 2}, "2": {"0": 0}}}},
         "right_line": {}})");
     set(reply, "/bonus/bonus_point", R"({"0": {"gameID": 3, "lottery_num": 2, "remain_count": 1, "current_count": 0}})");
     set(reply, "/fever_num", "4");
     set(reply, "/dragon_num", "\"x\"");
-    set(reply, "/sticky_reel", R"({"1": {"1": 111, "2": 0}})");
+    set(reply, "/sticky_reel", R"({"1": {"1": 11, "2": 0}})");
 
     SpinResult result;
     ASSERT_TRUE(parse(reply, result));
@@ -88,7 +88,7 @@ TEST_F(SpinReplyTest, AWholeReplyFillsEveryRecord) {
     EXPECT_EQ(result.payLines[0].multiple, 1);
     EXPECT_EQ(result.payLines[1].lineId, -1);
     EXPECT_EQ(result.payLines[1].same, -1);
-    EXPECT_EQ(result.payLines[1].symbolID, 111);
+    EXPECT_EQ(result.payLines[1].symbolID, 11);
     EXPECT_EQ(result.payLines[1].cells, (std::vector<engine::Vec2>{{1, 2}, {2, 2}}));
     EXPECT_EQ(result.payLines[2].multiple, -1) << "blocks send no multiple";
     EXPECT_EQ(result.freeSpin.cells, (std::vector<engine::Vec2>{{1, 1}, {3, 2}, {0, 0}})) << "a (0, 0) cell is kept";
@@ -100,16 +100,16 @@ TEST_F(SpinReplyTest, AWholeReplyFillsEveryRecord) {
     EXPECT_EQ(result.bonus.points[0].lottery_num, 2);
     EXPECT_EQ(result.bonus.fever_num, 4);
     EXPECT_EQ(result.bonus.dragon_num, -1) << "taken only when an int";
-    EXPECT_EQ(result.stickyColumns, (std::vector<std::vector<int>>{{111, 0}})) << "sticky ids stay as sent";
+    EXPECT_EQ(result.stickyColumns, (std::vector<std::vector<int>>{{11, 0}})) << "sticky ids stay as sent";
     EXPECT_EQ(result.profile.coin, 250000u);
     EXPECT_EQ(result.win.fiveOfAKindSymbol, -1);
 }
 
 TEST_F(SpinReplyTest, TheBestPayingFiveOfAKindNamesTheSymbol) {
-    // Symbol 101 pays 50 for five, 102 pays 100; a top-level free line never counts.
-    const char* five101 = R"({"same": 5, "symbolID": 101, "position": {}})";
-    const char* five102 = R"({"same": 5, "symbolID": 102, "position": {}})";
-    const char* five110 = R"({"same": 5, "symbolID": 110, "position": {}})";
+    // Symbol 1 pays 50 for five, 2 pays 100; a top-level free line never counts.
+    const char* five101 = R"({"same": 5, "symbolID": 1, "position": {}})";
+    const char* five102 = R"({"same": 5, "symbolID": 2, "position": {}})";
+    const char* five110 = R"({"same": 5, "symbolID": 10, "position": {}})";
     for (bool higherFirst : {false, true}) {
         SCOPED_TRACE(higherFirst ? "100 first" : "50 first");
         rapidjson::Document reply = pirateReply();
@@ -118,16 +118,16 @@ TEST_F(SpinReplyTest, TheBestPayingFiveOfAKindNamesTheSymbol) {
         set(reply, "/free_line", (std::string(R"({"1": )") + five110 + "}").c_str());
         SpinResult result;
         ASSERT_TRUE(parse(reply, result));
-        EXPECT_EQ(result.win.fiveOfAKindSymbol, 102);
+        EXPECT_EQ(result.win.fiveOfAKindSymbol, 2);
         EXPECT_EQ(result.payLines.back().lineId, 0) << "a top-level free line has id 0";
     }
     // Inside a block a free line counts; an any-line needs a line id other than 0.
     rapidjson::Document reply = pirateReply();
     set(reply, "/bonus/free_line", (std::string(R"({"4": )") + five110 + "}").c_str());
-    set(reply, "/any_left_line", R"({"0": {"same": 5, "symbolID": {"a": 0, "b": 102}, "position": {}}})");
+    set(reply, "/any_left_line", R"({"0": {"same": 5, "symbolID": {"a": 0, "b": 2}, "position": {}}})");
     SpinResult result;
     ASSERT_TRUE(parse(reply, result));
-    EXPECT_EQ(result.win.fiveOfAKindSymbol, 110);
+    EXPECT_EQ(result.win.fiveOfAKindSymbol, 10);
 }
 
 // ---- the top bar ----

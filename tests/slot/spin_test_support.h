@@ -47,18 +47,18 @@ protected:
     static SlotMachineData& machineRow(int id) { return ExternalTable<SlotMachineData>::getInstance()->_records[id]; }
 };
 
-// A whole spin reply of the Pirate machine (five reels of three rows, symbols 101 to 113) that
+// A whole spin reply of the Pirate machine (five reels of three rows, symbols 1 to 13) that
 // parses, to be changed one member at a time.
 inline rapidjson::Document pirateReply() {
     rapidjson::Document reply;
     reply.Parse(R"({
         "ERR_CODE": 1,
-        "reel_symbol": {"1": {"1": 101, "2": 102, "3": 103}, "2": {"1": 101, "2": 104, "3": 105},
-                        "3": {"1": 101, "2": 106, "3": 107}, "4": {"1": 108, "2": 109, "3": 110},
-                        "5": {"1": 111, "2": 112, "3": 113}},
+        "reel_symbol": {"1": {"1": 1, "2": 2, "3": 3}, "2": {"1": 1, "2": 4, "3": 5},
+                        "3": {"1": 1, "2": 6, "3": 7}, "4": {"1": 8, "2": 9, "3": 10},
+                        "5": {"1": 11, "2": 12, "3": 13}},
         "overall": {"gamesymbol_id": 0, "full": 0, "bonus_bet": 0, "bonus_gameType": 0, "bonus_gameID": 0,
                     "overall": 0, "full_symbol": {}},
-        "left_line": {"2": {"same": 3, "symbolID": 101, "multiple": 1,
+        "left_line": {"2": {"same": 3, "symbolID": 1, "multiple": 1,
                             "position": {"0": {"1": 1}, "1": {"2": 1}, "2": {"3": 1}}}},
         "right_line": {},
         "jp": {"jackpot": 0, "winnings": 5250000},

@@ -18,7 +18,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kPirate = 1;        // symbols 101..113 (111 wild, 112 scatter, 113 bonus), no fixed bets
+constexpr int kPirate = 1;        // symbols 1..13 (11 wild, 12 scatter, 13 bonus), no fixed bets
 constexpr int kSuperClassic = 4;  // symbols 401..411 (401 jackpot, 402 wild, 403 scatter), fixed bets 41..45
 
 class SlotDebuggerTest : public slottest::SlotTest {
@@ -84,8 +84,8 @@ TEST_F(SlotDebuggerTest, BuildsCellsPerMachineAndEditsThem) {
              d->closeUI();
              ASSERT_TRUE(d->openUI());
              EXPECT_EQ(d->getCellWidgets()[2][1], cell);
-             EXPECT_EQ(d->getCellSymbols()[2][1], 102);
-             EXPECT_EQ(idText(cell), "102");
+             EXPECT_EQ(d->getCellSymbols()[2][1], 2);
+             EXPECT_EQ(idText(cell), "2");
              // Another machine: every cell anew at its first symbol, in its own columns.
              d->closeUI();
              openMachine(kSuperClassic);
@@ -131,10 +131,10 @@ TEST_F(SlotDebuggerTest, BuildsCellsPerMachineAndEditsThem) {
              for (int step = 0; step < 12; ++step) {
                  tapCell(d, 0, 0);
              }
-             EXPECT_EQ(d->getCellSymbols()[0][0], 113);
+             EXPECT_EQ(d->getCellSymbols()[0][0], 13);
              tapCell(d, 0, 0);
-             EXPECT_EQ(d->getCellSymbols()[0][0], 101);
-             EXPECT_EQ(idText(d->getCellWidgets()[0][0]), "101");
+             EXPECT_EQ(d->getCellSymbols()[0][0], 1);
+             EXPECT_EQ(idText(d->getCellWidgets()[0][0]), "1");
              EXPECT_EQ(d->getCellWidgets()[0][0]->getBackGroundImageFile(), "Symbol01_01.png");
          }},
         {"pen mode before a pen: the cell holds 0 and keeps its picture", kPirate, nullptr,
@@ -142,19 +142,19 @@ TEST_F(SlotDebuggerTest, BuildsCellsPerMachineAndEditsThem) {
              EXPECT_EQ(d->getPenMode(), 1);
              tapCell(d, 1, 2);
              EXPECT_EQ(d->getCellSymbols()[1][2], 0);
-             EXPECT_EQ(idText(d->getCellWidgets()[1][2]), "101");
+             EXPECT_EQ(idText(d->getCellWidgets()[1][2]), "1");
              EXPECT_EQ(d->getCellWidgets()[1][2]->getBackGroundImageFile(), "Symbol01_01.png");
              tap(d, "CURRENT_PEN");
-             EXPECT_EQ(d->getCellSymbols()[0][0], 101) << "CURRENT_PEN does nothing without a pen";
+             EXPECT_EQ(d->getCellSymbols()[0][0], 1) << "CURRENT_PEN does nothing without a pen";
              // With a pen, a touch paints one cell and CURRENT_PEN all of them.
              auto* pens = dynamic_cast<ui::ListView*>(named(d, "PENLIST"));
              ASSERT_EQ(pens->getItemCount(), 13u);
              engine::testing::tapNode(pens->getItem(1));
-             EXPECT_EQ(d->getPen(), 102);
+             EXPECT_EQ(d->getPen(), 2);
              tapCell(d, 4, 0);
-             EXPECT_EQ(d->getCellSymbols()[4][0], 102);
+             EXPECT_EQ(d->getCellSymbols()[4][0], 2);
              tap(d, "CURRENT_PEN");
-             EXPECT_EQ(d->getCellSymbols(), filled(5, 102));
+             EXPECT_EQ(d->getCellSymbols(), filled(5, 2));
              EXPECT_EQ(d->getCellWidgets()[3][1]->getBackGroundImageFile(), "Symbol01_02.png");
          }},
         {"a reel without a row leaves no gap in the column names", kPirate,
@@ -195,7 +195,7 @@ TEST_F(SlotDebuggerTest, RandomFillDrawsNormalSymbolsOnly) {
             drawn.insert(column.begin(), column.end());
         }
     }
-    EXPECT_EQ(drawn, (std::set<int>{101, 102, 103, 104, 105, 106, 107, 108, 109, 110}));
+    EXPECT_EQ(drawn, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(idText(debugger->getCellWidgets()[4][2]), std::to_string(debugger->getCellSymbols()[4][2]));
 }
 
@@ -205,18 +205,18 @@ TEST_F(SlotDebuggerTest, SpinSendsTheGridAndSpinCloseAlsoCloses) {
     MessageCenter* queue = MessageCenter::getInstance();
     queue->clearRequest();
     tap(debugger, "PEN");
-    tapCell(debugger, 0, 0);  // 102
-    tapCell(debugger, 4, 2);  // 102
-    tapCell(debugger, 4, 2);  // 103
+    tapCell(debugger, 0, 0);  // 2
+    tapCell(debugger, 4, 2);  // 2
+    tapCell(debugger, 4, 2);  // 3
     tap(debugger, "SPIN");
     EXPECT_TRUE(debugger->isOpen());
     ASSERT_EQ(queue->getRequests().size(), 1u);
     const engine::network::HttpRequest* request = queue->getRequests().front();
     EXPECT_EQ(std::string(request->getTag()), "20");
     const std::string body(request->getRequestData(), request->getRequestDataSize());
-    const std::string reels = "{\"1\":{\"1\":102,\"2\":101,\"3\":101},\"2\":{\"1\":101,\"2\":101,\"3\":101},"
-                              "\"3\":{\"1\":101,\"2\":101,\"3\":101},\"4\":{\"1\":101,\"2\":101,\"3\":101},"
-                              "\"5\":{\"1\":101,\"2\":101,\"3\":103}}";
+    const std::string reels = "{\"1\":{\"1\":2,\"2\":1,\"3\":1},\"2\":{\"1\":1,\"2\":1,\"3\":1},"
+                              "\"3\":{\"1\":1,\"2\":1,\"3\":1},\"4\":{\"1\":1,\"2\":1,\"3\":1},"
+                              "\"5\":{\"1\":1,\"2\":1,\"3\":3}}";
     EXPECT_NE(body.find("&bet=" + std::to_string(debugger->getBet()) + "&lineCount=20&reels=" + formValue(reels)),
               std::string::npos)
         << body;
@@ -228,7 +228,7 @@ TEST_F(SlotDebuggerTest, SpinSendsTheGridAndSpinCloseAlsoCloses) {
 
 TEST_F(SlotDebuggerTest, CellOfAnUnrecordedColumnDoesNothing) {
     // The first symbol has no row: the build stops after binding the first cell.
-    ExternalTable<SymbolInfoData>::getInstance()->_records.erase(101);
+    ExternalTable<SymbolInfoData>::getInstance()->_records.erase(1);
     openMachine(kPirate);
     UISlotDebugger* debugger = openDebugger();
     EXPECT_TRUE(debugger->getCellWidgets().empty());
