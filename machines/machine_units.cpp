@@ -12,6 +12,7 @@
 #include "machines/tarzan/tarzan_free_spins.h"
 #include "machines/tarzan/ui_slot_tarzan.h"
 #include "machines/tarzan/ui_slot_tarzan_pay_table.h"
+#include "machines/watermargin/ui_slot_water_margin.h"
 #include "ui/framework/ui_unit_factory.h"
 
 namespace {
@@ -52,4 +53,7 @@ void registerMachineUnits() {
     registerWindow<UISlotChiliBonusGame>(EUITAG_CHILI_BONUS_GAME);
     registerSlotMachineMaker(UISlotTarzan::kMachineId,
                              [](EUITAG tag) -> UIBasicUnit* { return UISlotTarzan::create(machineIdOfTag(tag)); });
+    registerSlotMachineMaker(UISlotWaterMargin::kMachineId, [](EUITAG tag) -> UIBasicUnit* {
+        return UISlotWaterMargin::create(machineIdOfTag(tag));
+    });
 }

@@ -1,5 +1,7 @@
 #include "server/sticky_wild_rules.h"
 
+#include "server/cell_machine_rules.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@ namespace localserver {
 namespace {
 
 constexpr int kPirate = 1;
+constexpr int kWaterMargin = 2;
 constexpr int kChili = 5;
 constexpr int kTarzan = 16;
 constexpr int kWildType = 2;
@@ -68,6 +71,7 @@ void installMachineRules(SpinGenerator& generator) {
     generator.setBonusGame(kPirate, BonusGameSetting{3, {101}, false});
     // The same wilds on Tarzan, which has no bonus game.
     generator.setRules(kTarzan, std::make_shared<StickyWildRules>());
+    generator.setRules(kWaterMargin, std::make_shared<CellMachineRules>());
 }
 
 }  // namespace localserver

@@ -7,3 +7,4 @@ INSERT INTO LobbyConfig VALUES (5, 2, 1, 1, 900, 0, 0, 0, 9999, 0);
 INSERT INTO LobbyConfig VALUES (6, 1, 0, 1, 99, 99, 0, 0, 1, 1);
 UPDATE LobbyConfig SET PosterType = 2, NeedDownload = 1, DownloadID = 5 WHERE ID = 3;
 INSERT INTO LobbyConfig VALUES (7, 1, 0, 1, 99, 99, 0, 0, 9999, 1);
+INSERT INTO LobbyConfig VALUES (8, 1, 1, 1, 2, 2, 0, 0, 9999, 0);

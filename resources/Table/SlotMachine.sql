@@ -5,3 +5,4 @@ INSERT INTO SlotMachine VALUES (5, 51, 55, 'UISlot_DL_Machine0005_Chili', 501, 5
 INSERT INTO SlotMachine VALUES (16, 161, 165, 'UISlot_DL_Machine0016_Tarzan', 1601, 1613, 0, 0, 0, 0, 0, 1, 20, 1, 0, 1601, 1612, 0, 0, 0, 0, 0, 1000, 1, 8, 0, 1016, 16001, 16002, 16101, 16102, 16103, 16104, 2, 0, 0);
 INSERT INTO SlotMachine VALUES (4005, 51, 55, 'UISlot_Machine0005_Chili', 501, 513, 0, 0, 0, 1, 0, 1, 20, 1, 0, 501, 510, 0, 0, 0, 0, 0, 1000, 1, 3, 0, 1005, 5001, 5002, 5101, 5102, 5103, 5104, 1, 0, 0);
 INSERT INTO SlotMachine VALUES (4016, 161, 165, 'UISlot_DL_Machine0016_Tarzan', 1601, 1613, 0, 0, 0, 0, 0, 1, 20, 1, 0, 1601, 1612, 0, 0, 0, 0, 0, 1000, 1, 5, 0, 1016, 16001, 16002, 16101, 16102, 16103, 16104, 2, 0, 0);
+INSERT INTO SlotMachine VALUES (2, 201, 215, 'UISlot_WaterMargin', 201, 210, 0, 0, 0, 1, 0, 201, 209, 1, 0, 1, 26, 0, 0, 0, 0, 0, 1000, 0, 1, 0, 1002, 2001, 2002, 2101, 2102, 2103, 2104, 1, 0, 0);
