@@ -450,6 +450,7 @@ void UICellSlotMachine::startScroll() {
 }
 
 void UICellSlotMachine::scrollStyle_1() {
+    _cellStopped.assign(getBaseReels().size(), false);
     for (UIReelBase* cell : getBaseReels()) {
         if (!cell->isScrolling()) {
             cell->runAction(CallFunc::create([this, cell] { spinCell(cell); }));
@@ -553,15 +554,19 @@ void UICellSlotMachine::stopScrollSuddenly() {
 }
 
 bool UICellSlotMachine::allCellsStopped() const {
-    for (UIReelBase* cell : getBaseReels()) {
-        if (cell->isScrolling() || cell->spinState != UIReelBase::Idle) {
+    for (std::size_t k = 0; k < getBaseReels().size(); ++k) {
+        // A cell reports its stop from its last step, while that step still counts as scrolling.
+        if (k >= _cellStopped.size() || (!_cellStopped[k] && getBaseReels()[k]->isScrolling())) {
             return false;
         }
     }
     return true;
 }
 
-void UICellSlotMachine::onSingleReelStopCB(int) {
+void UICellSlotMachine::onSingleReelStopCB(int reelId) {
+    if (reelId >= 1 && reelId <= static_cast<int>(_cellStopped.size())) {
+        _cellStopped[static_cast<std::size_t>(reelId - 1)] = true;
+    }
     // A sudden stop can bring any cell in last: the result waits for all of them.
     if (!isOpen() || !allCellsStopped()) {
         return;

@@ -286,6 +286,8 @@ private:
     bool _resultPending = false;
 
     std::vector<UIReel*> _reels;
+    // Which cells have reported their stop since the cells last started.
+    std::vector<bool> _cellStopped;
     std::vector<engine::ui::Widget*> _cellFrames;
     engine::Node* _payLineSymbolLayer = nullptr;
     engine::ui::Widget* _payLineLayout = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/scene/clipping_node.h"
 #include "engine/ui/image_view.h"
 #include "engine/spine/skeleton_animation.h"
+#include "core/util/money.h"
 #include "engine/testing/engine_test.h"
 #include "machines/watermargin/ui_slot_water_margin.h"
 #include "tests/machines/machine_test_support.h"
@@ -44,6 +45,9 @@ rapidjson::Document waterReply(const std::vector<int>& grid = {201, 202, 203, 20
 const char* const kTopLine =
     R"({"202": {"same": 3, "symbolID": 201, "multiple": 1, "position": {"0": {"1": 1}, "1": {"2": 1}, "2": {"3": 1}}}})";
 
+const char* const kJackpot =
+    R"({"jackpot": 1, "winnings": 3000000, "symbol": 209, "position": {"1": 1, "2": 1, "3": 1, "4": 1, "5": 1}})";
+
 // A bonus window that keeps what the machine told it.
 class FakeBonusGame : public UIBasicUnit, public BonusGameProtocol {
 public:
@@ -52,6 +56,7 @@ public:
         game->autorelease();
         return game;
     }
+    FakeBonusGame() { _layerKind = UILAYER_POPUP; }
     bool createUI() override { return true; }
     void destroyUI() override {}
     void setGameInfo(int gameId, int bet, bool autoPlay) override {
@@ -71,6 +76,7 @@ protected:
         engine::FileUtils::getInstance()->setSearchPaths({"GUI", "FX", "FX/Particle", "i18n/en_us", "Table", ""});
         TextureManager::initDictionaryByPath();
         Player* player = Player::getInstance();
+        player->setCoin(100000000);
         SlotMachineInfo info;
         info.jackpot = 1000000;
         info.jackpotEnable = true;
@@ -85,6 +91,11 @@ protected:
             engine::testing::stepFrames(1);
         }
         return machine;
+    }
+    // Closing stops the cells at once; they settle within a second.
+    static void leave(UICellSlotMachine* machine) {
+        machine->closeUI();
+        engine::testing::advanceSeconds(1.0f);
     }
     static void reply(UICellSlotMachine* machine, const rapidjson::Document& body) {
         machine->onDispatchResponse("9", slottest::text(body));
@@ -184,8 +195,7 @@ TEST_F(WaterMarginTest, CellsStopColumnByColumnAfterTheMinimumSpinTime) {
             EXPECT_NEAR(at[static_cast<std::size_t>(k - 1)] + c.replyAt, expected, 0.04f) << "cell " << k;
         }
         machine->stopAutoSpin();
-        machine->closeUI();
-        engine::testing::stepFrames(30);
+        leave(machine);
     }
 }
 
@@ -243,7 +253,7 @@ TEST_F(WaterMarginTest, EachReplyShowsItsWindowsInTheFramesOrder) {
           {"/win", R"({"win_coin": 45000, "win_level": 0})"}},
          {}, false, true, SLOTBTN_IDLE},
         {"jackpot and big win: the jackpot only",
-         {{"/left_line", kTopLine}, {"/jp", R"({"jackpot": 1, "winnings": 3000000})"},
+         {{"/left_line", kTopLine}, {"/jp", kJackpot},
           {"/win", R"({"win_coin": 3000900, "win_level": 2})"}},
          {EUITAG_JACKPOT}, true, false, SLOTBTN_RESULT},
         {"bonus and big win: the bonus only",
@@ -254,7 +264,7 @@ TEST_F(WaterMarginTest, EachReplyShowsItsWindowsInTheFramesOrder) {
         {"level up alone",
          {{"/levelup", R"({"upgrade": 1, "award_money": 5000, "award_fbmoney": 0, "award_vip_point": 1})"}},
          {EUITAG_LEVEL_UP}, false, false, SLOTBTN_RESULT},
-        {"jackpot without a line", {{"/jp", R"({"jackpot": 1, "winnings": 3000000})"}}, {EUITAG_JACKPOT}, false, false,
+        {"jackpot without a line", {{"/jp", kJackpot}}, {EUITAG_JACKPOT}, false, false,
          SLOTBTN_RESULT},
     };
     const std::vector<EUITAG> watched = {EUITAG_JACKPOT, EUITAG_BIGWIN, EUITAG_LEVEL_UP,
@@ -293,8 +303,7 @@ TEST_F(WaterMarginTest, EachReplyShowsItsWindowsInTheFramesOrder) {
         }
         engine::testing::stepFrames(60);
         EXPECT_EQ(machine->getSlotButtonStatus(), SLOTBTN_IDLE);
-        machine->closeUI();
-        engine::testing::stepFrames(30);
+        leave(machine);
     }
 }
 
@@ -321,8 +330,7 @@ TEST_F(WaterMarginTest, TheOverallPictureAndItsMultiplierCentreRoundFiveHundred)
         }
         EXPECT_TRUE(machine->findWidget("Perform")->isVisible());
         EXPECT_FALSE(machine->findWidget("mask")->isVisible());
-        machine->closeUI();
-        engine::testing::stepFrames(30);
+        leave(machine);
     }
 }
 
@@ -355,8 +363,7 @@ TEST_F(WaterMarginTest, RepliesThatCannotBeShownStopTheCellsAndHandBackTheButton
         EXPECT_FALSE(machine->isScrolling());
         EXPECT_EQ(machine->getSlotButtonStatus(), SLOTBTN_IDLE);
         EXPECT_TRUE(machine->findWidget("spin")->isVisible());
-        machine->closeUI();
-        engine::testing::stepFrames(30);
+        leave(machine);
     }
 
     // The pay table opened within the minimum spin time: the cells still stop, with the server's coins.
@@ -366,30 +373,39 @@ TEST_F(WaterMarginTest, RepliesThatCannotBeShownStopTheCellsAndHandBackTheButton
     engine::testing::stepFrames(1);
     reply(machine, waterReply());
     tap(machine, "paytable");
-    engine::testing::advanceSeconds(4.0f);
+    EXPECT_TRUE(machine->isPerformSpinResult());  // the reply still waits for the minimum spin time
+    engine::testing::advanceSeconds(5.0f);
     EXPECT_FALSE(machine->isScrolling());
     EXPECT_EQ(machine->getSlotButtonStatus(), SLOTBTN_IDLE);
     EXPECT_EQ(Player::getInstance()->getCoin(), 990000u);
 }
 
 TEST_F(WaterMarginTest, BetsKeepTheLastEightAndOpenOnTheLastUsableThenTheDefault) {
-    Player* player = Player::getInstance();
-    ASSERT_GE(player->getBetLevel().size(), 10u) << "the sample ladder at level 30";
+    // Ten fixed bets of 10 to 100, the last one locked.
+    auto& fixed = ExternalTable<FixedBetData>::getInstance()->_records;
+    for (int i = 1; i <= 10; ++i) {
+        fixed[9000 + i] = FixedBetData{9000 + i, 10 * i, i == 10 ? 99 : 1};
+    }
+    SlotMachineData& row = machineRow(UISlotWaterMargin::kMachineId);
+    row.FixedBetIDStart = 9001;
+    row.FixedBetIDEnd = 9010;
     UISlotWaterMargin* machine = open();
     ASSERT_NE(machine, nullptr);
-    const std::vector<int> ladder = player->getBetLevel();
-    EXPECT_EQ(machine->getBetList(), std::vector<int>(ladder.end() - 8, ladder.end()));
-    const std::vector<int> usable = player->getUsableBetLevel();
-    ASSERT_FALSE(usable.empty());
-    EXPECT_EQ(machine->getCurrentBet(), usable.back());
-    EXPECT_EQ(machine->getTotalBet(), usable.back() * 9);
-    machine->closeUI();
-    engine::testing::stepFrames(30);
+    EXPECT_EQ(machine->getBetList(), (std::vector<int>{30, 40, 50, 60, 70, 80, 90, 100}));
+    EXPECT_EQ(machine->getCurrentBet(), 90);
+    EXPECT_EQ(machine->getTotalBet(), 810);
+    EXPECT_EQ(textOf(machine->findWidget("BitmapLabel_96")), "810");
+    // The locked bet stays locked: a toast, the bet kept.
+    machine->onTouchSelectBet(7);
+    EXPECT_EQ(machine->getCurrentBet(), 90);
+    machine->onTouchSelectBet(1);
+    EXPECT_EQ(machine->getCurrentBet(), 40);
+    leave(machine);
 
-    machineRow(UISlotWaterMargin::kMachineId).DefaultBet = machine->getBetList().front();
+    row.DefaultBet = 50;
     machine = open();
-    EXPECT_EQ(machine->getCurrentBet(), machine->getBetList().front());
-    EXPECT_EQ(textOf(machine->findWidget("betNum")), GetMoneyFormat(machine->getBetList().front()));
+    EXPECT_EQ(machine->getCurrentBet(), 50);
+    EXPECT_EQ(textOf(machine->findWidget("betNum")), "50");
 }
 
 TEST_F(WaterMarginTest, AutoSpinStopsAtAWinOfExactlyWinTimesTheTotalBet) {
@@ -484,8 +500,7 @@ TEST_F(WaterMarginTest, ACountedAutoSpinRestsTheForegroundLeavesUntilItEnds) {
     machine->onTouchStopSpin();
     EXPECT_EQ(foregroundActive(), 4);
     // Closing stops them all; opening again brings the background ones back.
-    machine->closeUI();
-    engine::testing::stepFrames(30);
+    leave(machine);
     EXPECT_FALSE(machine->getLeaf(4)->isActive());
     machine = open();
     EXPECT_TRUE(machine->getLeaf(4)->isActive());
@@ -494,7 +509,7 @@ TEST_F(WaterMarginTest, ACountedAutoSpinRestsTheForegroundLeavesUntilItEnds) {
 TEST_F(WaterMarginTest, TheEntryTitleShinesInAndIsGoneAtFourSeconds) {
     UISlotWaterMargin* machine = open();
     ASSERT_NE(machine, nullptr);
-    machine->playEnterUIAction();
+    engine::testing::advanceSeconds(0.5f);  // a machine's enter animation waits for the transition
     engine::Node* word = machine->getWordLayout();
     ASSERT_NE(word, nullptr);
     engine::Node* images = engine::ui::Helper::seekWidgetByName(word, "ImageNode");
