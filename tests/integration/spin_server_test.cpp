@@ -645,6 +645,7 @@ TEST_F(SpinServerTest, WaterMarginPaysLinesByTheirRowAndAFullBoardByItsMultiple)
     // Fifteen of 202: every line pays five, and row 16 pays 60 x the total bet of 900.
     server->setNextColumns(id, localserver::SpinColumns(15, std::vector<int>{202}));
     reply = spin(*server, auth, 100, 9);
+    result = SpinResult();
     ASSERT_TRUE(UISlotUtils::parseResponse(kWaterMargin, reply, result)) << reply;
     EXPECT_EQ(result.payLines.size(), 9u);
     EXPECT_EQ(result.overall.gamesymbol_id, 16);
@@ -655,9 +656,11 @@ TEST_F(SpinServerTest, WaterMarginPaysLinesByTheirRowAndAFullBoardByItsMultiple)
     // The jackpot symbol everywhere is no full board; a long run never starts free spins.
     server->setNextColumns(id, localserver::SpinColumns(15, std::vector<int>{209}));
     reply = spin(*server, auth, 100, 9);
+    result = SpinResult();
     ASSERT_TRUE(UISlotUtils::parseResponse(kWaterMargin, reply, result)) << reply;
     EXPECT_EQ(result.overall.overall, 0);
     for (int i = 0; i < 200; ++i) {
+        result = SpinResult();
         ASSERT_TRUE(UISlotUtils::parseResponse(kWaterMargin, spin(*server, auth, 100, 9), result));
         EXPECT_EQ(result.columns.size(), 15u);
         EXPECT_EQ(result.freeSpin.remain_count, 0);
