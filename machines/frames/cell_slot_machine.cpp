@@ -129,23 +129,27 @@ bool UICellSlotMachine::createUI() {
 
 void UICellSlotMachine::bindWidgets() {
     const CellMachineWidgets& w = _settings.widgets;
-    _spinButton = findWidget(w.spin);
-    _stopButton = findWidget(w.stop);
-    _autoButton = findWidget(w.autoButton);
-    _maxBetButton = findWidget(w.maxBet);
-    _betButton = findWidget(w.bet);
-    _payTableButton = findWidget(w.payTable);
-    _jackpotPanel = findWidget(w.jackpotPanel);
-    _jackpotLabel = seekLabel(_jackpotPanel != nullptr ? _jackpotPanel : _layout, w.jackpotLabel);
-    _jackpotOn = findWidget(w.jackpotOn);
-    _jackpotOff = findWidget(w.jackpotOff);
-    _totalWinLabel = seekLabel(_layout, w.totalWin);
-    _totalBetLabel = seekLabel(_layout, w.totalBet);
-    _currentBetLabel = seekLabel(_layout, w.currentBet);
-    _autoPanel = findWidget(w.autoPanel);
-    _autoCountBox = findWidget(w.autoCountBox);
-    _autoCountLabel = seekLabel(_autoCountBox != nullptr ? _autoCountBox : _layout, w.autoCountLabel);
-    _betDropDown = findWidget(w.betDropDown);
+    Widget* controls = widgetAt(w.controls);
+    if (controls == nullptr) {
+        controls = _layout;
+    }
+    _spinButton = seek(controls, w.spin);
+    _stopButton = seek(controls, w.stop);
+    _autoButton = seek(controls, w.autoButton);
+    _maxBetButton = seek(controls, w.maxBet);
+    _betButton = seek(controls, w.bet);
+    _payTableButton = seek(controls, w.payTable);
+    _jackpotPanel = seek(controls, w.jackpotPanel);
+    _jackpotLabel = seekLabel(_jackpotPanel != nullptr ? _jackpotPanel : controls, w.jackpotLabel);
+    _jackpotOn = seek(controls, w.jackpotOn);
+    _jackpotOff = seek(controls, w.jackpotOff);
+    _totalWinLabel = seekLabel(controls, w.totalWin);
+    _totalBetLabel = seekLabel(controls, w.totalBet);
+    _currentBetLabel = seekLabel(controls, w.currentBet);
+    _autoPanel = seek(controls, w.autoPanel);
+    _autoCountBox = seek(controls, w.autoCountBox);
+    _autoCountLabel = seekLabel(_autoCountBox != nullptr ? _autoCountBox : controls, w.autoCountLabel);
+    _betDropDown = seek(controls, w.betDropDown);
     _overallHolder = findWidget(w.overallHolder);
     _overallPanel = seek(_overallHolder != nullptr ? _overallHolder : _layout, w.overallPanel);
     if (_overallHolder == nullptr) {

@@ -23,6 +23,9 @@ class Widget;
 
 // The widget names of a cell machine's layout, by role.
 struct CellMachineWidgets {
+    // The chain of nodes from the layout to the controls, which the roles below are looked for in
+    // (the overall panel has a "bet" of its own).
+    std::vector<std::string> controls = {"actionNode", "button_ui"};
     std::string spin = "spin";
     std::string stop = "StopSpin";
     std::string autoButton = "auto";

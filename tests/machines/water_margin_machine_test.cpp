@@ -315,7 +315,7 @@ TEST_F(WaterMarginTest, TheOverallPictureAndItsMultiplierCentreRoundFiveHundred)
         ASSERT_NE(machine, nullptr);
         machine->performOverall(16);
         engine::ui::Widget* label = machine->findWidget("betcount");
-        engine::ui::Widget* bet = machine->findWidget("bet");
+        engine::ui::Widget* bet = engine::ui::Helper::seekWidgetByName(machine->findWidget("OverAll"), "bet");
         EXPECT_EQ(textOf(label), "60");
         EXPECT_EQ(dynamic_cast<engine::ui::ImageView*>(machine->findWidget("overall"))->getTextureFile(),
                   "SharedFrame_cntype05.png");
