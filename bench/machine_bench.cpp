@@ -1,5 +1,5 @@
-// The Chili machine entered, spun and left 1,000 times (its unit released after each), beside a
-// bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
+// The Chili and Water Margin machines entered, spun and left 1,000 times each (the unit released
+// after each), beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
 // cycles of each, the counters give the live engine objects and the resident memory each kind of
 // cycle leaves behind: the machine's should be back at the baseline's live objects and grow the
 // resident memory by no more than 1 MB over the baseline's growth. Spin replies come from a
@@ -29,6 +29,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/layout.h"
 #include "machines/chili/ui_slot_chili.h"
+#include "machines/watermargin/ui_slot_water_margin.h"
 #include "slot/ui_reel.h"
 #include "ui/framework/texture_manager.h"
 #include "ui/framework/ui_controller.h"
@@ -38,6 +39,8 @@
 namespace {
 
 constexpr EUITAG kChiliTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotChili::kMachineId);
+constexpr EUITAG kWaterMarginTag =
+    static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotWaterMargin::kMachineId);
 constexpr EUITAG kBareTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + 99);
 constexpr int kCycles = 1000;
 constexpr int kWarmUp = 50;
@@ -49,6 +52,21 @@ const char* const kReply =
     R"("full_symbol":{}},"left_line":{"1":{"same":3,"symbolID":502,"multiple":1,"position":{"0":{"1":2},)"
     R"("1":{"2":2},"2":{"3":2}}}},"right_line":{},"jp":{"jackpot":0,"winnings":5000000},)"
     R"("win":{"win_coin":500,"win_level":0},"free_spin":{"action":0,"remain_count":0,"add_count":0,)"
+    R"("total_count":0,"coin_sum":0,"left_line":{},"right_line":{}},"bonus":{"bonus_bet":0,"bonus_gameType":0,)"
+    R"("bonus_gameID":0,"left_line":{},"right_line":{}},"bonuswild":{"gamble":0,"bonus_bet":0,"bonus_gameType":0,)"
+    R"("bonus_gameID":0,"left_line":{},"right_line":{}},"profile":{"coin":1000000,"level":30,"exp":100,)"
+    R"("level_gap":50000,"vip_level":1,"vip_point":30},"levelup":{"upgrade":0,"award_money":0,"award_fbmoney":0,)"
+    R"("award_vip_point":0},"sticky_reel":{}})";
+
+// Fifteen one-row columns with pay line 202 won: the lamps, the cells' win animations, the count.
+const char* const kWaterMarginReply =
+    R"({"ERR_CODE":1,"reel_symbol":{"1":{"1":201},"2":{"1":201},"3":{"1":201},"4":{"1":204},"5":{"1":205},)"
+    R"("6":{"1":206},"7":{"1":207},"8":{"1":208},"9":{"1":202},"10":{"1":203},"11":{"1":204},"12":{"1":205},)"
+    R"("13":{"1":206},"14":{"1":207},"15":{"1":208}},)"
+    R"("overall":{"gamesymbol_id":0,"full":0,"bonus_bet":0,"bonus_gameType":0,"bonus_gameID":0,"overall":0,)"
+    R"("full_symbol":{}},"left_line":{"202":{"same":3,"symbolID":201,"multiple":1,"position":{"0":{"1":1},)"
+    R"("1":{"2":1},"2":{"3":1}}}},"right_line":{},"jp":{"jackpot":0,"winnings":5000000},)"
+    R"("win":{"win_coin":200,"win_level":0},"free_spin":{"action":0,"remain_count":0,"add_count":0,)"
     R"("total_count":0,"coin_sum":0,"left_line":{},"right_line":{}},"bonus":{"bonus_bet":0,"bonus_gameType":0,)"
     R"("bonus_gameID":0,"left_line":{},"right_line":{}},"bonuswild":{"gamble":0,"bonus_bet":0,"bonus_gameType":0,)"
     R"("bonus_gameID":0,"left_line":{},"right_line":{}},"profile":{"coin":1000000,"level":30,"exp":100,)"
@@ -139,8 +157,11 @@ public:
     static void step() { engine::Director::getInstance()->mainLoop(1.0f / 60.0f); }
 
     // One machine cycle: entered, one spin to its end, left, released. False when the spin did not end.
-    static bool chiliCycle() {
-        auto* machine = dynamic_cast<UISlotChili*>(UIController::getInstance()->getController(kChiliTag));
+    static bool chiliCycle() { return machineCycle<UISlotChili>(kChiliTag); }
+    static bool waterMarginCycle() { return machineCycle<UISlotWaterMargin>(kWaterMarginTag); }
+    template <class Machine>
+    static bool machineCycle(EUITAG tag) {
+        auto* machine = dynamic_cast<Machine*>(UIController::getInstance()->getController(tag));
         if (machine == nullptr || !machine->openUI()) {
             return false;
         }
@@ -172,6 +193,11 @@ public:
         return true;
     }
 
+    void answerWith(const char* body, bool silent = false) {
+        _transport->setDefaultReply(silent ? engine::network::ScriptedReply::silence()
+                                           : engine::network::ScriptedReply::answer(body));
+    }
+
 private:
     static void leave() {
         step();
@@ -187,11 +213,12 @@ private:
 void BM_EnterSpinLeave(benchmark::State& state) {
     for (auto _ : state) {
         Game game;
-        long live[2] = {0, 0};
-        long rss[2] = {0, 0};
+        long live[3] = {0, 0, 0};
+        long rss[3] = {0, 0, 0};
         bool ok = true;
-        for (int kind = 0; kind < 2; ++kind) {
-            auto cycle = kind == 0 ? &Game::bareCycle : &Game::chiliCycle;
+        for (int kind = 0; kind < 3; ++kind) {
+            auto cycle = kind == 0 ? &Game::bareCycle : kind == 1 ? &Game::chiliCycle : &Game::waterMarginCycle;
+            game.answerWith(kind == 2 ? kWaterMarginReply : kReply);
             for (int i = 0; i < kWarmUp; ++i) {
                 ok = cycle() && ok;
             }
@@ -207,10 +234,31 @@ void BM_EnterSpinLeave(benchmark::State& state) {
         state.counters["chili_live_delta"] = static_cast<double>(live[1]);
         state.counters["bare_rss_growth_kb"] = static_cast<double>(rss[0]) / 1024.0;
         state.counters["chili_rss_growth_kb"] = static_cast<double>(rss[1]) / 1024.0;
+        state.counters["watermargin_live_delta"] = static_cast<double>(live[2]);
+        state.counters["watermargin_rss_growth_kb"] = static_cast<double>(rss[2]) / 1024.0;
         state.counters["all_spins_ended"] = ok ? 1 : 0;
     }
 }
 BENCHMARK(BM_EnterSpinLeave)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One frame of Water Margin with its fifteen cells spinning (the reply held back) and its leaves on.
+void BM_WaterMarginSpinningFrame(benchmark::State& state) {
+    Game game;
+    game.answerWith(nullptr, true);
+    auto* machine = dynamic_cast<UISlotWaterMargin*>(UIController::getInstance()->getController(kWaterMarginTag));
+    if (machine == nullptr || !machine->openUI()) {
+        state.SkipWithError("Water Margin did not open");
+        return;
+    }
+    Game::step();
+    machine->requestSpin();
+    Game::step();
+    for (auto _ : state) {
+        Game::step();
+    }
+    state.counters["cells_spinning"] = machine->isScrolling() ? 1 : 0;
+}
+BENCHMARK(BM_WaterMarginSpinningFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

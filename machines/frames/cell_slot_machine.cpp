@@ -526,10 +526,12 @@ void UICellSlotMachine::performSpin(const std::vector<std::vector<int>>&) {
 void UICellSlotMachine::stopScroll() {
     const std::vector<UIReelBase*>& cells = getBaseReels();
     std::vector<FiniteTimeAction*> steps;
-    for (int c = 0; c < 5; ++c) {
+    const int groups = _settings.stopByRow ? 3 : 5;
+    const int members = _settings.stopByRow ? 5 : 3;
+    for (int g = 0; g < groups; ++g) {
         steps.push_back(DelayTime::create(_settings.groupStep));
-        for (int r = 0; r < 3; ++r) {
-            const std::size_t k = static_cast<std::size_t>(5 * r + c);
+        for (int m = 0; m < members; ++m) {
+            const std::size_t k = static_cast<std::size_t>(_settings.stopByRow ? 5 * g + m : 5 * m + g);
             if (k >= cells.size() || !cells[k]->isScrolling()) {
                 continue;
             }
@@ -1008,9 +1010,10 @@ void UICellSlotMachine::setTotalWin(uint64_t value) {
             _totalWinLabel->setString("");
         } else if (value >= _shownTotalWin) {
             _totalWinLabel->runAction(CountTextBMFontToUint64Num::create(kWinCountSeconds, _shownTotalWin, value)
-                                          ->setFormat(CountTextBMFontToUint64Num::FORMAT_DOLLAR));
+                                          ->setFormat(_settings.dollarTotalWin ? CountTextBMFontToUint64Num::FORMAT_DOLLAR
+                                                                               : CountTextBMFontToUint64Num::FORMAT_PLAIN));
         } else {
-            _totalWinLabel->setString(money(value));
+            _totalWinLabel->setString(_settings.dollarTotalWin ? money(value) : std::to_string(value));
         }
     }
     _shownTotalWin = value;
@@ -1145,7 +1148,7 @@ bool UICellSlotMachine::isPerformSpinResult() const {
             return true;
         }
     }
-    return isPerformUIOpened();
+    return (_settings.stopIsPresenting && isTagRunning(TAG_STOP)) || isPerformUIOpened();
 }
 
 bool UICellSlotMachine::isPerformUIOpened() const {

@@ -76,8 +76,14 @@ struct CellMachineSettings {
     EUITAG payTableTag = EUITAG_DUMMY;
     engine::Size reelView{165, 165};
     engine::Size symbolSize{165, 165};
+    // The stop goes column by column (cells 1, 6, 11, 2, ...), or row by row (cells 1, 2, 3, ...).
+    bool stopByRow = false;
     float groupStep = 0.1f;
     float cellStep = 0.15f;
+    // The stop sequence counts as a result still showing (auto-spin waits for it).
+    bool stopIsPresenting = false;
+    // The total win counts up with "$" and grouped digits, else plain digits.
+    bool dollarTotalWin = true;
     float hold = 4.0f;
     float cellWinSeconds = 4.0f;
     // The overall rows of GameSymbol and each one's picture (sprite frames), in id order.
