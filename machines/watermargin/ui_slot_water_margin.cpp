@@ -278,6 +278,20 @@ void UISlotWaterMargin::decorateWinCell(engine::Node* frame, const SymbolSpec& s
 
 // ---------------------------------------------------------------- opening and closing
 
+void UISlotWaterMargin::destroyUI() {
+    // The scene goes with the layout.
+    _leaves.clear();
+    _leftTree = nullptr;
+    _rightTree = nullptr;
+    _foregroundLeaves = nullptr;
+    _backgroundLeaves = nullptr;
+    if (_word != nullptr) {
+        _word->removeFromParent();
+        _word = nullptr;
+    }
+    UICellSlotMachine::destroyUI();
+}
+
 void UISlotWaterMargin::notifyOpenUI() {
     UICellSlotMachine::notifyOpenUI();
     for (int i = kForegroundLeaves; i < static_cast<int>(_leaves.size()); ++i) {

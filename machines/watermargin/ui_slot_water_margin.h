@@ -40,6 +40,7 @@ public:
     static UISlotWaterMargin* create(int machineId);
     UISlotWaterMargin();
 
+    void destroyUI() override;
     void notifyOpenUI() override;
     void notifyCloseUI() override;
     void playEnterUIAction() override;

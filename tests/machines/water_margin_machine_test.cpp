@@ -231,6 +231,21 @@ TEST_F(WaterMarginTest, ACellStoppedBeforehandAddsNoWaitAndSpinDuringTheStopStop
     }
     EXPECT_FALSE(machine->isScrolling());
     EXPECT_EQ(machine->getSlotButtonStatus(), SLOTBTN_IDLE);
+
+    // So does the stop button while the reply still waits for the minimum spin time.
+    engine::testing::advanceSeconds(5.0f);
+    tap(machine, "spin");
+    engine::testing::stepFrames(1);
+    reply(machine, waterReply());
+    tap(machine, "StopSpin");
+    engine::testing::stepFrames(1);
+    EXPECT_EQ(machine->getMainNode()->getActionByTag(UICellSlotMachine::TAG_REPLY), nullptr);
+    for (UIReelBase* cell : machine->getCells()) {
+        EXPECT_NE(cell->spinState, UIReelBase::Endless);
+    }
+    engine::testing::advanceSeconds(2.0f);  // the cells had only just started
+    EXPECT_FALSE(machine->isScrolling());
+    EXPECT_EQ(machine->getSlotButtonStatus(), SLOTBTN_IDLE);
 }
 
 TEST_F(WaterMarginTest, EachReplyShowsItsWindowsInTheFramesOrder) {
