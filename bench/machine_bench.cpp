@@ -119,13 +119,20 @@ public:
         view->setDesignResolutionSize(1334, 1000, engine::ResolutionPolicy::CRITICAL_AREA);
         engine::Director::getInstance()->setOpenGLView(view);
         engine::Scene* scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene);
+        // A second game in the same run takes the place of the first one's scene.
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getRunningScene() != nullptr) {
+            director->replaceScene(scene);
+        } else {
+            director->runWithScene(scene);
+        }
         engine::Director::getInstance()->mainLoop(0.0f);
         _transport = std::make_shared<engine::network::ScriptedTransport>();
         _transport->setDefaultReply(engine::network::ScriptedReply::answer(kReply));
         engine::network::HttpClient::getInstance()->setTransport(_transport);
         installUILinks();
         ExternalTable<Initialize>::onInitialize();
+        TextureManager::initDictionaryByPath();
         TextureManager::initDownloadSlotDicitionaryByID(UISlotChili::kMachineId);
         registerGameUnits();
         overrideUnitMaker(kBareTag, [](EUITAG) -> UIBasicUnit* {
@@ -164,6 +171,10 @@ public:
         auto* machine = dynamic_cast<Machine*>(UIController::getInstance()->getController(tag));
         if (machine == nullptr || !machine->openUI()) {
             return false;
+        }
+        // Cells stopped at the last leave may still be settling.
+        for (int frame = 0; frame < 120 && machine->isScrolling(); ++frame) {
+            step();
         }
         step();
         machine->requestSpin();
