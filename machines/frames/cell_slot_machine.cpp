@@ -1114,6 +1114,7 @@ void UICellSlotMachine::setAllButtonEnable() {
     for (Widget* control : {_autoButton, _maxBetButton, _betButton, _payTableButton}) {
         widgets::setActive(control, true);
     }
+    onButtonsChanged(SLOTBTN_IDLE);
 }
 
 void UICellSlotMachine::setAllButtonDisable() {
@@ -1126,6 +1127,7 @@ void UICellSlotMachine::setAllButtonDisable() {
         widgets::setActive(control, false);
     }
     widgets::setActive(_payTableButton, true);
+    onButtonsChanged(SLOTBTN_WAIT_REPLY);
 }
 
 void UICellSlotMachine::setAllButtonDisableAndStopEnable() {
@@ -1138,6 +1140,7 @@ void UICellSlotMachine::setAllButtonDisableAndStopEnable() {
         widgets::setActive(control, false);
     }
     widgets::setActive(_payTableButton, true);
+    onButtonsChanged(SLOTBTN_SPINNING);
 }
 
 bool UICellSlotMachine::isTagRunning(int tag) const { return _mainNode && _mainNode->getActionByTag(tag) != nullptr; }

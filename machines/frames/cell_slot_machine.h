@@ -242,6 +242,8 @@ protected:
         (void)count;
         (void)infinite;
     }
+    // The buttons took the look of a state (0, 1 or 2): a machine's own controls follow it.
+    virtual void onButtonsChanged(int state) { (void)state; }
     // The win animation of a cell has been drawn in `frame`; a machine adds its special symbol's.
     virtual void decorateWinCell(engine::Node* frame, const SymbolSpec& spec) {
         (void)frame;
