@@ -1,6 +1,6 @@
-// The Chili and Cleopatra machines each entered, spun and left 1,000 times (the unit released
-// after each), and the Dragon machine as often with a dragon spin (ribbons and bombs) and a win
-// burst, beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
+// The Chili, Cleopatra and Water Margin machines each entered, spun and left 1,000 times (the
+// unit released after each), and the Dragon machine as often with a dragon spin (ribbons and
+// bombs) and a win burst, beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
 // cycles of each, the counters give the live engine objects and the resident memory each kind of
 // cycle leaves behind: the machine's should be back at the baseline's live objects and grow the
 // resident memory by no more than 1 MB over the baseline's growth. Spin replies come from a
@@ -34,6 +34,7 @@
 #include "machines/chili/ui_slot_chili.h"
 #include "machines/cleopatra/ui_slot_cleopatra.h"
 #include "machines/dragon/ui_slot_dragon.h"
+#include "machines/watermargin/ui_slot_water_margin.h"
 #include "slot/ui_reel.h"
 #include "ui/framework/texture_manager.h"
 #include "ui/framework/ui_controller.h"
@@ -45,6 +46,8 @@ namespace {
 constexpr EUITAG kChiliTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotChili::kMachineId);
 constexpr EUITAG kCleopatraTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotCleopatra::kMachineId);
 constexpr EUITAG kDragonTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotDragon::kMachineId);
+constexpr EUITAG kWaterMarginTag =
+    static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotWaterMargin::kMachineId);
 constexpr EUITAG kBareTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + 99);
 constexpr int kCycles = 1000;
 constexpr int kWarmUp = 50;
@@ -73,6 +76,20 @@ std::string cleopatraReply() {
     }
     return reply;
 }
+// Fifteen one-row columns with pay line 202 won: the lamps, the cells' win animations, the count.
+const char* const kWaterMarginReply =
+    R"({"ERR_CODE":1,"reel_symbol":{"1":{"1":201},"2":{"1":201},"3":{"1":201},"4":{"1":204},"5":{"1":205},)"
+    R"("6":{"1":206},"7":{"1":207},"8":{"1":208},"9":{"1":202},"10":{"1":203},"11":{"1":204},"12":{"1":205},)"
+    R"("13":{"1":206},"14":{"1":207},"15":{"1":208}},)"
+    R"("overall":{"gamesymbol_id":0,"full":0,"bonus_bet":0,"bonus_gameType":0,"bonus_gameID":0,"overall":0,)"
+    R"("full_symbol":{}},"left_line":{"202":{"same":3,"symbolID":201,"multiple":1,"position":{"0":{"1":1},)"
+    R"("1":{"2":1},"2":{"3":1}}}},"right_line":{},"jp":{"jackpot":0,"winnings":5000000},)"
+    R"("win":{"win_coin":200,"win_level":0},"free_spin":{"action":0,"remain_count":0,"add_count":0,)"
+    R"("total_count":0,"coin_sum":0,"left_line":{},"right_line":{}},"bonus":{"bonus_bet":0,"bonus_gameType":0,)"
+    R"("bonus_gameID":0,"left_line":{},"right_line":{}},"bonuswild":{"gamble":0,"bonus_bet":0,"bonus_gameType":0,)"
+    R"("bonus_gameID":0,"left_line":{},"right_line":{}},"profile":{"coin":1000000,"level":30,"exp":100,)"
+    R"("level_gap":50000,"vip_level":1,"vip_point":30},"levelup":{"upgrade":0,"award_money":0,"award_fbmoney":0,)"
+    R"("award_vip_point":0},"sticky_reel":{}})";
 // The last dragon spin, paying a line: the burst, then the game's end.
 const char* const kDragonReply =
     R"({"ERR_CODE":1,"dragon_num":0,"reel_symbol":{"1":{"1":100,"2":101,"3":102},"2":{"1":103,"2":101,"3":105},)"
@@ -176,13 +193,30 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(_writable, ec);
     }
-    void answerWith(const char* reply) { _transport->setDefaultReply(engine::network::ScriptedReply::answer(reply)); }
+    void answerWith(const char* body, bool silent = false) {
+        _transport->setDefaultReply(silent ? engine::network::ScriptedReply::silence()
+                                           : engine::network::ScriptedReply::answer(body));
+    }
 
     // One machine cycle: entered, one spin to its end, left, released. False when the spin did not end.
     static bool chiliCycle() {
         auto* machine = dynamic_cast<UISlotChili*>(UIController::getInstance()->getController(kChiliTag));
         if (machine == nullptr || !machine->openUI()) {
             return false;
+        }
+        step();
+        machine->requestSpin();
+        return spinToEnd(machine);
+    }
+    static bool waterMarginCycle() {
+        auto* machine =
+            dynamic_cast<UISlotWaterMargin*>(UIController::getInstance()->getController(kWaterMarginTag));
+        if (machine == nullptr || !machine->openUI()) {
+            return false;
+        }
+        // Cells stopped at the last leave may still be settling.
+        for (int frame = 0; frame < 120 && machine->isScrolling(); ++frame) {
+            step();
         }
         step();
         machine->requestSpin();
@@ -200,7 +234,8 @@ public:
         step();  // the auto-spin starts the dragon spin
         return spinToEnd(machine);
     }
-    static bool spinToEnd(UILineSlotMachine* machine) {
+    template <class Machine>
+    static bool spinToEnd(Machine* machine) {
         bool spun = false;
         for (int frame = 0; frame < 1200; ++frame) {
             step();
@@ -286,10 +321,10 @@ Game& sharedGame() {
 void BM_EnterSpinLeave(benchmark::State& state) {
     for (auto _ : state) {
         Game& game = sharedGame();
-        long live[4] = {0, 0, 0, 0};
-        long rss[4] = {0, 0, 0, 0};
+        long live[5] = {0, 0, 0, 0, 0};
+        long rss[5] = {0, 0, 0, 0, 0};
         bool ok = true;
-        for (int kind = 0; kind < 4; ++kind) {
+        for (int kind = 0; kind < 5; ++kind) {
             auto cycle = kind == 0 ? &Game::bareCycle : kind == 1 ? &Game::chiliCycle : &Game::cleopatraCycle;
             if (kind == 2) {
                 game.setSpinReply(cleopatraReply());
@@ -297,6 +332,10 @@ void BM_EnterSpinLeave(benchmark::State& state) {
             if (kind == 3) {
                 game.answerWith(kDragonReply);
                 cycle = &Game::dragonCycle;
+            }
+            if (kind == 4) {
+                game.answerWith(kWaterMarginReply);
+                cycle = &Game::waterMarginCycle;
             }
             for (int i = 0; i < kWarmUp; ++i) {
                 ok = cycle() && ok;
@@ -317,6 +356,8 @@ void BM_EnterSpinLeave(benchmark::State& state) {
         state.counters["cleopatra_rss_growth_kb"] = static_cast<double>(rss[2]) / 1024.0;
         state.counters["dragon_live_delta"] = static_cast<double>(live[3]);
         state.counters["dragon_rss_growth_kb"] = static_cast<double>(rss[3]) / 1024.0;
+        state.counters["watermargin_live_delta"] = static_cast<double>(live[4]);
+        state.counters["watermargin_rss_growth_kb"] = static_cast<double>(rss[4]) / 1024.0;
         state.counters["all_spins_ended"] = ok ? 1 : 0;
     }
 }
@@ -340,6 +381,27 @@ void BM_CleopatraSpinningFrame(benchmark::State& state) {
 }
 // One run: the headless engine is made once per process.
 BENCHMARK(BM_CleopatraSpinningFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// One frame of Water Margin with its fifteen cells spinning (the reply held back) and its leaves on.
+void BM_WaterMarginSpinningFrame(benchmark::State& state) {
+    sharedGame().answerWith(nullptr, true);
+    auto* machine = dynamic_cast<UISlotWaterMargin*>(UIController::getInstance()->getController(kWaterMarginTag));
+    if (machine == nullptr || !machine->openUI()) {
+        state.SkipWithError("Water Margin did not open");
+        return;
+    }
+    Game::step();
+    machine->requestSpin();
+    Game::step();
+    for (auto _ : state) {
+        Game::step();
+    }
+    state.counters["cells_spinning"] = machine->isScrolling() ? 1 : 0;
+    machine->closeUI();
+    Game::step();
+    Game::step();
+}
+BENCHMARK(BM_WaterMarginSpinningFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "machines/tarzan/tarzan_free_spins.h"
 #include "machines/tarzan/ui_slot_tarzan.h"
 #include "machines/tarzan/ui_slot_tarzan_pay_table.h"
+#include "machines/watermargin/ui_slot_water_margin.h"
 #include "ui/framework/ui_unit_factory.h"
 
 namespace {
@@ -63,4 +64,7 @@ void registerMachineUnits() {
                              [](EUITAG tag) -> UIBasicUnit* { return UISlotDragon::create(machineIdOfTag(tag)); });
     registerWindow<UISlotDragonBonusGame>(EUITAG_DRAGON_BONUS_GAME);
     registerWindow<UISlotDragonPayTable>(EUITAG_DRAGON_PAYTABLE);
+    registerSlotMachineMaker(UISlotWaterMargin::kMachineId, [](EUITAG tag) -> UIBasicUnit* {
+        return UISlotWaterMargin::create(machineIdOfTag(tag));
+    });
 }

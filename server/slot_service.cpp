@@ -236,7 +236,7 @@ std::string SlotService::spin(Account& account, int bet, int lines, const SpinCo
     } else {
         spin.jackpotPool = machinePool;
     }
-    spin.win = spin.lineWin + (spin.jackpot ? spin.jackpotPool : 0);
+    spin.win = spin.lineWin + spin.overallWin + (spin.jackpot ? spin.jackpotPool : 0);
     const uint64_t roundBet = spin.freeSpin ? static_cast<uint64_t>(spin.bet) * static_cast<uint64_t>(spin.lines)
                                             : spin.totalBet;
     spin.winLevel = winLevelOf(spin.win, roundBet);

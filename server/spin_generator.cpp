@@ -211,6 +211,16 @@ void MachineRules::writeFeatureBlocks(const SpinEvaluation& spin, ReplyWriter& w
 
 void MachineRules::writeStickyReel(const SpinEvaluation&, ReplyWriter& writer) const { emptyObject(writer, "sticky_reel"); }
 
+void MachineRules::writeOverall(const SpinEvaluation&, ReplyWriter& writer) const {
+    writer.Key("overall");
+    writer.StartObject();
+    for (const char* name : {"gamesymbol_id", "full", "bonus_bet", "bonus_gameType", "bonus_gameID", "overall"}) {
+        intMember(writer, name, 0);
+    }
+    emptyObject(writer, "full_symbol");
+    writer.EndObject();
+}
+
 int BonusGameSetting::gameIdFor(int count) const {
     if (count < minSymbols || gameIds.empty()) {
         return 0;
@@ -239,7 +249,10 @@ const BonusGameSetting* SpinGenerator::bonusGameFor(int machineId) const {
     return it != _bonusGames.end() ? &it->second : nullptr;
 }
 
-std::string SpinGenerator::writeReply(const SlotTables& /*tables*/, const SpinEvaluation& spin) const {
+std::string SpinGenerator::writeReply(const SlotTables& tables, const SpinEvaluation& spin) const {
+    // Lines go by their PayLine row: the machine's first row plus the line's number less one.
+    const SlotTables::Machine* machine = tables.machine(spin.machineId);
+    const int firstLine = machine != nullptr && machine->payLineStart > 0 ? machine->payLineStart : 1;
     rapidjson::StringBuffer buffer;
     ReplyWriter writer(buffer);
     writer.StartObject();
@@ -258,18 +271,12 @@ std::string SpinGenerator::writeReply(const SlotTables& /*tables*/, const SpinEv
     }
     writer.EndObject();
 
-    writer.Key("overall");
-    writer.StartObject();
-    for (const char* name : {"gamesymbol_id", "full", "bonus_bet", "bonus_gameType", "bonus_gameID", "overall"}) {
-        intMember(writer, name, 0);
-    }
-    emptyObject(writer, "full_symbol");
-    writer.EndObject();
+    rulesFor(spin.machineId).writeOverall(spin, writer);
 
     writer.Key("left_line");
     writer.StartObject();
     for (const SpinLineWin& line : spin.lineWins) {
-        writeLine(writer, std::to_string(line.line), line.symbol, line.same, line.cells, spin.multiple);
+        writeLine(writer, std::to_string(firstLine + line.line - 1), line.symbol, line.same, line.cells, spin.multiple);
     }
     writer.EndObject();
     emptyObject(writer, "right_line");

@@ -73,7 +73,10 @@ struct SpinEvaluation {
     std::vector<SpinCell> jackpotCells;
     uint64_t jackpotPool = 0;  // the pool won, or the pool after this spin's share
     uint64_t lineWin = 0;
-    uint64_t win = 0;  // what the spin pays: the lines and a jackpot
+    // A full-board win: its GameSymbol row and what it pays.
+    int overallGameSymbol = 0;
+    uint64_t overallWin = 0;
+    uint64_t win = 0;  // what the spin pays: the lines, a full board and a jackpot
     int winLevel = 0;
     // The free-spin block: 0 start (remain 0 when none started), 1 running, 2 end, 3 added.
     int freeAction = 0;
@@ -126,6 +129,8 @@ public:
     // The reply's blocks that a machine's features fill: "bonus", "bonuswild", "sticky_reel" and
     // optional members, written inside the reply object.
     virtual void writeFeatureBlocks(const SpinEvaluation& spin, ReplyWriter& writer) const;
+    // "overall": zeros on machines without full-board wins.
+    virtual void writeOverall(const SpinEvaluation& spin, ReplyWriter& writer) const;
     // "sticky_reel": empty on machines without sticky wilds.
     virtual void writeStickyReel(const SpinEvaluation& spin, ReplyWriter& writer) const;
 

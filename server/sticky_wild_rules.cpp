@@ -1,6 +1,7 @@
 #include "server/sticky_wild_rules.h"
 
 #include "server/dragon_game.h"
+#include "server/cell_machine_rules.h"
 
 #include <algorithm>
 #include <memory>
@@ -11,6 +12,7 @@ namespace localserver {
 namespace {
 
 constexpr int kPirate = 1;
+constexpr int kWaterMargin = 2;
 constexpr int kChili = 5;
 constexpr int kTarzan = 16;
 constexpr int kWildType = 2;
@@ -71,6 +73,7 @@ void installMachineRules(SpinGenerator& generator) {
     // The same wilds on Tarzan, which has no bonus game.
     generator.setRules(kTarzan, std::make_shared<StickyWildRules>());
     generator.setRules(DragonRules::kMachineId, std::make_shared<DragonRules>());
+    generator.setRules(kWaterMargin, std::make_shared<CellMachineRules>());
 }
 
 }  // namespace localserver

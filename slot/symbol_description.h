@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/tables/slot_records.h"
 #include "engine/base/types.h"
@@ -66,3 +67,11 @@ enum class ESymbolSizeSource {
 SymbolSpec makeSymbolSpec(const SymbolInfoData& row, int fileType, const std::string& resourceFolder,
                           ESymbolSizeSource sizeSource = ESymbolSizeSource::Row,
                           const engine::Size& cellSize = engine::Size());
+
+// The symbol ids of a machine's range that have a row, in id order: a spec list built from the
+// rows holds the spec of ids[i] at index i, so a missing row shifts no later symbol.
+std::vector<int> symbolIdsWithRows(int firstId, int lastId);
+// The spec index of a symbol id in such a table; -1 for an id without a row.
+int symbolSpecIndex(const std::vector<int>& ids, int symbolId);
+// The symbol id at a spec index; 0 outside the table.
+int symbolIdAt(const std::vector<int>& ids, int index);

@@ -9,6 +9,7 @@
 #include "core/tables/external_table.h"
 #include "core/tables/string_table.h"
 #include "core/util/money.h"
+#include "slot/symbol_description.h"
 #include "ui/framework/main_menu_protocol.h"
 #include "ui/framework/pop_banner_links.h"
 #include "ui/framework/ui_basic_unit.h"
@@ -575,7 +576,7 @@ bool UISlotUtils::refineResponseSymbol(int machineId, Columns& columns) {
     if (reels < 0 || static_cast<long long>(columns.size()) != reels) {
         return false;
     }
-    const long long range = static_cast<long long>(machine->SymbolIDEnd) - machine->SymbolIDStart;
+    const std::vector<int> ids = symbolIdsWithRows(machine->SymbolIDStart, machine->SymbolIDEnd);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const ReelData* reel = ExternalTable<ReelData>::getRecordByID(machine->ReelIDStart + static_cast<int>(i));
         const std::size_t rows = reel != nullptr && reel->RowCount > 0 ? static_cast<std::size_t>(reel->RowCount) : 0;
@@ -583,11 +584,12 @@ bool UISlotUtils::refineResponseSymbol(int machineId, Columns& columns) {
             return false;
         }
         for (int& value : columns[i]) {
-            const long long index = static_cast<long long>(value) - machine->SymbolIDStart;
-            if (index < 0 || index > range) {
+            // An id without a row has no spec to show.
+            const int index = symbolSpecIndex(ids, value);
+            if (index < 0) {
                 return false;
             }
-            value = static_cast<int>(index);
+            value = index;
         }
     }
     return true;
@@ -661,9 +663,10 @@ bool UISlotUtils::haveChanceHitSpecialSymbolOnSingleReelStop(int machineId, cons
         return false;
     }
     std::vector<int> reelsFound;
+    const std::vector<int> ids = symbolIdsWithRows(machine->SymbolIDStart, machine->SymbolIDEnd);
     for (int reel = 0; reel < reelNo; ++reel) {
         for (int index : columns[static_cast<std::size_t>(reel)]) {
-            if (static_cast<long long>(index) + machine->SymbolIDStart == symbolId) {
+            if (symbolIdAt(ids, index) == symbolId) {
                 reelsFound.push_back(reel);
             }
         }

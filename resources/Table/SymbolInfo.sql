@@ -79,3 +79,13 @@ INSERT INTO SymbolInfo VALUES (113, 1, 0, 0, 170, 170, 0, 'Symbol09_13', '', '',
 INSERT INTO SymbolInfo VALUES (114, 1, 0, 0, 170, 170, 0, 'Symbol09_14', '', '', 0);
 INSERT INTO SymbolInfo VALUES (115, 1, 0, 0, 170, 170, 0, 'Symbol09_15', '', '', 0);
 INSERT INTO SymbolInfo VALUES (116, 1, 0, 0, 170, 170, 0, 'Symbol09_16', '', '', 0);
+INSERT INTO SymbolInfo VALUES (201, 1, 0, 0, 165, 165, 1, 'water_sym_01', 'water_sym_01', '', 2201);
+INSERT INTO SymbolInfo VALUES (202, 1, 0, 0, 165, 165, 1, 'water_sym_02', 'water_sym_02', '', 2202);
+INSERT INTO SymbolInfo VALUES (203, 1, 0, 0, 165, 165, 1, 'water_sym_03', 'water_sym_03', '', 2203);
+INSERT INTO SymbolInfo VALUES (204, 1, 0, 0, 165, 165, 1, 'water_sym_04', 'water_sym_04', '', 2204);
+INSERT INTO SymbolInfo VALUES (205, 1, 0, 0, 165, 165, 1, 'water_sym_05', 'water_sym_05', '', 2205);
+INSERT INTO SymbolInfo VALUES (206, 1, 0, 0, 165, 165, 1, 'water_sym_06', 'water_sym_06', '', 2206);
+INSERT INTO SymbolInfo VALUES (207, 1, 0, 0, 165, 165, 1, 'water_sym_07', 'water_sym_07', '', 2207);
+INSERT INTO SymbolInfo VALUES (208, 1, 0, 0, 165, 165, 1, 'water_sym_08', 'water_sym_08', '', 2208);
+INSERT INTO SymbolInfo VALUES (209, 5, 0, 0, 165, 165, 1, 'water_sym_jp', 'water_sym_jp', '', 2209);
+INSERT INTO SymbolInfo VALUES (210, 6, 0, 0, 165, 165, 1, 'water_sym_sp_bw', 'water_sym_sp_bw', '', 2210);

@@ -621,6 +621,52 @@ TEST_F(SpinServerTest, FiveOfChilisTopSymbolPayItsOwnRowWithOrWithoutTheWild) {
     }
 }
 
+// Water Margin's fifteen one-row reels: lines go by their PayLine row, a full board of one symbol
+// pays its row's multiple of the total bet on top of the lines, and no free spins come.
+TEST_F(SpinServerTest, WaterMarginPaysLinesByTheirRowAndAFullBoardByItsMultiple) {
+    constexpr int kWaterMargin = 2;
+    std::unique_ptr<LocalGameServer> server = startServer(9);
+    const std::string auth = newGuest(*server);
+    const int id = accountId(*server, auth);
+    ASSERT_EQ(codeOf(select(*server, auth, kWaterMargin)), 1);
+
+    // Three of 201 along the top row (pay line 2, row 202), the rest mixed.
+    std::string grid = "201 201 201 204 205 206 207 208 202 203 204 205 206 207 208";
+    EXPECT_EQ(server->control("next_columns", grid), "");
+    std::string reply = spin(*server, auth, 100, 9);
+    SpinResult result;
+    ASSERT_TRUE(UISlotUtils::parseResponse(kWaterMargin, reply, result)) << reply;
+    ASSERT_EQ(result.payLines.size(), 1u) << reply;
+    EXPECT_EQ(result.payLines[0].lineId, 202);
+    EXPECT_EQ(result.payLines[0].cells, (std::vector<engine::Vec2>{{1, 1}, {2, 1}, {3, 1}}));
+    EXPECT_EQ(result.win.win_coin, 2u * 100u);
+    EXPECT_EQ(result.overall.overall, 0);
+
+    // Fifteen of 202: every line pays five, and row 16 pays 60 x the total bet of 900.
+    server->setNextColumns(id, localserver::SpinColumns(15, std::vector<int>{202}));
+    reply = spin(*server, auth, 100, 9);
+    result = SpinResult();
+    ASSERT_TRUE(UISlotUtils::parseResponse(kWaterMargin, reply, result)) << reply;
+    EXPECT_EQ(result.payLines.size(), 9u);
+    EXPECT_EQ(result.overall.gamesymbol_id, 16);
+    EXPECT_EQ(result.overall.overall, 60 * 900);
+    EXPECT_EQ(result.win.win_coin, 9u * 40u * 100u + 60u * 900u);
+    EXPECT_EQ(server->lastEvaluation(id)->balanceAfter, coinsOf(*server, auth));
+
+    // The jackpot symbol everywhere is no full board; a long run never starts free spins.
+    server->setNextColumns(id, localserver::SpinColumns(15, std::vector<int>{209}));
+    reply = spin(*server, auth, 100, 9);
+    result = SpinResult();
+    ASSERT_TRUE(UISlotUtils::parseResponse(kWaterMargin, reply, result)) << reply;
+    EXPECT_EQ(result.overall.overall, 0);
+    for (int i = 0; i < 200; ++i) {
+        result = SpinResult();
+        ASSERT_TRUE(UISlotUtils::parseResponse(kWaterMargin, spin(*server, auth, 100, 9), result));
+        EXPECT_EQ(result.columns.size(), 15u);
+        EXPECT_EQ(result.freeSpin.remain_count, 0);
+    }
+}
+
 TEST_F(SpinServerTest, ARefusedSpinHookAnswersOnceWithItsCodeAndChargesNothing) {
     std::unique_ptr<LocalGameServer> server = startServer(6);
     const std::string auth = newGuest(*server);

@@ -173,6 +173,18 @@ TEST_F(SlotRulesTest, ColumnsMustFitTheMachinesReelsAndSymbols) {
     machineRow(kPirate).SymbolIDEnd = 14;
     columns = good;
     EXPECT_FALSE(UISlotUtils::refineResponseSymbol(kPirate, columns)) << "the range's end names no symbol";
+    machineRow(kPirate).SymbolIDEnd = 13;
+
+    // A row missing inside the range shifts no later symbol, and its id reads as no symbol.
+    ExternalTable<SymbolInfoData>::getInstance()->_records.erase(5);
+    columns = good;
+    columns[1] = {4, 6, 6};
+    ASSERT_TRUE(UISlotUtils::refineResponseSymbol(kPirate, columns));
+    EXPECT_EQ(columns[1], (std::vector<int>{3, 4, 4}));  // the spec list skips 5
+    EXPECT_EQ(columns[4], (std::vector<int>{11, 0, 0}));
+    columns = good;
+    columns[1][1] = 5;
+    EXPECT_FALSE(UISlotUtils::refineResponseSymbol(kPirate, columns));
 }
 
 TEST_F(SlotRulesTest, PaysComeFromTheMachinesNormalPayRows) {

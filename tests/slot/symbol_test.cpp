@@ -54,6 +54,20 @@ TEST(SymbolSpecTest, BuildsFromTableRows) {
     EXPECT_EQ(tile.maskSkeletonFile, "");
     EXPECT_EQ(tile.blurImage, "");
 
+    // Names from the downloaded table stay inside the machine's folder.
+    for (const char* name : {"../../settings", "/etc/passwd", "a/../../b", "a\\..\\b"}) {
+        SCOPED_TRACE(name);
+        row.Skeleton = name;
+        row.Mask = name;
+        row.Image = name;
+        row.BlurType = 1;
+        const SymbolSpec refused = makeSymbolSpec(row, SymbolFile_SpriteFrame, "UISlot_Chili");
+        EXPECT_EQ(refused.skeletonFile, "");
+        EXPECT_EQ(refused.maskSkeletonFile, "");
+        EXPECT_EQ(refused.name, "");
+        EXPECT_EQ(refused.blurImage, "");
+    }
+
     const SymbolSpec fromInt(7);
     EXPECT_EQ(fromInt.type, 0);
     EXPECT_TRUE(fromInt.name.empty());
