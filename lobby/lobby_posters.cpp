@@ -50,6 +50,33 @@ UITypesettingScrollView* replaceScrollView(ui::Widget* root) {
     return view;
 }
 
+namespace {
+
+void moveChildren(Node* node, const Vec2& by) {
+    for (Node* child : node->getChildren()) {
+        child->setPosition(child->getPosition() + by);
+    }
+}
+
+}  // namespace
+
+void placePoster(ui::Widget* poster, int rowId, int layout, float firstMargin) {
+    Size size = poster->getContentSize();
+    if (rowId == 1) {
+        size.width += firstMargin;
+        poster->setContentSize(size);
+        moveChildren(poster, Vec2(firstMargin, 0));
+    }
+    if (layout == 1) {
+        poster->setScale(0.5f);
+        poster->setContentSize(Size(size.width * 0.55f, size.height * 0.46f));
+        moveChildren(poster, Vec2(0, -65));
+    } else {
+        poster->setScaleY(1.03f);
+        moveChildren(poster, Vec2(0, -15));
+    }
+}
+
 void MachineSync::tick() {
     const auto& machines = ExternalTable<SlotMachineData>::getInstance()->_records;
     const int count = static_cast<int>(machines.size());

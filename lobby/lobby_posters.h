@@ -24,6 +24,10 @@ constexpr float kJackpotCountTime = 1800.0f;
 // z order and direction) and removes the layout's one; null when the layout has none.
 UITypesettingScrollView* replaceScrollView(engine::ui::Widget* root);
 
+// Sizes and places a new poster in its row: the first row's poster widened by `firstMargin` (its
+// content moved right by as much), layout 1 at half scale, others a little taller.
+void placePoster(engine::ui::Widget* poster, int rowId, int layout, float firstMargin);
+
 // Five machines of the machine table at a time, in descending id, with one idle tick after the
 // last batch.
 class MachineSync {

@@ -62,12 +62,6 @@ BannerRow bannerOf(const FixBannerData& data) {
     return row;
 }
 
-void moveChildren(Node* node, const Vec2& by) {
-    for (Node* child : node->getChildren()) {
-        child->setPosition(child->getPosition() + by);
-    }
-}
-
 }  // namespace
 
 UILobby* UILobby::create() { return createWith<UILobby>(); }
@@ -273,20 +267,7 @@ void UILobby::createSlotCom(int rowId) {
         onTouchSlotPoster(touched, static_cast<int>(type));
     });
     _slotScrollView->addChild(poster, 1);
-    Size size = poster->getContentSize();
-    if (rowId == 1) {
-        size.width += kFirstPosterMargin;
-        poster->setContentSize(size);
-        moveChildren(poster, Vec2(kFirstPosterMargin, 0));
-    }
-    if (row->Layout == 1) {
-        poster->setScale(0.5f);
-        poster->setContentSize(Size(size.width * 0.55f, size.height * 0.46f));
-        moveChildren(poster, Vec2(0, -65));
-    } else {
-        poster->setScaleY(1.03f);
-        moveChildren(poster, Vec2(0, -15));
-    }
+    posters::placePoster(poster, rowId, row->Layout, kFirstPosterMargin);
     _slotScrollView->typesetChildren();
     updateSlotCom(rowId);
 }

@@ -36,12 +36,6 @@ constexpr int kHighlightedLevelTop = 3;
 constexpr int kPromptCloseLevel = 3;
 constexpr const char* kParticles[] = {"point.plist", "star.plist"};
 
-void moveChildren(Node* node, const Vec2& by) {
-    for (Node* child : node->getChildren()) {
-        child->setPosition(child->getPosition() + by);
-    }
-}
-
 // The VIP level a room machine asks for; -1 without its machine row.
 int requiredLevel(const VIPRoomConfigData& row) {
     const SlotMachineData* machine = ExternalTable<SlotMachineData>::getRecordByID(row.SlotMachineID);
@@ -158,20 +152,7 @@ void UIVIPRoom::createSlotCom(int rowId) {
     poster->setTouchHandler(
         [this](UIVIPRoomCom* touched, Widget::TouchEventType type) { onTouchSlotPoster(touched, type); });
     _slotScrollView->addChild(poster, 1);
-    Size size = poster->getContentSize();
-    if (rowId == 1) {
-        size.width += kFirstPosterMargin;
-        poster->setContentSize(size);
-        moveChildren(poster, Vec2(kFirstPosterMargin, 0));
-    }
-    if (row->Layout == 1) {
-        poster->setScale(0.5f);
-        poster->setContentSize(Size(size.width * 0.55f, size.height * 0.46f));
-        moveChildren(poster, Vec2(0, -65));
-    } else {
-        poster->setScaleY(1.03f);
-        moveChildren(poster, Vec2(0, -15));
-    }
+    posters::placePoster(poster, rowId, row->Layout, kFirstPosterMargin);
     _slotScrollView->typesetChildren();
     updateSlotCom(rowId);
 }
