@@ -32,6 +32,7 @@
 #include "engine/ui/layout.h"
 #include "machines/chili/ui_slot_chili.h"
 #include "machines/cleopatra/ui_slot_cleopatra.h"
+#include "machines/cleopatra/ui_slot_cleopatra_bonus_game.h"
 #include "slot/ui_reel.h"
 #include "ui/framework/texture_manager.h"
 #include "ui/framework/ui_controller.h"
@@ -203,6 +204,16 @@ public:
                 break;
             }
         }
+        // Its pick game opened over the machine and closed again.
+        auto* bonus = dynamic_cast<UISlotCleopatraBonusGame*>(
+            UIController::getInstance()->getController(EUITAG_CLEOPATRA_BONUS_GAME));
+        if (bonus == nullptr) {
+            return false;
+        }
+        bonus->setGameInfo(301, 1, false);
+        spun = bonus->openUI() && spun;
+        step();
+        bonus->closeUI();
         machine->closeUI();
         leave();
         return spun;

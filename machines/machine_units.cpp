@@ -5,6 +5,7 @@
 #include "machines/chili/ui_slot_chili_bonus_game.h"
 #include "machines/chili/ui_slot_chili_pay_table.h"
 #include "machines/cleopatra/ui_slot_cleopatra.h"
+#include "machines/cleopatra/ui_slot_cleopatra_bonus_game.h"
 #include "machines/pirate/pirate_free_spins.h"
 #include "machines/pirate/ui_bonus_game_poke.h"
 #include "machines/pirate/ui_slot_pirate.h"
@@ -56,4 +57,7 @@ void registerMachineUnits() {
     registerSlotMachineMaker(UISlotCleopatra::kMachineId, [](EUITAG tag) -> UIBasicUnit* {
         return UISlotCleopatra::create(machineIdOfTag(tag));
     });
+    registerWindow<UISlotCleopatraBonusGame>(EUITAG_CLEOPATRA_BONUS_GAME);
+    registerWindow<UISlotCleopatraFreeSpinStart>(EUITAG_CLEOPATRA_FREE_SPIN_START);
+    registerWindow<UISlotCleopatraFreeSpinResult>(EUITAG_CLEOPATRA_FREE_SPIN_RESULT);
 }
