@@ -199,11 +199,11 @@ TEST_F(CleopatraPickGame, FourPicksTheRevealFromTheEndAndTheResultInSixtyFourBit
     EXPECT_EQ(pickRequests(), 1);
     game->onDispatchResponse("34", pickReply(0, 20, 5, 20, 0));
     EXPECT_EQ(label("BmLabel_PICKS_LEFT"), "3");
-    advanceSeconds(0.7f);
+    advanceSeconds(0.8f);
     EXPECT_TRUE(game->getObjects()[3].score->isVisible());
     EXPECT_EQ(score(3), "20");
     EXPECT_EQ(game->getObjects()[3].score->getOpacity(), 255);
-    advanceSeconds(0.6f);
+    advanceSeconds(0.5f);
     EXPECT_EQ(label("BmLabel_TOTAL_WIN"), "$20") << "counted up from the previous total";
     // A picked object's touches are dead.
     tapNode(game->getObjects()[3].touches.back());
