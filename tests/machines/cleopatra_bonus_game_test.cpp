@@ -360,6 +360,45 @@ TEST_F(CleopatraPickGame, AGameTheServerHoldsComesBackOnEntryWithItsPicksAndTota
     stepFrames(2);
 }
 
+TEST_F(CleopatraPickGame, ABonusHitOpensTheGameAndItsCollectGivesBackTheMachine) {
+    Player::getInstance()->setCoin(1000000000);
+    auto* machine = dynamic_cast<UISlotCleopatra*>(ui()->getController(EUITAG_SLOT_CLEOPATRA));
+    ASSERT_NE(machine, nullptr);
+    ASSERT_TRUE(machine->openUI());
+    stepUntil([machine] { return !machine->isEnterAnimationPlaying(); }, 5.0f);
+    rapidjson::Document body =
+        machinetest::chiliReply({{302, 306, 307}, {308, 302, 309}, {310, 311, 302}, {312, 313, 306}, {307, 308, 309}});
+    slottest::set(body, "/left_line", "{}");
+    slottest::set(body, "/win", R"({"win_coin": 0, "win_level": 0})");
+    slottest::set(body, "/bonus/bonus_gameID", std::to_string(kSampleGame).c_str());
+    slottest::set(body, "/bonus/bonus_gameType", "1");
+    slottest::set(body, "/bonus/bonus_bet", std::to_string(machine->getCurBet()).c_str());
+    tapNode(machine->findWidget("Btn_Spin"));
+    ASSERT_EQ(machine->getSlotButtonStatus(), SLOTBTN_WAIT_REPLY);
+    machine->onDispatchResponse("9", slottest::text(body));
+    game = cleopatraGame();
+    stepUntil([this] { return game->isOpen(); }, 15.0f);
+    ASSERT_TRUE(game->isOpen());
+    EXPECT_EQ(game->getGameId(), kSampleGame);
+    EXPECT_EQ(game->getBet(), machine->getCurBet());
+    EXPECT_EQ(GameLogic::getInstance()->GetState(), GAME_STATE_BONUS_GAME);
+    start();
+    for (std::size_t i = 0; i < 4; ++i) {
+        pick(i, pickReply(i == 3 ? 1 : 0, 10, machine->getCurBet(), 10 * (i + 1), 5555));
+    }
+    stepUntil([this] { return game->getStep() == POKE_STEP_RESULT; }, 5.0f);
+    advanceSeconds(1.8f);
+    tapNode(find(game->getResultPanel(), "Button"));
+    EXPECT_FALSE(game->isOpen());
+    EXPECT_EQ(Player::getInstance()->getCoin(), 5555u);
+    EXPECT_EQ(GameLogic::getInstance()->GetState(), GAME_STATE_SLOT_MACHINE);
+    EXPECT_EQ(lastMusic(), machineMusic(false));
+    stepUntil([machine] { return machine->getSlotButtonStatus() == SLOTBTN_IDLE; }, 3.0f);
+    EXPECT_EQ(machine->getSlotButtonStatus(), SLOTBTN_IDLE);
+    machine->closeUI();
+    stepFrames(2);
+}
+
 // ---------------------------------------------------------------- free-spin windows
 
 TEST_F(CleopatraPickGame, TheStartWindowClosesAfterItsDelayOrOnATouch) {
