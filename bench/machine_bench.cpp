@@ -33,6 +33,7 @@
 #include "engine/ui/layout.h"
 #include "machines/chili/ui_slot_chili.h"
 #include "machines/cleopatra/ui_slot_cleopatra.h"
+#include "machines/cleopatra/ui_slot_cleopatra_bonus_game.h"
 #include "machines/dragon/ui_slot_dragon.h"
 #include "machines/watermargin/ui_slot_water_margin.h"
 #include "slot/ui_reel.h"
@@ -272,6 +273,16 @@ public:
                 break;
             }
         }
+        // Its pick game opened over the machine and closed again.
+        auto* bonus = dynamic_cast<UISlotCleopatraBonusGame*>(
+            UIController::getInstance()->getController(EUITAG_CLEOPATRA_BONUS_GAME));
+        if (bonus == nullptr) {
+            return false;
+        }
+        bonus->setGameInfo(301, 1, false);
+        spun = bonus->openUI() && spun;
+        step();
+        bonus->closeUI();
         machine->closeUI();
         leave();
         return spun;

@@ -5,6 +5,7 @@
 #include "machines/chili/ui_slot_chili_bonus_game.h"
 #include "machines/chili/ui_slot_chili_pay_table.h"
 #include "machines/cleopatra/ui_slot_cleopatra.h"
+#include "machines/cleopatra/ui_slot_cleopatra_bonus_game.h"
 #include "machines/dragon/ui_slot_dragon.h"
 #include "machines/dragon/ui_slot_dragon_bonus_game.h"
 #include "machines/dragon/ui_slot_dragon_pay_table.h"
@@ -67,4 +68,7 @@ void registerMachineUnits() {
     registerSlotMachineMaker(UISlotWaterMargin::kMachineId, [](EUITAG tag) -> UIBasicUnit* {
         return UISlotWaterMargin::create(machineIdOfTag(tag));
     });
+    registerWindow<UISlotCleopatraBonusGame>(EUITAG_CLEOPATRA_BONUS_GAME);
+    registerWindow<UISlotCleopatraFreeSpinStart>(EUITAG_CLEOPATRA_FREE_SPIN_START);
+    registerWindow<UISlotCleopatraFreeSpinResult>(EUITAG_CLEOPATRA_FREE_SPIN_RESULT);
 }

@@ -15,6 +15,7 @@ constexpr int kPirate = 1;
 constexpr int kWaterMargin = 2;
 constexpr int kChili = 5;
 constexpr int kTarzan = 16;
+constexpr int kCleopatra = 3;
 constexpr int kWildType = 2;
 
 }  // namespace
@@ -70,6 +71,7 @@ void installMachineRules(SpinGenerator& generator) {
     // Chili's race: three bonus symbols or more, a richer race for each one more.
     generator.setBonusGame(kChili, BonusGameSetting{3, {501, 502, 503}, true});
     generator.setBonusGame(kPirate, BonusGameSetting{3, {101}, false});
+    generator.setBonusGame(kCleopatra, BonusGameSetting{3, {301}, false});
     // The same wilds on Tarzan, which has no bonus game.
     generator.setRules(kTarzan, std::make_shared<StickyWildRules>());
     generator.setRules(DragonRules::kMachineId, std::make_shared<DragonRules>());

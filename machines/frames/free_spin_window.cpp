@@ -31,7 +31,7 @@ bool UIFreeSpinWindow::createUI() {
     ui::Widget* texts = _look.kind == FreeSpinWindowLook::RESULT && _look.textsInTextNode
                             ? winshow::seek(_root, "text")
                             : _root;
-    _counter = dynamic_cast<ui::TextBMFont*>(winshow::seek(texts, "bmf_freespin_counter"));
+    _counter = dynamic_cast<ui::TextBMFont*>(winshow::seek(texts, _look.counterName));
     if (_counter != nullptr) {
         _counter->setString("0");
     }
@@ -39,12 +39,19 @@ bool UIFreeSpinWindow::createUI() {
     if (_look.kind == FreeSpinWindowLook::RESULT) {
         closer = "btn_closeui";
         _root->setTouchEnabled(_look.touchableRoot);
-        _winMoney = dynamic_cast<ui::TextBMFont*>(winshow::seek(texts, "bmf_winmoney"));
+        _winMoney = dynamic_cast<ui::TextBMFont*>(winshow::seek(texts, _look.amountName));
         if (_winMoney != nullptr) {
             _winMoney->setString("0");
         }
     }
-    if (ui::Widget* close = winshow::seek(_root, closer)) {
+    if (_look.closerName != nullptr) {
+        closer = _look.closerName;
+    }
+    ui::Widget* close = _look.layoutCloses ? _root : winshow::seek(_root, closer);
+    if (_look.layoutCloses) {
+        _root->setTouchEnabled(true);
+    }
+    if (close != nullptr) {
         close->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
             if (type == ui::Widget::TouchEventType::ENDED) {
                 closeByPlayer();

@@ -26,6 +26,12 @@ struct FreeSpinWindowLook {
     bool touchableRoot = true;
     // Result: the machine music comes back on closing even in the bonus-game state.
     bool musicInAnyState = false;
+    // The labels and the closer; null closer: the kind's own ("layout_listener_closeui", "btn_closeui").
+    const char* counterName = "bmf_freespin_counter";
+    const char* amountName = "bmf_winmoney";
+    const char* closerName = nullptr;
+    // A touch anywhere on the layout closes the window.
+    bool layoutCloses = false;
 };
 
 // The free-spin start window (the spins won or added, closes after its delay or on a touch) and

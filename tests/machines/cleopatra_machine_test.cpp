@@ -292,7 +292,7 @@ TEST_F(CleopatraTest, AJackpotLeavesOutTheBigWinAndTheWinLabelCountsDirectly) {
     EXPECT_EQ(machine->getSlotButtonStatus(), SLOTBTN_RESULT);
 }
 
-// A bonus game window of our own in place of the machine's (not built yet).
+// A bonus game window of our own in place of the machine's, to see only what the machine gives it.
 class StubBonusGame : public UIBasicUnit, public BonusGameProtocol {
 public:
     static StubBonusGame* make() {
@@ -345,9 +345,14 @@ TEST_F(CleopatraTest, FreeSpinsAddToAutoAndALevelUpInAutoClosesItselfAfterFiveSe
     EXPECT_EQ(machine->getFreeSpinCount(), 10);
     EXPECT_EQ(machine->getFreeSpinStatus(), FREESPIN_ON);
     EXPECT_TRUE(machine->findWidget("FreeSpinCounter")->isVisible());
+    // The free-spin start window first, closing itself in auto, then the level-up.
+    UIBasicUnit* start = ui()->getController(EUITAG_CLEOPATRA_FREE_SPIN_START);
+    stepUntil([start] { return start->isOpen(); }, 5.0f);
+    ASSERT_TRUE(start->isOpen());
     UIBasicUnit* levelUp = ui()->getController(EUITAG_LEVEL_UP);
-    stepUntil([levelUp] { return levelUp->isOpen(); }, 5.0f);
+    stepUntil([levelUp] { return levelUp->isOpen(); }, 8.0f);
     ASSERT_TRUE(levelUp->isOpen());
+    EXPECT_FALSE(start->isOpen());
     const float open = stepUntil([levelUp] { return !levelUp->isOpen(); }, 8.0f);
     EXPECT_NEAR(open, 5.0f, 0.6f);
     stepUntil([machine] { return machine->getSlotButtonStatus() == SLOTBTN_WAIT_REPLY; }, 3.0f);

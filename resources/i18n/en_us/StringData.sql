@@ -176,6 +176,7 @@ INSERT INTO StringData VALUES (32102, 'You have already used this code.');
 INSERT INTO StringData VALUES (680, 'The bonus game plays itself during auto-spin.');
 INSERT INTO StringData VALUES (10006, 'Each treasure point hides a prize.');
 INSERT INTO StringData VALUES (10008, 'Pick the treasure points to dig up your prizes!');
+INSERT INTO StringData VALUES (10016, 'Pick the treasures of the Nile to reveal your prizes!');
 INSERT INTO StringData VALUES (23, 'No account');
 INSERT INTO StringData VALUES (91, 'Your ID has been copied.');
 INSERT INTO StringData VALUES (221, 'Sound effects');

@@ -176,6 +176,7 @@ INSERT INTO StringData VALUES (32102, '你已使用過此序號。');
 INSERT INTO StringData VALUES (680, '自動旋轉時紅利遊戲會自動進行。');
 INSERT INTO StringData VALUES (10006, '每個寶藏點都藏著獎品。');
 INSERT INTO StringData VALUES (10008, '挑選寶藏點，挖出你的獎品！');
+INSERT INTO StringData VALUES (10016, '挑選尼羅河的寶藏，揭開你的獎品！');
 INSERT INTO StringData VALUES (23, '無帳號');
 INSERT INTO StringData VALUES (91, '已複製你的ID。');
 INSERT INTO StringData VALUES (221, '音效');
