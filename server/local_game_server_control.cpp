@@ -218,6 +218,10 @@ std::string lobbyBonusDue(LocalGameServer* server, const std::string& value) {
     return onNewestAccount(server, value, &LocalGameServer::makeLobbyBonusDue);
 }
 
+std::string rewardGifts(LocalGameServer* server, const std::string& value) {
+    return onNewestAccount(server, value, &LocalGameServer::addRewardGifts);
+}
+
 std::string jackpotNext(LocalGameServer* server, const std::string& value) {
     return onNewestAccount(server, value, &LocalGameServer::hitJackpotNext);
 }
@@ -307,6 +311,7 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"bonus_game", "MACHINE GAME_ID BET PICKS_LEFT", bonusGame},
         {"free_spins", "MACHINE N", freeSpins},
         {"lobby_bonus_due", "(no value)", lobbyBonusDue},
+        {"reward_gifts", "(no value)", rewardGifts},
         {"shop_event", "MINUTES | off", shopEvent},
         {"status_500", "PATH", status500},
         {"slow", "PATH SECONDS [TIMES]", slow},
