@@ -1,6 +1,8 @@
 #include "social/ui_gift.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/leaders/leaders_manager.h"
 #include "core/net/reply_reader.h"
