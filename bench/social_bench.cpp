@@ -1,4 +1,5 @@
-// The friends screen's frame with 500 friends while its rows build one a frame and then refill one
+// The invitation screen's frame while it scans 800 platform friends, and the gifts screen's frame
+// with 200 gifts. The friends screen's frame with 500 friends while its rows build one a frame and then refill one
 // a frame; and 1,000 open-close cycles of the friends screen and the profile window (a complete
 // profile reply opens it), whose live engine objects should stay flat once the 500 rows, which
 // closing keeps for the next opening, are built and a warm-up has run. Server
@@ -26,7 +27,11 @@
 #include "engine/scene/director.h"
 #include "engine/scene/glview.h"
 #include "engine/scene/scene.h"
+#include "core/platform/platform_protocol.h"
+#include "core/platform/platform_proxy.h"
 #include "social/ui_friends.h"
+#include "social/ui_gift.h"
+#include "social/ui_invite.h"
 #include "social/ui_profile.h"
 #include "ui/framework/photo_manager.h"
 #include "ui/framework/ui_controller.h"
@@ -37,6 +42,58 @@ namespace {
 constexpr int kFriends = 500;
 constexpr int kCycles = 1000;
 constexpr int kWarmUp = 50;
+constexpr int kPlatformFriends = 800;
+constexpr int kGifts = 200;
+
+// A phone whose Facebook account has 800 friends; nothing else.
+class BenchPlatform final : public PlatformProtocol {
+public:
+    void BuyProduct(const std::string&, const std::string&) override {}
+    void insertProductID(const std::string&) override {}
+    void consumeProduct(const std::string&) override {}
+    std::string getProductPrice(const std::string&) override { return {}; }
+    std::string getProductPrice_Amount_Micros(const std::string&) override { return {}; }
+    std::string getCurrency() override { return {}; }
+    void initPayment() override {}
+    void facebookLogin(bool) override {}
+    bool isFacebookLoginFinish() override { return true; }
+    bool isFacebookLoginSuccess() override { return true; }
+    std::string getFacebookID() override { return {}; }
+    std::string getFacebookName() override { return {}; }
+    std::string getFacebookHeadURL() override { return {}; }
+    std::string getFacebookAccessToken() override { return {}; }
+    void facebookShareLevelUp(const std::string&, const std::string&) override {}
+    void facebookShareBigWin(const std::string&, const std::string&) override {}
+    void facebookShareMegaWin(const std::string&, const std::string&) override {}
+    void facebookShareUltraWin(const std::string&, const std::string&) override {}
+    void facebookShareJackpot(const std::string&, const std::string&) override {}
+    void facebookLogout() override {}
+    void facebookRestart() override {}
+    int getFacebookFriendCount() override { return kPlatformFriends; }
+    std::string getFacebookFriendIDByIndex(int i) override { return "fb" + std::to_string(i); }
+    std::string getFacebookFriendNameByIndex(int i) override { return "Friend " + std::to_string(i); }
+    // No picture: the frame measured is the screen's own, not a download's.
+    std::string getFacebookFriendPicByIndex(int) override { return {}; }
+    void facebookInviteFriend(const std::vector<int>&, const std::string&) override {}
+    void facebookLoggerEvent(const std::string&) override {}
+    void facebookLoggerEventWithDescription(const std::string&, const std::string&) override {}
+    void registerNotification(const std::string&, const std::string&, int, int) override {}
+    void cancelNotification(int) override {}
+    void copyToClipboard(const std::string&) override {}
+    void sendEmail() override {}
+    void openStore() override {}
+    std::string getConnectAccount() override { return {}; }
+    int getVersionCode() override { return 1; }
+    std::string getVersionName() override { return {}; }
+    void loginGameCenter() override {}
+    bool isLoginGameCenterDone() override { return true; }
+    std::string getGameCenterName() override { return {}; }
+    bool isNetworkAvailable() override { return true; }
+    bool isNetworkConnected() override { return true; }
+    void openVersionUpdate(const std::string&, const std::string&, const std::string&) override {}
+    void openExitGame(const std::string&, const std::string&, const std::string&, const std::string&) override {}
+};
+BenchPlatform s_platform;
 
 const char* const kProfileReply =
     R"({"ERR_CODE":1,"profile":{"id":77,"avatar":"","express":"Hi","name":"Ruby","sinceY":2015,"sinceM":3,)"
@@ -66,6 +123,8 @@ public:
         // The profile query is the only call the cycles make.
         _transport->setDefaultReply(engine::network::ScriptedReply::answer(kProfileReply));
         engine::network::HttpClient::getInstance()->setTransport(_transport);
+        PlatformProxy::destroyInstance();
+        PlatformProxy::setImplementationSource([] { return &s_platform; }, [] {});
         installUILinks();
         ExternalTable<Initialize>::onInitialize();
         registerGameUnits();
@@ -86,10 +145,25 @@ public:
             data.freeCoin = i % 2 == 0;
             player->addFriendData(static_cast<unsigned>(i), data);
         }
+        player->setGiftDataTotalPages(1);
+        for (int i = 1; i <= kGifts; ++i) {
+            GiftData gift;
+            gift.uniqueID = i;
+            gift.giftType = i % 2;
+            gift.awardType = 1 + i % 4;
+            gift.playerID = 1000 + i;
+            gift.name = "Friend " + std::to_string(i);
+            gift.award = 1000 * i;
+            gift.slotID = 5;
+            gift.rankID = 1;
+            player->addGiftData(static_cast<unsigned>(i), gift);
+        }
     }
     ~Game() {
         UIController::destroyInstance();
         PhotoManager::destroyInstance();
+        PlatformProxy::destroyInstance();
+        PlatformProxy::setImplementationSource(nullptr, nullptr);
         MessageCenter::Release();
         Player::destroyInstance();
         ExternalTable<Initialize>::onDestroy();
@@ -156,6 +230,39 @@ void BM_FriendsFrameWith500(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(screen->friendRowCount());
 }
 BENCHMARK(BM_FriendsFrameWith500)->Iterations(kFriends * 3)->Unit(benchmark::kMicrosecond);
+
+// One frame of the invitation screen: a friend scanned, a row built while the limit allows.
+void BM_InviteFrameScanning800(benchmark::State& state) {
+    game();
+    auto* screen = dynamic_cast<UIInvite*>(UIController::getInstance()->getController(EUITAG_INVITE));
+    if (screen == nullptr || !screen->openUI()) {
+        state.SkipWithError("the invitation screen did not open");
+        return;
+    }
+    for (auto _ : state) {
+        Game::step();
+    }
+    state.counters["scanned"] = screen->scanCursor();
+    state.counters["rows"] = static_cast<double>(screen->rowCount());
+    screen->closeUI();
+}
+BENCHMARK(BM_InviteFrameScanning800)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// One frame of the gifts screen with 200 gifts: a row built and filled each frame, then none.
+void BM_GiftsFrameWith200(benchmark::State& state) {
+    game();
+    auto* screen = dynamic_cast<UIGift*>(UIController::getInstance()->getController(EUITAG_GIFT));
+    if (screen == nullptr || !screen->openUI()) {
+        state.SkipWithError("the gifts screen did not open");
+        return;
+    }
+    for (auto _ : state) {
+        Game::step();
+    }
+    state.counters["rows"] = static_cast<double>(screen->rowCount());
+    screen->closeUI();
+}
+BENCHMARK(BM_GiftsFrameWith200)->Iterations(kGifts * 2)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenCloseFriendsAndProfile(benchmark::State& state) {
     for (auto _ : state) {

@@ -139,8 +139,13 @@ bool UIGameSetting::createUI() {
     onRelease(_logout, 0, [this] { touchLogout(); });
     _fbConnect = seek<ui::Button>(infoButtons, "btn_fb_connect");
     onRelease(_fbConnect, 0, [this] { touchFacebookConnect(); });
-    // The invite-code window and the support mail (tags 510, 511) are not built yet.
+    // The support mail (tag 511) is not built yet.
     _inviteEvent = seek<ui::Button>(infoButtons, "btn_invite_event");
+    onRelease(_inviteEvent, 0, [] {
+        if (UIBasicUnit* window = UIController::getInstance()->getController(EUITAG_INVITE_CODE)) {
+            window->openUI();
+        }
+    });
     _copy = seek<ui::Button>(infoButtons, "btn_copy");
     onRelease(_copy, 0, [this] { touchCopy(); });
     _customerService = seek<ui::Button>(infoButtons, " btn_Customer_service");

@@ -111,6 +111,8 @@ void writeWorld(Writer& w, const DemoWorld& world) {
     w.Int(world.nextId);
     w.Key("enteredCode");
     w.String(world.enteredCode.c_str());
+    w.Key("inviteDay");
+    w.Int(world.inviteDay);
     writePlayers(w, "friends", world.friends);
     writePlayers(w, "requests", world.requests);
     writePlayers(w, "recommendations", world.recommendations);
@@ -123,7 +125,9 @@ void writeWorld(Writer& w, const DemoWorld& world) {
         w.StartObject();
         intMembers(w, {{"uniqueID", gift.uniqueID}, {"giftType", gift.giftType},
                                                     {"awardType", gift.awardType}, {"playerID", gift.playerID},
-                                                    {"infoID", gift.infoID}});
+                                                    {"infoID", gift.infoID}, {"slotID", gift.slotID},
+                                                    {"rankID", gift.rankID}, {"ranking", gift.ranking},
+                                                    {"rewardStringID", gift.rewardStringID}});
         w.Key("award");
         w.Int64(gift.award);
         w.Key("name");
@@ -184,6 +188,7 @@ void readWorld(const rapidjson::Value& value, DemoWorld& world) {
     world.seeded = boolOf(value, "seeded");
     world.nextId = std::max(1, intOf(value, "nextId"));
     world.enteredCode = textOf(value, "enteredCode");
+    world.inviteDay = intOf(value, "inviteDay");
     world.friends = readPlayers(value, "friends");
     world.requests = readPlayers(value, "requests");
     world.recommendations = readPlayers(value, "recommendations");
@@ -194,7 +199,8 @@ void readWorld(const rapidjson::Value& value, DemoWorld& world) {
         if (e.IsObject()) {
             world.gifts.push_back(DemoGift{intOf(e, "uniqueID"), intOf(e, "giftType"), intOf(e, "awardType"),
                                            int64Of(e, "award"), intOf(e, "playerID"), textOf(e, "name"),
-                                           intOf(e, "infoID")});
+                                           intOf(e, "infoID"), intOf(e, "slotID"), intOf(e, "rankID"),
+                                           intOf(e, "ranking"), intOf(e, "rewardStringID")});
         }
     });
     auto triple = [](const rapidjson::Value& e, int i) {

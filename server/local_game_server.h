@@ -53,6 +53,10 @@ struct DemoGift {
     int playerID = 0;
     std::string name;
     int infoID = 0;
+    int slotID = 0;          // award kind 2: the machine of the free spins
+    int rankID = 0;          // award kinds 3 and 4: the reward-table row
+    int ranking = 0;
+    int rewardStringID = 0;  // award kind 4: what the reward is
 };
 
 // An item in the account's bag.
@@ -96,6 +100,7 @@ struct DemoWorld {
     std::vector<std::string> usedCodes;        // promo codes this account has redeemed
     std::vector<ServerNotice> notices;
     std::string enteredCode;  // the other account's invite code this one entered
+    int inviteDay = 0;        // the UTC day (since 1970) of the daily invitation count
     int nextId = 1;           // for gifts, notices and bag entries
 };
 
@@ -237,6 +242,8 @@ public:
     //                             pending, SPINS_LEFT spins at BET; PICKED 1: its head was picked
     //   free_spins MACHINE N      every account is owed N free spins of MACHINE at its smallest bet
     //   lobby_bonus_due           the newest account's lobby bonus is due now
+    //   reward_gifts              the newest account gets three more gifts: 10 free spins of
+    //                             machine 5, a leader-board coin reward and another reward
     //   shop_event MINUTES | off  the coin shop's bonus event runs from now for MINUTES, or is over
     //   status_500 PATH           the next call of PATH is answered with HTTP status 500, unserved
     //   slow PATH SECONDS [TIMES] the next call (TIMES calls) of PATH is served, then answered
@@ -293,6 +300,8 @@ public:
     void setAccountCoin(int accountId, uint64_t coin);
     // The account's lobby bonus becomes due now.
     void makeLobbyBonusDue(int accountId);
+    // Gives the account a free-spin gift, a leader-board coin gift and a leader-board reward.
+    void addRewardGifts(int accountId);
     // SlotService::setVip on the account; false for a level the tables do not have.
     bool setAccountVip(int accountId, int level, int daysAgo);
     // The coin shop's bonus event window, UTC seconds; over when end is in the past.

@@ -243,6 +243,10 @@ std::string lobbyBonusDue(LocalGameServer* server, const std::string& value) {
     return onNewestAccount(server, value, &LocalGameServer::makeLobbyBonusDue);
 }
 
+std::string rewardGifts(LocalGameServer* server, const std::string& value) {
+    return onNewestAccount(server, value, &LocalGameServer::addRewardGifts);
+}
+
 std::string jackpotNext(LocalGameServer* server, const std::string& value) {
     return onNewestAccount(server, value, &LocalGameServer::hitJackpotNext);
 }
@@ -333,6 +337,7 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"dragon_game", "BET SPINS_LEFT [PICKED]", dragonGame},
         {"free_spins", "MACHINE N", freeSpins},
         {"lobby_bonus_due", "(no value)", lobbyBonusDue},
+        {"reward_gifts", "(no value)", rewardGifts},
         {"shop_event", "MINUTES | off", shopEvent},
         {"status_500", "PATH", status500},
         {"slow", "PATH SECONDS [TIMES]", slow},

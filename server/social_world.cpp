@@ -33,7 +33,13 @@ constexpr int kCodeEntered = 1703;
 constexpr int kEventClaimed = 1706;
 constexpr int kPageSize = 50;
 constexpr int kGameGiftInfo = 528;
-constexpr uint64_t kInviteReward = 10000;
+constexpr uint64_t kInviteReward = 1000;
+constexpr int kDailyInvitesPaid = 50;
+constexpr int kFreeSpinGiftInfo = 529;
+constexpr int kRewardGiftMachine = 5;
+constexpr int kRewardGiftSpins = 10;
+constexpr int kRewardBoardRow = 1;
+constexpr int kOtherRewardText = 1239;
 constexpr uint64_t kEventReward = 50000;
 constexpr int kDailyInviteCounter = 1;
 constexpr int kTotalInviteCounter = 400;
@@ -337,24 +343,41 @@ std::string LocalGameServer::answerSocial(const std::string& path, const std::ma
         return recommendations(world.recommendations, root);
     }
     if (path == "friends/fbinvite") {
-        // ["Ann Lee","Bo Chen"]: the names between their quotes.
-        const std::string text = formText(form, "inviteNames");
+        // A JSON array of names; each one not invited before counts, at most 50 paid a UTC day.
+        rapidjson::Document names;
+        names.Parse(formText(form, "inviteNames").c_str());
+        if (names.HasParseError() || !names.IsArray()) {
+            return Reply(kRefused).str();
+        }
+        std::tm now = utcNow();
+        const int day = static_cast<int>(timegm(&now) / 86400);
+        if (world.inviteDay != day) {
+            world.inviteDay = day;
+            account.counters[kDailyInviteCounter] = 0;
+        }
         int invited = 0;
-        for (std::size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
-            const std::size_t close = text.find('"', open + 1);
-            if (close == std::string::npos) {
-                break;
+        int paid = 0;
+        for (const rapidjson::Value& name : names.GetArray()) {
+            if (!name.IsString()) {
+                continue;
             }
-            world.invitedNames.push_back(text.substr(open + 1, close - open - 1));
+            const std::string text(name.GetString(), name.GetStringLength());
+            if (text.empty() ||
+                std::find(world.invitedNames.begin(), world.invitedNames.end(), text) != world.invitedNames.end()) {
+                continue;
+            }
+            world.invitedNames.push_back(text);
             ++invited;
-            open = close;
+            if (account.counters[kDailyInviteCounter] + paid < kDailyInvitesPaid) {
+                ++paid;
+            }
         }
         if (invited == 0) {
             return Reply(kRefused).str();
         }
         account.counters[kTotalInviteCounter] += invited;
-        account.counters[kDailyInviteCounter] += invited;
-        account.coin += kInviteReward * static_cast<uint64_t>(invited);
+        account.counters[kDailyInviteCounter] += paid;
+        account.coin += kInviteReward * static_cast<uint64_t>(paid);
         saveState();
         return Reply(kOk)
             .add("totalInvite", account.counters[kTotalInviteCounter])
@@ -380,23 +403,27 @@ std::string LocalGameServer::answerSocial(const std::string& path, const std::ma
         return page(world.gifts, formInt(form, "page"), "giftData", [&today](Writer& w, const DemoGift& g) {
             intMembers(w, {
                 {"playerID", g.playerID}, {"uniqueID", g.uniqueID}, {"giftType", g.giftType},
-                {"awardType", g.awardType}, {"award", static_cast<int>(g.award)}, {"rankID", 0},
-                {"rewardStringID", 0},   {"ranking", 0},          {"infoID", g.infoID}});
+                {"awardType", g.awardType}, {"award", static_cast<int>(g.award)}, {"rankID", g.rankID},
+                {"rewardStringID", g.rewardStringID}, {"ranking", g.ranking}, {"infoID", g.infoID}});
             w.Key("name");
             w.String(g.name.c_str());
             w.Key("avatar");
             w.String("");
             intMembers(w, {
-                {"year", today.tm_year + 1900}, {"mon", today.tm_mon + 1}, {"day", today.tm_mday}, {"slotID", 0}});
+                {"year", today.tm_year + 1900}, {"mon", today.tm_mon + 1}, {"day", today.tm_mday}, {"slotID", g.slotID}});
         });
     }
     if (path == "member/collect_gift") {
-        const bool all = formInt(form, "onekey") == 1;
+        // Exactly the listed gifts, one by one or all at once: the client lists what it collects.
         const std::vector<int> ids = formNumbers(form, "uniqueID");
         std::vector<int> collected;
         for (auto it = world.gifts.begin(); it != world.gifts.end();) {
-            if (all || std::find(ids.begin(), ids.end(), it->uniqueID) != ids.end()) {
-                account.coin += static_cast<uint64_t>(std::max<int64_t>(0, it->award));
+            if (std::find(ids.begin(), ids.end(), it->uniqueID) != ids.end()) {
+                if (it->awardType == 2) {
+                    _slots->oweFreeSpins(account, it->slotID, static_cast<int>(std::max<int64_t>(0, it->award)));
+                } else if (it->awardType != 4) {
+                    account.coin += static_cast<uint64_t>(std::max<int64_t>(0, it->award));
+                }
                 collected.push_back(it->uniqueID);
                 it = world.gifts.erase(it);
             } else {
@@ -578,6 +605,29 @@ bool LocalGameServer::addPurchaseNotice(int accountId, int paymentType, uint64_t
         }
     }
     return false;
+}
+
+void LocalGameServer::addRewardGifts(int accountId) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (Account& account : _accounts) {
+        if (account.id != accountId) {
+            continue;
+        }
+        DemoWorld& world = account.world;
+        DemoGift spins{world.nextId++, 1, 2, kRewardGiftSpins, 0, "", kFreeSpinGiftInfo};
+        spins.slotID = kRewardGiftMachine;
+        DemoGift board{world.nextId++, 1, 3, 150000, 0, "", 0};
+        board.rankID = kRewardBoardRow;
+        board.ranking = 2;
+        DemoGift other{world.nextId++, 1, 4, 5, 0, "", 0};
+        other.rankID = kRewardBoardRow;
+        other.ranking = 2;
+        other.rewardStringID = kOtherRewardText;
+        world.gifts.push_back(spins);
+        world.gifts.push_back(board);
+        world.gifts.push_back(other);
+    }
+    saveState();
 }
 
 }  // namespace localserver

@@ -3,6 +3,9 @@
 #include "social/ui_add_friend.h"
 #include "social/ui_connect_fb.h"
 #include "social/ui_friends.h"
+#include "social/ui_gift.h"
+#include "social/ui_invite.h"
+#include "social/ui_invite_code.h"
 #include "social/ui_profile.h"
 #include "ui/framework/ui_unit_factory.h"
 
@@ -12,5 +15,8 @@ void registerSocialUnits() {
     registerUnitMaker(EUITAG_ADD_FRIEND, [](EUITAG) -> UIBasicUnit* { return UIAddFriend::create(); });
     registerUnitMaker(EUITAG_SEND_GIFT, [](EUITAG) -> UIBasicUnit* { return UISendGift::create(); });
     registerUnitMaker(EUITAG_CONNECT_FB_BENEFIT, [](EUITAG) -> UIBasicUnit* { return UIConnectFBBenefit::create(); });
+    registerUnitMaker(EUITAG_GIFT, [](EUITAG) -> UIBasicUnit* { return UIGift::create(); });
+    registerUnitMaker(EUITAG_INVITE, [](EUITAG) -> UIBasicUnit* { return UIInvite::create(); });
+    registerUnitMaker(EUITAG_INVITE_CODE, [](EUITAG) -> UIBasicUnit* { return UIInviteCode::create(); });
     registerUnitMaker(EUITAG_CB_GUEST_PURCHASE, [](EUITAG) -> UIBasicUnit* { return UICBGuestPurchase::create(); });
 }

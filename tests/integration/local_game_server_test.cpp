@@ -394,3 +394,49 @@ TEST_F(LocalGameServerTest, AGuestBindsItsFacebookLoginOnceAndTheLoginFindsTheSa
 }
 
 }  // namespace
+
+TEST_F(LocalGameServerTest, GiftsAreCollectedAsListedAndInvitationsPayOncePerNameUpTo50ADay) {
+    options.contentRoot = CASINO_RESOURCE_ROOT;
+    LocalGameServer server(options);
+    ASSERT_TRUE(server.start());
+    const std::string a = "platform=2&auth=" + newGuest(server);
+    post(server, "member/gift", a + "&page=1");
+    ASSERT_EQ(server.control("reward_gifts", ""), "");
+    rapidjson::Document page = post(server, "member/gift", a + "&page=1&perpage=50");
+    ASSERT_EQ(page["giftData"].MemberCount(), 5u);
+    const rapidjson::Value& spins = page["giftData"]["2"];
+    EXPECT_EQ(spins["awardType"].GetInt(), 2);
+    EXPECT_EQ(spins["slotID"].GetInt(), 5);
+    EXPECT_EQ(page["giftData"]["3"]["rankID"].GetInt(), 1);
+    EXPECT_EQ(page["giftData"]["3"]["ranking"].GetInt(), 2);
+    EXPECT_NE(page["giftData"]["4"]["rewardStringID"].GetInt(), 0);
+
+    EXPECT_NE(post(server, "member/collect_gift", a + "&onekey=1&uniqueID=[]")["ERR_CODE"].GetInt(), 1);
+    const int spinsId = spins["uniqueID"].GetInt();
+    const uint64_t coins = server.accounts()[0].coin;
+    ASSERT_EQ(post(server, "member/collect_gift", a + "&onekey=1&uniqueID=[" + std::to_string(spinsId) + "]")["ERR_CODE"]
+                  .GetInt(),
+              1);
+    EXPECT_EQ(server.accounts()[0].coin, coins) << "free spins are owed, not paid";
+    EXPECT_EQ(post(server, "member/gift", a + "&page=1&perpage=50")["giftData"].MemberCount(), 4u) << "only the listed";
+
+    auto invite = [&](const std::string& names) {
+        return post(server, "friends/fbinvite", a + "&inviteNames=" + formValue(names));
+    };
+    const uint64_t before = server.accounts()[0].coin;
+    rapidjson::Document reply = invite(R"(["Bo \"Bear\" Chen","Ann Lee","Cy"])");
+    ASSERT_EQ(reply["ERR_CODE"].GetInt(), 1);
+    EXPECT_EQ(reply["successInvite"].GetInt(), 2) << "Ann Lee was invited before";
+    EXPECT_EQ(server.accounts()[0].coin, before + 2000);
+    EXPECT_NE(invite(R"(["Cy"])")["ERR_CODE"].GetInt(), 1) << "nobody new";
+    std::string many = "[";
+    for (int i = 0; i < 60; ++i) {
+        many += (i ? ",\"F" : "\"F") + std::to_string(i) + "\"";
+    }
+    reply = invite(many + "]");
+    ASSERT_EQ(reply["ERR_CODE"].GetInt(), 1);
+    EXPECT_EQ(reply["dailyInvite"].GetInt(), 50);
+    EXPECT_EQ(reply["totalInvite"].GetInt(), 62);
+    EXPECT_EQ(server.accounts()[0].coin, before + 50000);
+    EXPECT_NE(invite("Ann")["ERR_CODE"].GetInt(), 1) << "not a list";
+}

@@ -151,7 +151,16 @@ TEST_F(SocialShopRunTest, APurchaseIsCreditedOnceAndConsumedAtEveryDelivery) {
 
 TEST_F(SocialShopRunTest, GiftsEventsAndRequestsChangeTheServerAndTheModel) {
     const uint64_t coins = player()->getCoin();
+    // Nothing listed, nothing collected; the listed gifts, all of them.
     RequestCollectGift({}, true);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(player()->getCoin(), coins);
+    std::vector<int> ids;
+    for (const GiftData& gift : player()->getGiftData()) {
+        ids.push_back(gift.uniqueID);
+    }
+    ASSERT_EQ(ids.size(), 2u);
+    RequestCollectGift(ids, true);
     ASSERT_TRUE(idle());
     EXPECT_EQ(player()->getCoin(), coins + 25000);
     EXPECT_TRUE(player()->getGiftData().empty());

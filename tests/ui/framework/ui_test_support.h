@@ -290,13 +290,21 @@ public:
         if (!inFriends(index)) {
             return {};
         }
+        if (static_cast<size_t>(index) < friendNames.size()) {
+            return friendNames[static_cast<size_t>(index)];
+        }
         return index == facebookFriends ? "Ann Lee" : "Friend " + std::to_string(index + 1);
     }
     std::string getFacebookFriendPicByIndex(int index) override {
         return inFriends(index) ? "/avatars/fb" + std::to_string(index + 1) + ".png" : std::string();
     }
     bool inFriends(int index) const { return facebookAccount && index >= 0 && index <= facebookFriends; }
-    void facebookInviteFriend(const std::vector<int>&, const std::string&) override {}
+    // Names of the first friends in place of the made-up ones; the invitations asked for.
+    std::vector<std::string> friendNames;
+    std::vector<std::vector<int>> invitations;
+    void facebookInviteFriend(const std::vector<int>& indexes, const std::string&) override {
+        invitations.push_back(indexes);
+    }
     void facebookLoggerEvent(const std::string&) override {}
     void facebookLoggerEventWithDescription(const std::string&, const std::string&) override {}
     void registerNotification(const std::string& title, const std::string& text, int delaySeconds,
