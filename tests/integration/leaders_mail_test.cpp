@@ -51,7 +51,7 @@ TEST_F(LeadersMailRunTest, LoginEndFillsTheBoardsTableTheRewardsAndTheMailBox) {
     EXPECT_FALSE(leaders->getRewardData(1, 5, 1).hasRewards);
     EXPECT_EQ(leaders->getRewardData(2, 2, 1).picFileName, "LeadersAward0001.png");
     ASSERT_EQ(leaders->getRewardRanks().size(), 1u);
-    EXPECT_EQ(leaders->getRewardRanks()[0].rewardCoin, 200000);
+    EXPECT_EQ(leaders->getRewardRanks()[0].rewardCount, 200000);
     FeedbackManager* mails = FeedbackManager::getInstance();
     EXPECT_EQ(mails->getMails().size(), 2u);
     EXPECT_TRUE(mails->isMailUnread());
