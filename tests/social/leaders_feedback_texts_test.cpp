@@ -60,8 +60,8 @@ TEST(LeadersTexts, TheMachineBoardNamesItsMachineOrShowsTheNumber) {
     EXPECT_EQ(leaders::infoText(4, 5), "Chili");
     EXPECT_EQ(leaders::infoText(4, 999), "999");
     EXPECT_EQ(leaders::infoText(1, 5), "5");
-    ExternalTable<SlotMachineData>::onDestroy();
-    ExternalTable<StringData>::onDestroy();
+    ExternalTable<SlotMachineData>::getInstance()->releaseTable();
+    ExternalTable<StringData>::getInstance()->releaseTable();
 }
 
 TEST(FeedbackTexts, MailNumbersTypesAndStatuses) {
@@ -111,7 +111,7 @@ TEST(FeedbackTexts, DatesPadTheMinutes) {
     time.minute = 5;
     EXPECT_EQ(feedback::dateText(time, false), "S46 S59 2026 9:05S87");
     EXPECT_EQ(feedback::dateText(time, true), "S46, S59 2026 9:05S87");
-    ExternalTable<StringData>::onDestroy();
+    ExternalTable<StringData>::getInstance()->releaseTable();
 }
 
 }  // namespace

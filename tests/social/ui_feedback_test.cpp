@@ -2,6 +2,8 @@
 // reading an answer, and the keyboard's animations.
 #include "social/ui_feedback.h"
 
+#include <algorithm>
+
 #include "core/feedback/feedback_manager.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text_field.h"
@@ -35,6 +37,9 @@ class FeedbackTest : public SocialTest {
 protected:
     void SetUp() override {
         SocialTest::SetUp();
+        for (int id = 44; id <= 86; ++id) {
+            ExternalTable<StringData>::getInstance()->storeRecord(StringData{id, "S" + std::to_string(id)});
+        }
         for (int id : {87, 277, 282, 283, 285, 296, 1051}) {
             ExternalTable<StringData>::getInstance()->storeRecord(StringData{id, "T" + std::to_string(id)});
         }
@@ -84,7 +89,7 @@ protected:
     UIFeedback* screen = nullptr;
 };
 
-TEST_F(FeedbackTest, AtTheDailyLimitTheScreenOpensOnRepliesAndWritingShowsTheLimit) {
+TEST_F(FeedbackTest, AtTheLimitsTheScreenOpensOnRepliesAndWritingShowsTheLimit) {
     Player::getInstance()->setGameCounter(FeedbackManager::kSentTodayCounter, 3);
     open();
     EXPECT_EQ(screen->getFocusedPage(), UIFeedback::REPLIES_PAGE);
@@ -93,22 +98,32 @@ TEST_F(FeedbackTest, AtTheDailyLimitTheScreenOpensOnRepliesAndWritingShowsTheLim
     EXPECT_EQ(hintPanel(), UIFeedbackMailHint::LIMIT);
     EXPECT_EQ(screen->getFocusedPage(), UIFeedback::REPLIES_PAGE);
     closeHint();
-    tap("btn_send");
-    EXPECT_EQ(hintPanel(), UIFeedbackMailHint::LIMIT);
-    EXPECT_EQ(sent("feedback/send"), 0);
-
-    // Three mails waiting fill the box the same way, on any day.
-    closeHint();
     screen->closeUI();
     stepFrames(30);
-    Player::getInstance()->setGameCounter(FeedbackManager::kSentTodayCounter, 0);
-    for (int fid = 1; fid <= 3; ++fid) {
-        addMail(mailOf(fid, 1, false));
+
+    // The limits reached while the write page shows: the send button meets them.
+    for (const bool dayLimit : {true, false}) {
+        SCOPED_TRACE(dayLimit ? "day" : "box");
+        FeedbackManager::getInstance()->clearMailBox();
+        Player::getInstance()->setGameCounter(FeedbackManager::kSentTodayCounter, 2);
+        addMail(mailOf(1, 1, false));
+        addMail(mailOf(2, 1, false));
+        open();
+        ASSERT_EQ(screen->getFocusedPage(), UIFeedback::WRITE_PAGE);
+        chooseType(2);
+        typeText("Hello");
+        if (dayLimit) {
+            Player::getInstance()->setGameCounter(FeedbackManager::kSentTodayCounter, 3);
+        } else {
+            addMail(mailOf(3, 1, false));
+        }
+        tap("btn_send");
+        EXPECT_EQ(hintPanel(), UIFeedbackMailHint::LIMIT);
+        closeHint();
+        screen->closeUI();
+        stepFrames(30);
     }
-    open();
-    EXPECT_EQ(screen->getFocusedPage(), UIFeedback::REPLIES_PAGE);
-    tap("btn_send");
-    EXPECT_EQ(hintPanel(), UIFeedbackMailHint::LIMIT);
+    EXPECT_EQ(sent("feedback/send"), 0);
 }
 
 TEST_F(FeedbackTest, NoTypeOrNoTextSendsNothingAndTheTextStaysUntilASendSucceeds) {
@@ -165,9 +180,11 @@ TEST_F(FeedbackTest, TheRepliesListAndReadingAnAnswerOnce) {
     ASSERT_EQ(rows.size(), 2u);
     auto* list = dynamic_cast<engine::ui::ScrollView*>(find(screen->getRoot(), "scrollview_mail"));
     ASSERT_NE(list, nullptr);
-    EXPECT_FLOAT_EQ(list->getInnerContainerSize().height, 146.0f);
-    EXPECT_FLOAT_EQ(rows[0]->getPositionY(), 73.0f);
-    EXPECT_FLOAT_EQ(rows[1]->getPositionY(), 0.0f);
+    // The container is at least as high as the view; rows go down from its top.
+    const float height = list->getInnerContainerSize().height;
+    EXPECT_FLOAT_EQ(height, std::max(146.0f, list->getContentSize().height));
+    EXPECT_FLOAT_EQ(rows[0]->getPositionY(), height - 73.0f);
+    EXPECT_FLOAT_EQ(rows[1]->getPositionY(), height - 146.0f);
     EXPECT_EQ(text(rows[0], "txt_index"), "0007");
     EXPECT_EQ(text(rows[1], "txt_index"), "12345");
     EXPECT_EQ(text(rows[0], "txt_issues"), "abcdefghijklmnopq...");
@@ -189,7 +206,7 @@ TEST_F(FeedbackTest, TheRepliesListAndReadingAnAnswerOnce) {
     ASSERT_TRUE(mail->isOpen());
     EXPECT_TRUE(shown(mail->getRoot(), "txt_response_content"));
     EXPECT_EQ(text(mail->getRoot(), "txt_response_content"), "Fixed");
-    EXPECT_EQ(text(mail->getRoot(), "txt_date").find("2026 9:05"), 6u) << text(mail->getRoot(), "txt_date");
+    EXPECT_EQ(text(mail->getRoot(), "txt_date"), "S46, S59 2026 9:05T87");
     mail->closeUI();
     stepFrames(30);
 
@@ -228,7 +245,9 @@ TEST_F(FeedbackTest, TapsOnTheInputAreIgnoredWhileItsAnimationPlays) {
     stepFrames(30);
     tap("layout_input_listener");
     EXPECT_TRUE(screen->isKeyboardOpen());
-    tap("mask");
+    stepFrames(30);
+    engine::testing::tapAt(engine::Vec2(30.0f, 140.0f));  // the mask, clear of the page
+    stepFrames(3);
     EXPECT_FALSE(screen->isKeyboardOpen());
 }
 

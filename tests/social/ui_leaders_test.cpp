@@ -4,6 +4,7 @@
 #include "social/ui_leaders.h"
 
 #include "core/leaders/leaders_manager.h"
+#include "core/util/money.h"
 #include "engine/renderer/sprite_frame_cache.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/scroll_view.h"
@@ -49,10 +50,9 @@ class LeadersTest : public SocialTest {
 protected:
     void SetUp() override {
         SocialTest::SetUp();
-        for (int id : {707, 1216, 1217, 1218, 1224, 1225, 1226, 1232, 1233, 1248, 1254, 9004}) {
-            ExternalTable<StringData>::getInstance()->storeRecord(StringData{id, "T" + std::to_string(id)});
-        }
-        for (int id = 1201; id <= 1215; ++id) {
+        ExternalTable<StringData>::getInstance()->storeRecord(StringData{707, "T707"});
+        ExternalTable<StringData>::getInstance()->storeRecord(StringData{9004, "Super"});
+        for (int id = 1201; id <= 1254; ++id) {
             ExternalTable<StringData>::getInstance()->storeRecord(StringData{id, "T" + std::to_string(id)});
         }
         SlotMachineData machine;
@@ -86,7 +86,9 @@ protected:
         }
         for (int rank = 1, pushed = 0; pushed < rows; ++rank) {
             if (rank != ownRank || ownRank <= 3) {
-                leaders()->pushLeadersRankData(kind, period, rankRow(rank, info));
+                LeadersRankData row = rankRow(rank, info);
+                row.id = rank == ownRank ? 1234 : row.id;
+                leaders()->pushLeadersRankData(kind, period, row);
                 ++pushed;
             }
         }
@@ -112,6 +114,18 @@ protected:
             return 0;
         }
         return (text(toast->getMainNode(), "Label_6") == shownText ? 1 : 0) + toast->getWaitingCount();
+    }
+    // How many times the expiry toast comes up while `seconds` of frames run.
+    int toastShowsOver(float seconds) {
+        int shows = 0;
+        int before = toastsOf("T1248");
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
+            stepFrames(1);
+            const int now = toastsOf("T1248");
+            shows += now > before ? now - before : 0;
+            before = now;
+        }
+        return shows;
     }
     bool loadingShown() const { return isOpen(EUITAG_LOADING); }
     void tap(engine::ui::Widget* widget) {
@@ -209,12 +223,11 @@ TEST_F(LeadersTest, CodesShowTheirHintsAndBuildNothing) {
 
 TEST_F(LeadersTest, AnEndedPeriodToastsOnceAndShowsNoRows) {
     setBoard(1, kWeekly, 1, 15, 10, -5);
-    open();
+    open(0);
     EXPECT_EQ(toastsOf("T1248"), 1);
+    EXPECT_EQ(toastShowsOver(3.0f), 0) << "the countdown does not repeat it";
     EXPECT_EQ(countdown(), "00:00:00");
     EXPECT_EQ(screen->builtRowCount(), 0u);
-    engine::testing::advanceSeconds(3.0f);
-    EXPECT_EQ(toastsOf("T1248"), 1) << "the countdown does not repeat it";
 }
 
 TEST_F(LeadersTest, TheCountdownShowsHoursPast99AndEndsTheBoardOnceWhenTheClockJumpsOverZero) {
@@ -227,15 +240,13 @@ TEST_F(LeadersTest, TheCountdownShowsHoursPast99AndEndsTheBoardOnceWhenTheClockJ
     // One second left, and the next tick reads one second past.
     leaders()->setLeadersExpiryTime(1, kWeekly, now() + 1);
     moveClock(2);
-    engine::testing::advanceSeconds(1.0f);
+    EXPECT_EQ(toastShowsOver(1.1f), 1);
     EXPECT_EQ(screen->builtRowCount(), 0u);
     EXPECT_FALSE(shown(page(), "RankPlayer"));
     EXPECT_EQ(text(page(), "txt_name_1"), "");
     EXPECT_EQ(countdown(), "00:00:00");
-    EXPECT_EQ(toastsOf("T1248"), 1);
     moveClock(1);
-    engine::testing::advanceSeconds(2.0f);
-    EXPECT_EQ(toastsOf("T1248"), 1);
+    EXPECT_EQ(toastShowsOver(2.0f), 0);
 }
 
 TEST_F(LeadersTest, AnOpeningDuringTheWalkShowsTheBoardOnceItArrives) {
@@ -304,7 +315,7 @@ TEST_F(LeadersTest, TabsAndPeriods) {
     tap(find(page(), "btn_today"));
     EXPECT_EQ(screen->getPeriod(), kToday);
     stepFrames(20);
-    EXPECT_EQ(ownText("txt_02"), "T9004") << "the machine's name";
+    EXPECT_EQ(ownText("txt_02"), "Super") << "the machine's name";
     leaders()->clearRankData(4, kToday);
     LeadersRankData own = rankRow(8, 77);
     leaders()->pushPlayerRankData(4, kToday, own);
@@ -319,6 +330,7 @@ TEST_F(LeadersTest, TabsAndPeriods) {
 TEST_F(LeadersTest, PhotosOpenTheProfileOfTheirPlayer) {
     setBoard(1, kWeekly, 1, 2, 10);
     open();
+    answer("member/profile", R"({"ERR_CODE":1})");  // incomplete: the window stays closed
     tap(find(page(), "img_head_1"));
     tap(find(page(), "img_head_2"));  // the player's own place
     const auto asked = bodies("member/profile");
