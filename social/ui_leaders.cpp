@@ -188,7 +188,12 @@ bool UILeader::createUI() {
         slot.name = seek<ui::Text>(page, "txt_name_" + n);
         slot.score = seek<ui::Text>(page, "txt_score_" + n);
         slot.rewardText = seek<ui::Text>(page, "txt_reward_" + n);
-        onRelease(slot.head, 0, [this, k] { onTouchProfile(_podium[k - 1].playerId); });
+        onRelease(slot.head, 0, [this, k] {
+            // A place not filled (yet) belongs to nobody.
+            if (_podium[k - 1].playerId != 0) {
+                onTouchProfile(_podium[k - 1].playerId);
+            }
+        });
     }
     ui::Widget* title = seek(page, "RankTitle");
     if (title != nullptr) {

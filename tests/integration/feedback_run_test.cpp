@@ -1,8 +1,10 @@
 // The support-mail screen against the local game server: the demo box's unread answer, a mail
 // typed and sent, and the box full of waiting mails.
 #include "core/feedback/feedback_manager.h"
+#include "core/net/request_builders.h"
 #include "engine/testing/engine_test.h"
 #include "engine/ui/text_field.h"
+#include "engine/ui/ui_helper.h"
 #include "social/ui_feedback.h"
 #include "tests/integration/game_run.h"
 #include "ui/framework/ui_down_list.h"
@@ -60,17 +62,24 @@ TEST_F(FeedbackRunTest, TheAnswerIsReadOnceAndMailsGoUntilTheBoxIsFull) {
     launch();
     ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << state();
     ASSERT_TRUE(idle());
+    // Yesterday's rank reward comes first.
+    ASSERT_TRUE(runUntil([] { return isOpen(EUITAG_LEADERS_REWARD); }, 10.0f));
+    UIController::getInstance()->findUnit(EUITAG_LEADERS_REWARD)->closeUI();
+    runFor(0.5f);
     UIFeedback* screen = openMail();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(find(screen->getRoot(), "img_redball")->isVisible());
     auto rows = screen->rows();
     ASSERT_EQ(rows.size(), 2u);
+    tap(find(screen->getRoot(), "btn_02"));
     tap(find(rows[0], "btn_go"));
     ASSERT_TRUE(idle());
     EXPECT_EQ(calls("feedback/read"), 1u);
     EXPECT_FALSE(find(screen->getRoot(), "img_redball")->isVisible());
     EXPECT_TRUE(server->accounts().front().mails.front().read);
-    UIController::getInstance()->findUnit(EUITAG_FEEDBACK_RESPONSE_MAIL)->closeUI();
+    UIBasicUnit* mail = UIController::getInstance()->findUnit(EUITAG_FEEDBACK_RESPONSE_MAIL);
+    ASSERT_TRUE(mail != nullptr && mail->isOpen());
+    mail->closeUI();
     runFor(0.5f);
 
     // One waiting already: two more fill the box.
@@ -94,9 +103,15 @@ TEST_F(FeedbackRunTest, TheAnswerIsReadOnceAndMailsGoUntilTheBoxIsFull) {
     screen = openMail();
     EXPECT_EQ(screen->rows().size(), 4u) << "the reloaded box";
     EXPECT_EQ(screen->getFocusedPage(), UIFeedback::REPLIES_PAGE) << "three mails wait";
-    tap(find(screen->getRoot(), "btn_send"));
+    tap(find(screen->getRoot(), "btn_01"));
     EXPECT_EQ(hintPanel(), UIFeedbackMailHint::LIMIT);
     EXPECT_EQ(calls("feedback/send"), 2u);
+    closeHint();
+    // The server keeps the same limit.
+    RequestSendFeedbackMail(1, "one too many");
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(hintPanel(), UIFeedbackMailHint::LIMIT);
+    EXPECT_EQ(server->accounts().front().mails.size(), 4u);
 }
 
 }  // namespace
