@@ -1,5 +1,5 @@
 // The leader-board and support-mail calls of the local game server: a reward table of fifteen
-// boards, rankings of the demo players with the account among them, one rank reward per account,
+// boards, rankings of the demo players with the account among them, a rank reward when told,
 // and a mail box with its daily limit and its limit of waiting mails.
 #include <algorithm>
 #include <cstdlib>
@@ -215,12 +215,14 @@ std::string LocalGameServer::answerLeadersAndMail(const std::string& path,
         Writer& w = reply.writer();
         w.Key("rankInfo");
         w.StartObject();
-        if (!account.rankRewardTaken) {
-            account.rankRewardTaken = true;
+        if (account.rankRewardRank > 0) {
+            const int rank = account.rankRewardRank;
+            account.rankRewardRank = 0;
+            const int coins = rank == 1 ? 300000 : rank == 2 ? 200000 : rank == 3 ? 100000 : 50000;
             w.Key("0");
             w.StartObject();
             intMembers(w, {
-                {"rankType", 1}, {"timeType", 1},    {"rank", 2},       {"rewardType", 1}, {"rewardCount", 200000},
+                {"rankType", 1}, {"timeType", 1},    {"rank", rank},    {"rewardType", 1}, {"rewardCount", coins},
                 {"rewardCoin", 0}, {"stringID", 0}, {"picFile", 1}, {"disable", 0}});
             w.EndObject();
         }
@@ -275,6 +277,17 @@ std::string LocalGameServer::answerLeadersAndMail(const std::string& path,
         return Reply(kOk).str();
     }
     return std::string();
+}
+
+bool LocalGameServer::giveRankReward(int accountId, int rank) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (Account& account : _accounts) {
+        if (account.id == accountId) {
+            account.rankRewardRank = rank;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LocalGameServer::answerWaitingMail(int accountId, const std::string& response) {

@@ -62,10 +62,6 @@ TEST_F(FeedbackRunTest, TheAnswerIsReadOnceAndMailsGoUntilTheBoxIsFull) {
     launch();
     ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << state();
     ASSERT_TRUE(idle());
-    // Yesterday's rank reward comes first.
-    ASSERT_TRUE(runUntil([] { return isOpen(EUITAG_LEADERS_REWARD); }, 10.0f));
-    UIController::getInstance()->findUnit(EUITAG_LEADERS_REWARD)->closeUI();
-    runFor(0.5f);
     UIFeedback* screen = openMail();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(find(screen->getRoot(), "img_redball")->isVisible());
