@@ -217,12 +217,18 @@ bool UIFeedback::createUI() {
     return true;
 }
 
-void UIFeedback::notifyOpenUI() { focusPage(WRITE_PAGE); }
+void UIFeedback::notifyOpenUI() {
+    focusPage(WRITE_PAGE);
+    _opening = true;
+}
 
 void UIFeedback::updateUI() {
-    if (_root == nullptr) {
+    // Only an opening rebuilds: the controller also refreshes the screen when a window over it
+    // closes, and the rows must outlive that.
+    if (_root == nullptr || !_opening) {
         return;
     }
+    _opening = false;
     setRedBallVisible(mailBox()->isMailUnread());
     updateFeedbackComponent();
     if (!mayWrite()) {

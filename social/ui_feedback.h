@@ -108,6 +108,7 @@ private:
     int _issueType = 5;
     GlobalTime _dateShown;
     bool _keyboardOpen = false;
+    bool _opening = false;
     engine::ui::ScrollView* _mailList = nullptr;
     engine::ui::Widget* _redBall = nullptr;
 };
