@@ -1,5 +1,6 @@
-// The invitation screen's frame while it scans 800 platform friends, and the gifts screen's frame
-// with 200 gifts. The friends screen's frame with 500 friends while its rows build one a frame and then refill one
+// The invitation screen's frame while it scans 800 platform friends, the gifts screen's frame with
+// 200 gifts, and the leader screen's frame while it builds a board of 500 rows, one a frame. The
+// friends screen's frame with 500 friends while its rows build one a frame and then refill one
 // a frame; and 1,000 open-close cycles of the friends screen and the profile window (a complete
 // profile reply opens it), whose live engine objects should stay flat once the 500 rows, which
 // closing keeps for the next opening, are built and a warm-up has run. Server
@@ -27,11 +28,14 @@
 #include "engine/scene/director.h"
 #include "engine/scene/glview.h"
 #include "engine/scene/scene.h"
+#include "core/leaders/leaders_manager.h"
 #include "core/platform/platform_protocol.h"
 #include "core/platform/platform_proxy.h"
+#include "core/util/global_time.h"
 #include "social/ui_friends.h"
 #include "social/ui_gift.h"
 #include "social/ui_invite.h"
+#include "social/ui_leaders.h"
 #include "social/ui_profile.h"
 #include "ui/framework/photo_manager.h"
 #include "ui/framework/ui_controller.h"
@@ -288,6 +292,43 @@ void BM_OpenCloseFriendsAndProfile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenCloseFriendsAndProfile)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One frame of the leader screen while it builds a weekly board of 500 rows, one a frame.
+void BM_LeaderFrameBuilding500Rows(benchmark::State& state) {
+    game();
+    LeadersManager* leaders = LeadersManager::getInstance();
+    const int64_t now = ConvertGlobalTimeToTimeT(Player::getInstance()->_gameTime);
+    leaders->clearRankData(1, 2);
+    leaders->setLeadersErrorCodes(1, 2, 1);
+    leaders->setLeadersExpiryTime(1, 2, now + 86400);
+    leaders->setLeadersDoneFlag(1, 2, true);
+    LeadersRankData own;
+    own.id = 1234;
+    own.rank = 501;
+    own.name = "Me";
+    leaders->pushPlayerRankData(1, 2, own);
+    for (int rank = 1; rank <= 500; ++rank) {
+        LeadersRankData row;
+        row.id = 2000 + rank;
+        row.rank = rank;
+        row.info = rank % 90;
+        row.score = 1000000ULL - static_cast<unsigned long long>(rank);
+        row.name = "Player " + std::to_string(rank);
+        leaders->pushLeadersRankData(1, 2, row);
+    }
+    auto* screen = dynamic_cast<UILeader*>(UIController::getInstance()->getController(EUITAG_LEADER));
+    if (screen == nullptr || !screen->openUI()) {
+        state.SkipWithError("the leader screen did not open");
+        return;
+    }
+    for (auto _ : state) {
+        Game::step();
+    }
+    state.counters["rows"] = static_cast<double>(screen->builtRowCount());
+    screen->closeUI();
+    Game::step();
+}
+BENCHMARK(BM_LeaderFrameBuilding500Rows)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

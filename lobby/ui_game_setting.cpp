@@ -71,6 +71,12 @@ bool storedSwitch(const char* key, bool current) {
     return value;
 }
 
+void openSupportMail() {
+    if (UIBasicUnit* mail = UIController::getInstance()->getController(EUITAG_FEEDBACK)) {
+        mail->openUI();
+    }
+}
+
 }  // namespace
 
 UIGameSetting* UIGameSetting::create() { return createWith<UIGameSetting>(); }
@@ -139,7 +145,6 @@ bool UIGameSetting::createUI() {
     onRelease(_logout, 0, [this] { touchLogout(); });
     _fbConnect = seek<ui::Button>(infoButtons, "btn_fb_connect");
     onRelease(_fbConnect, 0, [this] { touchFacebookConnect(); });
-    // The support mail (tag 511) is not built yet.
     _inviteEvent = seek<ui::Button>(infoButtons, "btn_invite_event");
     onRelease(_inviteEvent, 0, [] {
         if (UIBasicUnit* window = UIController::getInstance()->getController(EUITAG_INVITE_CODE)) {
@@ -152,6 +157,7 @@ bool UIGameSetting::createUI() {
     if (_customerService != nullptr) {
         _customerService->setTitleText(safeGetStringData(696));
     }
+    onRelease(_customerService, 0, [] { openSupportMail(); });
     _update = seek<ui::Button>(infoButtons, "btn_update");
     onRelease(_update, 0, [this] { touchStore(); });
 
@@ -182,6 +188,7 @@ bool UIGameSetting::createUI() {
     _fans = seek<ui::Button>(buttons, "btn_fans");
     onRelease(_fans, 0, [this] { touchFans(); });
     _feedback = seek<ui::Button>(buttons, "btn_feedback");
+    onRelease(_feedback, 0, [] { openSupportMail(); });
     ui::Widget* labels = seek(_settingsView, "panel_words");
     const std::pair<const char*, int> texts[] = {{"text_music", 256},         {"text_effect", 221},
                                                  {"text_jackpot_alarm", 257}, {"text_notifications", 258},

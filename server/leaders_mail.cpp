@@ -1,5 +1,5 @@
 // The leader-board and support-mail calls of the local game server: a reward table of fifteen
-// boards, rankings of the demo players with the account among them, one rank reward per account,
+// boards, rankings of the demo players with the account among them, a rank reward when told,
 // and a mail box with its daily limit and its limit of waiting mails.
 #include <algorithm>
 #include <cstdlib>
@@ -22,8 +22,22 @@ constexpr int kMailsPerDay = 3;
 constexpr int kMailsWaiting = 3;
 constexpr int kMailsTodayCounter = 4;
 constexpr int kAnswered = 3;
+constexpr int kRefused = 1402;
 
 const char* const kDemoPlayers[] = {"Ruby", "Jade", "Amber", "Coral", "Pearl", "Opal", "Onyx", "Topaz", "Beryl", "Agate"};
+// The machine board names machines of the sample tables, and one that has no row there.
+constexpr int kBoardMachines[] = {1, 4, 5, 16, 999};
+constexpr int kMachineBoard = 4;
+constexpr std::size_t kMaxIssueChars = 500;
+
+// Characters of UTF-8 text: every byte that does not continue one starts one.
+std::size_t utf8Length(const std::string& text) {
+    std::size_t count = 0;
+    for (unsigned char byte : text) {
+        count += (byte & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
 
 long utcDay(const std::tm& time) {
     std::tm copy = time;
@@ -70,8 +84,8 @@ void leaderRow(Writer& w, int type, int time) {
     w.Key("RankDetail");
     w.StartObject();
     if (type == 2) {
-        rankDetail(w, 0, 1, 3, 2, 5, 100000, 1213, 1);
-        rankDetail(w, 1, 4, 20, 2, 1, 0, 1214, 2);
+        rankDetail(w, 0, 1, 3, 2, 5, 100000, 1260, 1);
+        rankDetail(w, 1, 4, 20, 2, 1, 0, 1261, 2);
     } else if (type != 5) {
         const int scale = time == 2 ? 5 : 1;
         rankDetail(w, 0, 1, 1, 1, 300000 * scale, 0, 0, 0);
@@ -163,7 +177,7 @@ std::string LocalGameServer::answerLeadersAndMail(const std::string& path,
         const uint64_t ownScore = 100000ULL * static_cast<uint64_t>(20 - std::min(ownRank, 19));
         reply.add("playerRank", ownRank)
             .add("playerName", account.name.empty() ? std::string("Guest") : account.name)
-            .add("playerInfo", account.level)
+            .add("playerInfo", type == kMachineBoard ? kBoardMachines[0] : account.level)
             .add("playerScore", ownScore)
             .add("playerAvatar", std::string());
         Writer& w = reply.writer();
@@ -181,11 +195,15 @@ std::string LocalGameServer::answerLeadersAndMail(const std::string& path,
             w.Key("name");
             w.String(own ? (account.name.empty() ? "Guest" : account.name.c_str()) : kDemoPlayers[demo % 10]);
             w.Key("info");
-            w.Int(own ? account.level : 10 + demo);
+            if (type == kMachineBoard) {
+                w.Int(kBoardMachines[(rank - 1) % 5]);
+            } else {
+                w.Int(own ? account.level : 10 + demo);
+            }
             w.Key("score");
             w.Uint64(100000ULL * static_cast<uint64_t>(20 - rank));
             w.Key("avatar");
-            w.String("");
+            w.String(own ? "" : (rootUrl() + "avatars/" + std::to_string(20001 + demo) + ".png").c_str());
             w.EndObject();
             demo += own ? 0 : 1;
         }
@@ -197,13 +215,15 @@ std::string LocalGameServer::answerLeadersAndMail(const std::string& path,
         Writer& w = reply.writer();
         w.Key("rankInfo");
         w.StartObject();
-        if (!account.rankRewardTaken) {
-            account.rankRewardTaken = true;
+        if (account.rankRewardRank > 0) {
+            const int rank = account.rankRewardRank;
+            account.rankRewardRank = 0;
+            const int coins = rank == 1 ? 300000 : rank == 2 ? 200000 : rank == 3 ? 100000 : 50000;
             w.Key("0");
             w.StartObject();
             intMembers(w, {
-                {"rankType", 1}, {"timeType", 1},    {"rank", 2},       {"rewardType", 1}, {"rewardCount", 1},
-                {"rewardCoin", 200000}, {"stringID", 0}, {"picFile", 0}, {"disable", 0}});
+                {"rankType", 1}, {"timeType", 1},    {"rank", rank},    {"rewardType", 1}, {"rewardCount", coins},
+                {"rewardCoin", 0}, {"stringID", 0}, {"picFile", 1}, {"disable", 0}});
             w.EndObject();
         }
         w.EndObject();
@@ -222,6 +242,11 @@ std::string LocalGameServer::answerLeadersAndMail(const std::string& path,
         return reply.str();
     }
     if (path == "feedback/send") {
+        const int type = formInt(form, "type");
+        const std::string issue = formText(form, "issue");
+        if (type < 1 || type > 4 || issue.empty() || utf8Length(issue) > kMaxIssueChars) {
+            return Reply(kRefused).str();
+        }
         seedMails(account);
         rollMailDay(account);
         const auto waiting = std::count_if(account.mails.begin(), account.mails.end(),
@@ -237,8 +262,8 @@ std::string LocalGameServer::answerLeadersAndMail(const std::string& path,
             mail.fid = std::max(mail.fid, other.fid);
         }
         ++mail.fid;
-        mail.type = formInt(form, "type");
-        mail.issue = formText(form, "issue");
+        mail.type = type;
+        mail.issue = issue;
         account.mails.push_back(mail);
         ++account.counters[kMailsTodayCounter];
         saveState();
@@ -252,6 +277,17 @@ std::string LocalGameServer::answerLeadersAndMail(const std::string& path,
         return Reply(kOk).str();
     }
     return std::string();
+}
+
+bool LocalGameServer::giveRankReward(int accountId, int rank) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (Account& account : _accounts) {
+        if (account.id == accountId) {
+            account.rankRewardRank = rank;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LocalGameServer::answerWaitingMail(int accountId, const std::string& response) {

@@ -126,7 +126,7 @@ struct Account {
     std::vector<ServerMail> mails;
     bool mailsSeeded = false;
     long mailDay = -1;
-    bool rankRewardTaken = false;
+    int rankRewardRank = 0;  // a rank reward waiting for the next check, 0 none
     DemoWorld world;
     // The machines' states that outlive a run: free spins owed by machine, and the pick game.
     std::map<int, FreeSpinState> freeSpins;
@@ -255,6 +255,8 @@ public:
     //                             hits it
     //   vip LEVEL [DAYS_AGO]      the newest account is at that VIP level with its points, the
     //                             level begun DAYS_AGO days back (0 by default)
+    //   rank_reward RANK          the newest account's next rank-reward check answers one coin
+    //                             reward for RANK on today's coins board
     //
     // A new key is one row of that table and a handler beside it.
     struct ControlKey {
@@ -304,6 +306,8 @@ public:
     void addRewardGifts(int accountId);
     // SlotService::setVip on the account; false for a level the tables do not have.
     bool setAccountVip(int accountId, int level, int daysAgo);
+    // The account's next rank-reward check answers a coin reward for that rank of today's coins board.
+    bool giveRankReward(int accountId, int rank);
     // The coin shop's bonus event window, UTC seconds; over when end is in the past.
     void setShopEvent(int64_t begin, int64_t end);
     // The next call of the path is answered with HTTP status 500 and not served.

@@ -251,6 +251,21 @@ std::string jackpotNext(LocalGameServer* server, const std::string& value) {
     return onNewestAccount(server, value, &LocalGameServer::hitJackpotNext);
 }
 
+std::string rankReward(LocalGameServer* server, const std::string& value) {
+    int rank = 0;
+    if (!parseInt(value, rank, 1)) {
+        return "expected RANK";
+    }
+    int id = 0;
+    if (server != nullptr) {
+        if (std::string error = newestAccount(server, id); !error.empty()) {
+            return error;
+        }
+        server->giveRankReward(id, rank);
+    }
+    return std::string();
+}
+
 std::string vipLevel(LocalGameServer* server, const std::string& value) {
     const std::vector<std::string> parts = words(value);
     int level = 0;
@@ -344,6 +359,7 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"lose_reply", "PATH", loseReply},
         {"jackpot_next", "(no value)", jackpotNext},
         {"vip", "LEVEL [DAYS_AGO]", vipLevel},
+        {"rank_reward", "RANK", rankReward},
     };
     return keys;
 }

@@ -2,10 +2,12 @@
 
 #include "social/ui_add_friend.h"
 #include "social/ui_connect_fb.h"
+#include "social/ui_feedback.h"
 #include "social/ui_friends.h"
 #include "social/ui_gift.h"
 #include "social/ui_invite.h"
 #include "social/ui_invite_code.h"
+#include "social/ui_leaders.h"
 #include "social/ui_profile.h"
 #include "ui/framework/ui_unit_factory.h"
 
@@ -19,4 +21,12 @@ void registerSocialUnits() {
     registerUnitMaker(EUITAG_INVITE, [](EUITAG) -> UIBasicUnit* { return UIInvite::create(); });
     registerUnitMaker(EUITAG_INVITE_CODE, [](EUITAG) -> UIBasicUnit* { return UIInviteCode::create(); });
     registerUnitMaker(EUITAG_CB_GUEST_PURCHASE, [](EUITAG) -> UIBasicUnit* { return UICBGuestPurchase::create(); });
+    // Leader boards and support mail.
+    registerUnitMaker(EUITAG_LEADER, [](EUITAG) -> UIBasicUnit* { return UILeader::create(); });
+    registerUnitMaker(EUITAG_LEADERS_RULES, [](EUITAG) -> UIBasicUnit* { return UILeadersRules::create(); });
+    registerUnitMaker(EUITAG_LEADERS_REWARD, [](EUITAG) -> UIBasicUnit* { return UILeadersReward::create(); });
+    registerUnitMaker(EUITAG_FEEDBACK, [](EUITAG) -> UIBasicUnit* { return UIFeedback::create(); });
+    registerUnitMaker(EUITAG_FEEDBACK_RESPONSE_MAIL,
+                      [](EUITAG) -> UIBasicUnit* { return UIFeedbackResponseMail::create(); });
+    registerUnitMaker(EUITAG_FEEDBACK_MAIL_HINT, [](EUITAG) -> UIBasicUnit* { return UIFeedbackMailHint::create(); });
 }

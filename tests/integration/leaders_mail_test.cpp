@@ -50,8 +50,16 @@ TEST_F(LeadersMailRunTest, LoginEndFillsTheBoardsTableTheRewardsAndTheMailBox) {
     EXPECT_EQ(leaders->getLeaderTable().size(), 15u);
     EXPECT_FALSE(leaders->getRewardData(1, 5, 1).hasRewards);
     EXPECT_EQ(leaders->getRewardData(2, 2, 1).picFileName, "LeadersAward0001.png");
+    EXPECT_TRUE(leaders->getRewardRanks().empty()) << "no reward was earned";
+    ASSERT_TRUE(server->giveRankReward(server->accounts().front().id, 2));
+    leaders->requestRankReward();
+    ASSERT_TRUE(idle());
     ASSERT_EQ(leaders->getRewardRanks().size(), 1u);
-    EXPECT_EQ(leaders->getRewardRanks()[0].rewardCoin, 200000);
+    EXPECT_EQ(leaders->getRewardRanks()[0].rank, 2);
+    EXPECT_EQ(leaders->getRewardRanks()[0].rewardCount, 200000);
+    leaders->requestRankReward();
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(leaders->getRewardRanks().empty()) << "given once";
     FeedbackManager* mails = FeedbackManager::getInstance();
     EXPECT_EQ(mails->getMails().size(), 2u);
     EXPECT_TRUE(mails->isMailUnread());

@@ -393,6 +393,27 @@ TEST_F(LocalGameServerTest, AGuestBindsItsFacebookLoginOnceAndTheLoginFindsTheSa
     EXPECT_TRUE(server.accounts()[1].facebookAuth.empty());
 }
 
+TEST_F(LocalGameServerTest, AMailWithoutATypeOrTextOrTooLongIsRefusedAndNotStored) {
+    LocalGameServer server(options);
+    ASSERT_TRUE(server.start());
+    const std::string auth = "platform=2&auth=" + newGuest(server);
+    const std::string longest(500, 'a');
+    const struct {
+        std::string form;
+        int code;
+    } cases[] = {
+        {"&type=0&issue=Hello", 1402},         {"&type=5&issue=Hello", 1402},
+        {"&type=1&issue=", 1402},              {"&type=1&issue=" + longest + "a", 1402},
+        {"&type=4&issue=" + longest, 1},       {"&type=2&issue=%E5%95%8F", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(post(server, "feedback/send", auth + c.form)["ERR_CODE"].GetInt(), c.code) << c.form.substr(0, 30);
+    }
+    // The two the demo box starts with and the two taken.
+    EXPECT_EQ(server.accounts().front().mails.size(), 4u);
+    EXPECT_EQ(server.accounts().front().mails.back().issue, "\xE5\x95\x8F");
+}
+
 }  // namespace
 
 TEST_F(LocalGameServerTest, GiftsAreCollectedAsListedAndInvitationsPayOncePerNameUpTo50ADay) {

@@ -10,6 +10,7 @@
 #include "core/player/player_links.h"
 #include "engine/platform/file_utils.h"
 #include "engine/ui/button.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_helper.h"
 #include "tests/lobby/lobby_test_support.h"
@@ -230,6 +231,27 @@ TEST_F(GameSettingTest, UpdateIsOnlyEnabledBelowTheLatestVersionCode) {
             settings->updateUI();
         }
         EXPECT_EQ(widget("btn_update")->isEnabled(), latest > 7) << latest;
+    }
+}
+
+TEST_F(GameSettingTest, BothSupportButtonsOpenTheSupportMail) {
+    for (const char* button : {" btn_Customer_service", "btn_feedback"}) {
+        SCOPED_TRACE(button);
+        uitest::TestUnit* mail = defineAndGet(EUITAG_FEEDBACK, uitest::fullScreenTop());
+        ASSERT_NE(mail, nullptr);
+        open();
+        if (std::string(button) == "btn_feedback") {
+            showSettingsTab();
+            // The button lies at the foot of the settings list.
+            if (auto* list = dynamic_cast<engine::ui::ScrollView*>(widget("Page_Settings_scrowing"))) {
+                list->jumpToBottom();
+            }
+        }
+        tap(button);
+        EXPECT_TRUE(mail->isOpen());
+        mail->closeUI();
+        settings->closeUI();
+        stepFrames(30);
     }
 }
 
