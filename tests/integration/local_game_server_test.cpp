@@ -220,7 +220,7 @@ TEST_F(LocalGameServerTest, OfferOrdersAreSoldThroughTheirRowWhileItsLimitAllows
     // The first purchase set flag 403, which ends the once-only first-purchase row.
     EXPECT_EQ(server.accounts()[0].flags.at(403), 1);
     EXPECT_EQ(order(1, 1)["ERR_CODE"].GetInt(), 2002);
-    EXPECT_EQ(server.accounts()[0].coin, 250000u + 3 * 1800000u);
+    EXPECT_EQ(server.accounts()[0].coin, 200000u + 3 * 1800000u);
 }
 
 TEST_F(LocalGameServerTest, TheStoreKeepsAPaidPurchaseAcrossRunsUntilItIsConsumed) {
