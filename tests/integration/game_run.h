@@ -226,10 +226,11 @@ protected:
                isOpen(EUITAG_LOBBY) && isOpen(EUITAG_LOBBY_BUTTONS);
     }
     // The top bar's mask swallows every touch, over the lobby and the machines alike, until its
-    // entry sequence and the pop-ups after it are over: a player's first tap comes after that.
+    // entry sequence and the pop-ups after it are over (the last pop-up closed too): a player's
+    // first tap comes after that.
     static bool lobbyTakesTouches() {
         auto* bar = dynamic_cast<UIMainMenu*>(UIController::getInstance()->findUnit(EUITAG_MAINMENU));
-        return inLobby() && bar != nullptr && !bar->isTouchMaskActive();
+        return inLobby() && bar != nullptr && !bar->isTouchMaskActive() && UIController::getInstance()->isUIStackEmpty();
     }
     // The machine's unit, open and current (its bonus game over it counts: a machine opened with an
     // unfinished one shows it at once).
