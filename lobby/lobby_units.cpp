@@ -2,6 +2,7 @@
 
 #include "core/player/player_links.h"
 #include "lobby/ui_bag.h"
+#include "lobby/ui_fb_login_bonus.h"
 #include "lobby/ui_game_setting.h"
 #include "lobby/ui_iap_shop.h"
 #include "lobby/ui_lobby.h"
@@ -12,9 +13,11 @@
 #include "lobby/ui_out_of_coin.h"
 #include "lobby/ui_payment_notice.h"
 #include "lobby/ui_pop_banner.h"
+#include "lobby/ui_unlock_slot_machine.h"
 #include "lobby/ui_vip.h"
 #include "lobby/ui_vip_room.h"
 #include "lobby/ui_vip_up.h"
+#include "lobby/ui_welcome_bonus.h"
 #include "ui/framework/pop_banner_links.h"
 #include "ui/framework/ui_controller.h"
 #include "ui/framework/ui_unit_factory.h"
@@ -52,6 +55,9 @@ void registerLobbyUnits() {
     registerUnitMaker(EUITAG_VIP_ROOM_ENTER, [](EUITAG) -> UIBasicUnit* { return UIVIPRoomEnter::create(); });
     registerUnitMaker(EUITAG_OUT_OF_COIN, [](EUITAG) -> UIBasicUnit* { return UIOutOfCoin::create(); });
     registerUnitMaker(EUITAG_PAYMENT_NOTICE, [](EUITAG) -> UIBasicUnit* { return UIPaymentNotice::create(); });
+    registerUnitMaker(EUITAG_UNLOCK_SLOT_MACHINE, [](EUITAG) -> UIBasicUnit* { return UIUnlockSlotMachine::create(); });
+    registerUnitMaker(EUITAG_WELCOME_BONUS, [](EUITAG) -> UIBasicUnit* { return UIWelcomeBonus::create(); });
+    registerUnitMaker(EUITAG_FB_LOGIN_BONUS, [](EUITAG) -> UIBasicUnit* { return UIFBLoginBonus::create(); });
     registerPopBannerUnits();
     PlayerLinks::setGameSettingRefresh([] {
         auto* settings =

@@ -27,6 +27,7 @@
 #include "ui/framework/machine_items_protocol.h"
 #include "ui/framework/ui_controller.h"
 #include "ui/framework/widget_helpers.h"
+#include "ui/fx/reward_text.h"
 
 using namespace engine;
 using widgets::onRelease;
@@ -42,7 +43,6 @@ constexpr int kRewardsDoneTitle = 812;
 constexpr int kRewardsTitle = 19000;
 constexpr int kRewardScrollOver = 4;
 constexpr float kIconScale = 0.33f;
-constexpr int kRewardTextZ = 100;
 
 const ItemData* itemRow(int itemId) { return ExternalTable<ItemData>::getRecordByID(itemId); }
 
@@ -574,19 +574,5 @@ void UIBag::useChest(const rapidjson::Value& list, bool open) {
 }
 
 void UIBag::playRewardTextBMFontEffect(const Vec2& position, uint64_t coins) {
-    ui::TextBMFont* text = ui::TextBMFont::create("+" + GetMoneyFormat(coins), "JPFont.fnt");
-    if (text == nullptr) {
-        return;
-    }
-    text->setOpacity(0);
-    text->setScale(2.0f);
-    text->setPosition(_mainNode->convertToNodeSpace(position));
-    text->setName("reward_text");
-    _mainNode->addChild(text, kRewardTextZ);
-    text->runAction(Sequence::create(
-        {DelayTime::create(0.2f),
-         Spawn::create(
-             {Sequence::create({FadeIn::create(0.2f), DelayTime::create(0.6f), FadeOut::create(0.5f)}),
-              EaseIn::create(MoveBy::create(1.3f, Vec2(0.0f, 200.0f)), 0.5f)}),
-         DelayTime::create(1.3f), RemoveSelf::create()}));
+    ::playRewardTextBMFontEffect(_mainNode.get(), position, coins);
 }

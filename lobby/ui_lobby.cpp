@@ -443,7 +443,10 @@ void UILobby::UpdatePerSecond(float) {
 
     UIController* controller = UIController::getInstance();
     auto* topBar = dynamic_cast<UIMainMenu*>(controller->findUnit(EUITAG_MAINMENU));
-    if (controller->isStoredQueueClearPending() || (topBar != nullptr && topBar->isEnterAnimationPlaying())) {
+    // Until the top bar has queued the login's pop-ups, a window opened here would be replaced by
+    // theirs and lost.
+    if (controller->isStoredQueueClearPending() ||
+        (topBar != nullptr && (topBar->isEnterAnimationPlaying() || !topBar->isPopUIOpened()))) {
         return;
     }
     bool queued = false;

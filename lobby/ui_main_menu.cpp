@@ -8,6 +8,7 @@
 #include "core/audio/audio_manager.h"
 #include "core/feedback/feedback_manager.h"
 #include "core/net/form_encoding.h"
+#include "core/net/message_center.h"
 #include "core/net/request_builders.h"
 #include "core/platform/platform_proxy.h"
 #include "core/player/player.h"
@@ -19,6 +20,7 @@
 #include "engine/actions/actions_instant.h"
 #include "engine/actions/actions_interval.h"
 #include "engine/base/log.h"
+#include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
@@ -27,6 +29,7 @@
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_bmfont.h"
+#include "engine/ui/layout_reader.h"
 #include "engine/ui/timeline.h"
 #include "engine/ui/ui_helper.h"
 #include "lobby/ui_pop_banner.h"
@@ -36,6 +39,9 @@
 #include "ui/framework/ui_controller.h"
 #include "ui/framework/widget_helpers.h"
 #include "ui/fx/custom_actions.h"
+#include "ui/fx/reward_text.h"
+#include "ui/tutorial/ui_tutorial_controller.h"
+#include "core/leaders/leaders_manager.h"
 
 using namespace engine;
 
@@ -63,6 +69,33 @@ constexpr float kVipCardPressedTilt = -7.0f;
 constexpr int kCoinCountTag = 0x1101;
 constexpr int kExpCountTag = 0x1102;
 constexpr int kMultipleCloseTag = 0x1103;
+
+// Jackpot notices and the marquee.
+constexpr int kJackpotNoticeReply = 41;
+constexpr std::size_t kBusyQueue = 10;
+constexpr const char* kMarqueeFile = "GUI/UIMainMenu/UIMainMenu_Marquee.ExportJson";
+constexpr float kMarqueeStartX = 1334.0f;
+constexpr float kMarqueeSpeed = 160.0f;
+constexpr float kMarqueeGap = 180.0f;
+constexpr float kNoticeRowWidth = 870.0f;
+constexpr float kNoticeRowLeft = 200.0f;
+constexpr float kNoticeRowY = 709.0f;
+constexpr float kMarqueeRowY = 25.0f;
+constexpr float kRowSpacing = 15.0f;
+const Color4B kWhite(255, 255, 255, 255);
+
+// Falling gifts.
+constexpr int kGiftEffect = 18;
+constexpr float kGiftSeconds = 10.0f;
+constexpr int kGiftActionTag = 0x1104;
+constexpr int kMaxDraw = 10000;
+
+// Opening pop-ups.
+constexpr int kTutorialDoneFlag = 400;
+constexpr int kFacebookBonusFlag = 401;
+constexpr int kWelcomeBonusFlag = 402;
+constexpr int kGuestLogin = 1;
+constexpr int kFacebookLogin = 2;
 
 // Strings.
 constexpr int kNextLevelString = 408;
@@ -238,6 +271,8 @@ bool UIMainMenu::createUI() {
     _giftImage->setAnchorPoint(Vec2(0, 0));
     _giftImage->setTouchEnabled(true);
     _giftImage->setVisible(false);
+    _giftImage->setTag(-1);
+    _giftImage->addClickEventListener([this](Ref*) { touchActGift(); });
     _mainNode->addChild(_giftImage, kTopLayerZ);
     return true;
 }
@@ -357,6 +392,17 @@ void UIMainMenu::UpdatePerSecond(float dt) {
     if (_jackpotNoticeTimeLeft > 0.0f) {
         _jackpotNoticeTimeLeft -= dt;
     }
+    if (_type == MAINMENU_SLOT_MACHINE || _type == MAINMENU_SLOT_MACHINE_OTHER) {
+        UIController* ui = UIController::getInstance();
+        UIBasicUnit* machine = ui->getCurrentSlotMachine();
+        if (!_pendingNotices.empty() && _jackpotNoticeTimeLeft <= 0.0f && ui->isStoreUIEmpty() &&
+            ui->isUIStackEmpty() && machine != nullptr && !machine->IsPlayingAction()) {
+            playJackpotNotice();
+        }
+    } else if (!_marqueeMap.empty() && !_marqueeRunning) {
+        openMarquee();
+        pushMarquee();
+    }
     Player* player = Player::getInstance();
     setCoin(player->getCoin());
     setLevel(player->getLevel());
@@ -403,7 +449,283 @@ void UIMainMenu::checkAndOpenPopUI() {
     if (_popUIOpened) {
         return;
     }
+    Player* player = Player::getInstance();
+    if (!player->getGameFlag(kWelcomeBonusFlag)) {
+        queuePopUp(EUITAG_WELCOME_BONUS);
+    }
+    if (player->_loginType == kFacebookLogin && !player->getGameFlag(kFacebookBonusFlag)) {
+        queuePopUp(EUITAG_FB_LOGIN_BONUS);
+    }
+    UITutorialController* tutorial = UITutorialController::getInstance();
+    if (tutorial->isTutorialing()) {
+        tutorial->openTutorial();
+    } else if (player->_loginType == kGuestLogin) {
+        queuePopUp(EUITAG_CONNECT_FB_BENEFIT);
+    }
+    if (player->getGameFlag(kWelcomeBonusFlag) && player->getGameFlag(kTutorialDoneFlag)) {
+        UIPopBanner::openPopBannerByType(PopBannerData::OPEN_TYPE_LIST);
+    }
+    LeadersManager::getInstance()->openUILeadersReward();
+    UIController::getInstance()->openStoredUI();
     _popUIOpened = true;
+}
+
+void UIMainMenu::queuePopUp(int tag) {
+    UIController* controller = UIController::getInstance();
+    UIBasicUnit* unit = controller->getController(static_cast<EUITAG>(tag));
+    // Neither the queue nor the touch mask may wait on the placeholder.
+    if (unit != nullptr && unit != controller->getPlaceholder()) {
+        unit->openUILater();
+    }
+}
+
+void UIMainMenu::UpdateThirtySecond(float) {
+    if (MessageCenter::getInstance()->getRequestCount() <= kBusyQueue) {
+        RequestJackpotNotice();
+    }
+}
+
+// ---- jackpot notices ----
+
+void UIMainMenu::onDispatchResponse(const std::string& command, const std::string& body) {
+    if (std::atoi(command.c_str()) == kJackpotNoticeReply) {
+        readJackpotNotices(body, _marqueeMap, _pendingNotices);
+    }
+}
+
+namespace {
+
+// The picture of a player in a notice row: a sprite the photo manager fills, scaled to the holder.
+void fillHeadPic(ui::Widget* holder, const jackpotNoticeData& notice) {
+    if (holder == nullptr) {
+        return;
+    }
+    holder->removeAllChildren();
+    Sprite* picture = Sprite::create();
+    picture->setAnchorPoint(Vec2(0, 0));
+    picture->setScale(holder->getContentSize().height / kPhotoSize);
+    holder->addChild(picture);
+    PhotoManager::getInstance()->setSpriteFrameByID(picture, notice.playerID, notice.avatar);
+}
+
+float widthOf(const ui::Widget* widget) { return widget != nullptr ? widget->getContentSize().width : 0.0f; }
+
+void place(ui::Widget* widget, float x, float y) {
+    if (widget != nullptr) {
+        widget->setPosition(Vec2(x, y));
+    }
+}
+
+void setLabel(ui::Widget* widget, const std::string& text) {
+    if (auto* label = dynamic_cast<ui::Text*>(widget)) {
+        label->setString(text);
+    } else if (auto* font = dynamic_cast<ui::TextBMFont*>(widget)) {
+        font->setString(text);
+    }
+}
+
+}  // namespace
+
+void UIMainMenu::playJackpotNotice() {
+    if (!_jackpotAlert) {
+        _pendingNotices.clear();
+        return;
+    }
+    const jackpotNoticeData notice = _pendingNotices.back();
+    _pendingNotices.pop_back();
+    const SlotMachineData* machine = ExternalTable<SlotMachineData>::getRecordByID(notice.machineID);
+    if (machine == nullptr) {
+        return;
+    }
+    Node* row = seek<ui::Widget>(seek<ui::Widget>(_root, "Group"), "Marquee");
+    ui::Widget* name = seek<ui::Widget>(row, "machine_name");
+    ui::Widget* kind = seek<ui::Widget>(row, "reward_kind");
+    ui::Widget* score = seek<ui::Widget>(row, "reward_score");
+    ui::Widget* head = seek<ui::Widget>(row, "head_pic");
+    ui::Widget* player = seek<ui::Widget>(row, "player_name");
+    setLabel(name, safeGetStringData(machine->NameStringID));
+    setLabel(kind, safeGetStringData(notice.rewardID));
+    setLabel(score, GetMoneyFormat(notice.win));
+    setLabel(player, notice.playerName);
+    fillHeadPic(head, notice);
+    const float total = widthOf(name) + widthOf(kind) + widthOf(score) + widthOf(head) + widthOf(player);
+    const float nameX = (kNoticeRowWidth - total) * 0.5f + kNoticeRowLeft + widthOf(name);
+    place(name, nameX, kNoticeRowY);
+    const float kindX = nameX + kRowSpacing + widthOf(kind);
+    place(kind, kindX, kNoticeRowY);
+    const float scoreX = kindX + kRowSpacing;
+    place(score, scoreX, kNoticeRowY);
+    const float headX = scoreX + kRowSpacing + widthOf(score);
+    if (head != nullptr) {
+        head->setPositionX(headX);
+    }
+    place(player, headX + kRowSpacing + widthOf(head), kNoticeRowY);
+    if (_rewardNoticeEnter != nullptr) {
+        _rewardNoticeEnter->play();
+        _jackpotNoticeTimeLeft = _rewardNoticeEnter->getTotalTime();
+    }
+}
+
+void UIMainMenu::pushMarquee() {
+    if (_marqueeMap.empty()) {
+        _marqueeRunning = false;
+        closeMarquee();
+        return;
+    }
+    _marqueeRunning = true;
+    if (_marqueeIndex < 0 || static_cast<std::size_t>(_marqueeIndex) >= _marqueeMap.size()) {
+        _marqueeIndex = 0;
+    }
+    auto entry = _marqueeMap.begin();
+    std::advance(entry, _marqueeIndex);
+    const jackpotNoticeData& notice = entry->second;
+    ui::Widget* item = _lobbyMarquee != nullptr ? ui::GUIReader::getInstance()->widgetFromJsonFile(kMarqueeFile) : nullptr;
+    if (item == nullptr) {
+        ++_marqueeIndex;
+        return;
+    }
+    item->setTouchEnabled(false);
+    _lobbyMarquee->addChild(item);
+    ui::Widget* name = seek<ui::Widget>(item, "machine_name");
+    ui::Widget* kind = seek<ui::Widget>(item, "reward_kind");
+    ui::Widget* score = seek<ui::Widget>(item, "reward_score");
+    ui::Widget* head = seek<ui::Widget>(item, "head_pic");
+    ui::Widget* player = seek<ui::Widget>(item, "player_name");
+    if (const SlotMachineData* machine = ExternalTable<SlotMachineData>::getRecordByID(notice.machineID)) {
+        setLabel(name, safeGetStringData(machine->NameStringID));
+    }
+    setLabel(kind, safeGetStringData(notice.rewardID));
+    setLabel(score, "$" + GetMoneyFormat(notice.win));
+    setLabel(player, notice.playerName);
+    for (ui::Widget* outlined : {name, kind, player}) {
+        if (auto* text = dynamic_cast<ui::Text*>(outlined)) {
+            text->enableOutline(kWhite, 1);
+        }
+    }
+    fillHeadPic(head, notice);
+    const float nameX = widthOf(name) + 2.0f;
+    place(name, nameX, kMarqueeRowY);
+    const float kindX = nameX + kRowSpacing + widthOf(kind);
+    place(kind, kindX, kMarqueeRowY);
+    const float scoreX = kindX + kRowSpacing;
+    place(score, scoreX, kMarqueeRowY);
+    const float headX = scoreX + kRowSpacing + widthOf(score);
+    if (head != nullptr) {
+        place(head, headX, head->getPositionY() + 8.0f);
+    }
+    const float playerX = headX + kRowSpacing + widthOf(head);
+    place(player, playerX, kMarqueeRowY);
+    const float w = playerX + widthOf(player);
+    item->setPosition(Vec2(kMarqueeStartX, 0));
+    item->runAction(Sequence::create(
+        {Spawn::create({MoveTo::create((w + kMarqueeStartX) / kMarqueeSpeed, Vec2(-w, 0)),
+                        Sequence::create({DelayTime::create((w + kMarqueeGap) / kMarqueeSpeed),
+                                          CallFunc::create([this] { pushMarquee(); })})}),
+         RemoveSelf::create()}));
+    ++_marqueeIndex;
+}
+
+// ---- falling gifts ----
+
+const UIMainMenu::ActGiftValue UIMainMenu::kActGiftValues[10] = {
+    {388888, 18, 1, {100, 350, 760}}, {588888, 19, 2, {0, 150, 360}}, {888888, 20, 3, {0, 50, 160}},
+    {1288888, 21, 4, {0, 0, 60}},     {1688888, 26, 5, {0, 0, 10}},   {388888, 22, 1, {100, 350, 760}},
+    {588888, 23, 2, {0, 150, 360}},   {888888, 24, 3, {0, 50, 160}},  {1288888, 25, 4, {0, 0, 60}},
+    {1688888, 27, 5, {0, 0, 10}},
+};
+
+int UIMainMenu::pickActGiftRow(int hour, int vipLevel, int draw) {
+    int first = 0;
+    if (hour == 11 || hour == 14) {
+        first = 0;
+    } else if (hour == 20 || hour == 23) {
+        first = 5;
+    } else {
+        return -1;
+    }
+    const int band = vipLevel <= 1 ? 0 : (vipLevel <= 4 ? 1 : 2);
+    if (draw > kActGiftValues[first].thresholds[band]) {
+        return -1;
+    }
+    Player* player = Player::getInstance();
+    for (int row = first + 4; row >= first; --row) {
+        if (kActGiftValues[row].thresholds[band] >= draw && player->isClickEventEnable(kActGiftValues[row].clickEvent)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void UIMainMenu::RandomActGitf() {
+    if (_giftImage == nullptr || _giftImage->isVisible()) {
+        return;
+    }
+    Player* player = Player::getInstance();
+    const int hour = player->_gameTime.hour;
+    if (hour != 11 && hour != 14 && hour != 20 && hour != 23) {
+        return;
+    }
+    const int row = pickActGiftRow(hour, player->getVipLv(), random::randomInt(1, kMaxDraw));
+    if (row >= 0) {
+        PlayGiftAction(kActGiftValues[row].picture, row);
+    }
+}
+
+void UIMainMenu::PlayGiftAction(int picture, int row) {
+    if (_giftImage == nullptr) {
+        return;
+    }
+    char frame[40];
+    std::snprintf(frame, sizeof(frame), "UIGift_item_000%d.png", picture);
+    _giftImage->loadTexture(frame, ui::Widget::TextureResType::PLIST);
+    const Size size = _giftImage->getContentSize();
+    const Size& v = _visibleSize;
+    const int x = random::randomInt(500, static_cast<int>(v.width) - 500);
+    const int y = random::randomInt(300, static_cast<int>(v.height) - 300);
+    Vec2 from;
+    Vec2 to;
+    switch (picture) {
+        case 1:
+        case 2:
+            from = Vec2(x, v.height);
+            to = Vec2(x, -size.height);
+            break;
+        case 3:
+        case 4:
+            from = Vec2(v.width, y);
+            to = Vec2(-size.width, y);
+            break;
+        case 5:
+            from = Vec2(x, 0);
+            to = Vec2(x, v.height + size.height);
+            break;
+        default:
+            _giftImage->setVisible(false);
+            return;
+    }
+    AudioManager::getInstance()->playEffectWithFileID(kGiftEffect, false);
+    _giftImage->stopActionByTag(kGiftActionTag);
+    _giftImage->setPosition(from);
+    _giftImage->setVisible(true);
+    _giftImage->setTag(row);
+    Action* fall = Sequence::create({MoveTo::create(kGiftSeconds, to), Hide::create()});
+    fall->setTag(kGiftActionTag);
+    _giftImage->runAction(fall);
+}
+
+void UIMainMenu::touchActGift() {
+    if (_giftImage == nullptr || !_giftImage->isVisible()) {
+        return;
+    }
+    const int row = _giftImage->getTag();
+    if (row < 0 || row > 9) {
+        return;
+    }
+    RequestClickEvent(kActGiftValues[row].clickEvent);
+    playRewardTextBMFontEffect(_mainNode.get(), _giftImage->getWorldPosition(), kActGiftValues[row].coins);
+    _giftImage->stopActionByTag(kGiftActionTag);
+    _giftImage->setVisible(false);
+    _giftImage->setTag(-1);
 }
 
 // ---- looks ----

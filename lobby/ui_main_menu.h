@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/base/types.h"
+#include "lobby/jackpot_notices.h"
 #include "ui/framework/main_menu_protocol.h"
 #include "ui/framework/ui_basic_unit.h"
 
@@ -42,7 +44,10 @@ public:
     void updateUI() override;
     bool createUI() override;
     void UpdatePerSecond(float dt) override;
+    void UpdateThirtySecond(float dt) override;
     void playEnterUIAction() override;
+    // The recent-wins reply (tag 41, accepted replies only).
+    void onDispatchResponse(const std::string& command, const std::string& body) override;
 
     // ---- what the layers below call ----
     void setType(eMainMenuType type) override;
@@ -53,6 +58,28 @@ public:
     engine::Vec2 getCoinWorldPosition() const override;
     void facebookPictureRequest() override;
     void setJackpotAlert(bool on) override { _jackpotAlert = on; }
+    void RandomActGitf() override;
+
+    // ---- falling gifts ----
+    struct ActGiftValue {
+        int coins;
+        int clickEvent;
+        int picture;
+        int thresholds[3];  // by VIP band: level <= 1, 2-4, >= 5
+    };
+    static const ActGiftValue kActGiftValues[10];
+    // The row a draw of 1-10000 releases at that server hour and VIP level (rows already claimed
+    // pass the draw down), or -1.
+    static int pickActGiftRow(int hour, int vipLevel, int draw);
+    void PlayGiftAction(int picture, int row);
+    void touchActGift();
+    engine::ui::ImageView* getGiftImage() const { return _giftImage; }
+
+    // ---- jackpot notices ----
+    const JackpotNoticeMap& getMarqueeMap() const { return _marqueeMap; }
+    const std::vector<jackpotNoticeData>& getPendingNotices() const { return _pendingNotices; }
+    bool isMarqueeRunning() const { return _marqueeRunning; }
+    engine::ui::Widget* getLobbyMarquee() const { return _lobbyMarquee; }
 
     // ---- what the lobby and the offer windows read ----
     eMainMenuType getType() const { return _type; }
@@ -60,6 +87,8 @@ public:
     // Seconds left of the first-purchase deal, as the countdown last saw them.
     int getRemainDealSeconds() const { return _remainDealSeconds; }
     bool isEnterAnimationPlaying() const;
+    // Whether the opening pop-ups of this login were queued already.
+    bool isPopUIOpened() const { return _popUIOpened; }
     bool isTouchMaskActive() const { return _touchMaskActive; }
     bool isLvDetailOpen() const { return _lvDetailOpen; }
     int64_t getDealEndTime() const { return _dealEndTime; }
@@ -91,10 +120,14 @@ private:
     void checkOnSale();
     void fireNotice();
     void checkTouchMask();
-    // Queues the pop-ups of the first opening; for now only marks them done, so the mask lifts.
+    // Queues the pop-ups of the top bar's opening, once, and opens the queue.
     void checkAndOpenPopUI();
     void openMarquee();
     void closeMarquee();
+    void pushMarquee();
+    void playJackpotNotice();
+    // Queues the unit of a tag for the opening pop-ups; a tag without a unit of its own is left out.
+    void queuePopUp(int tag);
 
     // Shown values; "unset" at creation, so the first refresh counts up from there.
     uint64_t _shownCoins = 0;
@@ -156,6 +189,8 @@ private:
     bool _jackpotAlert = true;
     int _marqueeIndex = 0;
     bool _marqueeRunning = false;
+    JackpotNoticeMap _marqueeMap;
+    std::vector<jackpotNoticeData> _pendingNotices;
 
     std::string _photoURL;
 };

@@ -23,6 +23,11 @@ struct PopBannerProduct;
 // the static operations here.
 class UIPopBanner : public UIBasicUnit {
 public:
+    // A transparent layer over the window that passes its touch to `button`: began highlights,
+    // moving follows whether the touch is still on the layer, the end runs `action`, cancel
+    // clears (the bonus windows share it). Without a button the layer still runs the action.
+    static void bindWindowLayer(engine::ui::Widget* layer, engine::ui::Widget* button, int clickSound,
+                                std::function<void()> action);
     // The row the window shows; set before it opens.
     virtual void setPopID(int id) { _popID = id; }
     int getPopID() const { return _popID; }
@@ -82,11 +87,6 @@ protected:
 
     // "btn_exit" under `root` closes the window.
     void bindExitButton(engine::ui::Widget* root);
-    // A transparent layer over the window that passes its touch to `button`: began highlights,
-    // moving follows whether the touch is still on the layer, the end runs `action`, cancel
-    // clears. Without a button the layer still runs the action.
-    static void bindWindowLayer(engine::ui::Widget* layer, engine::ui::Widget* button, int clickSound,
-                                std::function<void()> action);
 
     int _popID = 0;
 

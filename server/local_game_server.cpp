@@ -38,6 +38,10 @@ constexpr int kOk = 1;
 constexpr int kServerClosed = 1100;
 constexpr int kUnknownAuth = 1401;
 constexpr int kRefused = 1402;
+// The string ids of the kinds of win that the big-win notices name.
+constexpr int kJackpotKindString = 2501;
+constexpr int kBigWinKindString = 2502;
+constexpr std::size_t kWinNoticesKept = 10;
 constexpr const char* kResourcesManifest = "ResourceVer.manifest";
 constexpr const char* kLanguageManifest = "i18nVer.manifest";
 // The folders of the game's resources; "i18n" holds one language pack per folder.
@@ -146,10 +150,49 @@ LocalGameServer::LocalGameServer(Options options)
         _options.newGuestKey = casino::build_settings::kNewGuestHashKey;
     }
     _store->keepPurchasesIn(_options.storeFile);
+    // Called from a spin, under the lock.
+    _slots->onBigWin = [this](const Account& account, const SpinEvaluation& spin) {
+        recordWinNotice(spin.machineId, spin.win, spin.jackpot, account.id, account.name);
+    };
     loadState();
 }
 
 LocalGameServer::~LocalGameServer() { stop(); }
+
+std::tm LocalGameServer::serverNow() const {
+    const std::time_t now =
+        std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) + static_cast<std::time_t>(_clockOffset);
+    std::tm time{};
+    gmtime_r(&now, &time);
+    return time;
+}
+
+void LocalGameServer::recordWinNotice(int machineId, uint64_t win, bool jackpot, int playerId,
+                                      const std::string& name) {
+    std::tm date = serverNow();
+    // Two wins in one second would share the time the game keys them by: keep them apart.
+    if (!_winNotices.empty()) {
+        std::tm last = _winNotices.back().date;
+        if (timegm(&date) <= timegm(&last)) {
+            const std::time_t next = timegm(&last) + 1;
+            gmtime_r(&next, &date);
+        }
+    }
+    _winNotices.push_back(WinNotice{machineId, win, jackpot, playerId, name, date});
+    while (_winNotices.size() > kWinNoticesKept) {
+        _winNotices.pop_front();
+    }
+}
+
+void LocalGameServer::addWinNotice(int machineId, uint64_t win, bool jackpot, int playerId, const std::string& name) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    recordWinNotice(machineId, win, jackpot, playerId, name);
+}
+
+void LocalGameServer::setClockOffset(int64_t seconds) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _clockOffset = seconds;
+}
 
 bool LocalGameServer::start(int port) {
     stop();
@@ -365,7 +408,7 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
     }
     if (path == "sync/time") {
         Reply reply(kOk);
-        dateMembers(reply.writer(), utcNow());
+        dateMembers(reply.writer(), serverNow());
         return reply.str();
     }
     if (path == "login/newguest") {
@@ -520,7 +563,28 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
     }
     if (path == "lobby/win_notice") {
         Reply reply(kOk);
-        emptyObject(reply, "notice");
+        Writer& w = reply.writer();
+        w.Key("notice");
+        w.StartObject();
+        int n = 0;
+        for (auto it = _winNotices.rbegin(); it != _winNotices.rend(); ++it) {
+            w.Key(std::to_string(n++).c_str());
+            w.StartObject();
+            intMembers(w, {{"slotMachineID", it->machineId},
+                           {"rewardID", it->jackpot ? kJackpotKindString : kBigWinKindString},
+                           {"playerID", it->playerId}});
+            w.Key("win");
+            w.Uint64(it->win);
+            w.Key("avatar");
+            w.String("");
+            w.Key("playerName");
+            w.String(it->name.c_str());
+            intMembers(w, {{"year", it->date.tm_year + 1900}, {"mon", it->date.tm_mon + 1},
+                           {"day", it->date.tm_mday},         {"hour", it->date.tm_hour},
+                           {"min", it->date.tm_min},          {"sec", it->date.tm_sec}});
+            w.EndObject();
+        }
+        w.EndObject();
         return reply.str();
     }
     if (path == "login/tutorial") {
@@ -704,7 +768,7 @@ Account& LocalGameServer::newAccount() {
     account.id = _nextId++;
     account.name = "Guest " + std::to_string(account.id);
     account.level = 5;
-    account.coin = 250000;
+    account.coin = 200000;  // the welcome bonus makes it 250,000
     account.exp = 1200;
     account.vip = 1;
     account.vipPoint = 30;

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <atomic>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -121,7 +122,9 @@ struct Account {
     std::string express;        // the profile message, "member/express"
     // The game's counters and flags of this player by index, as "sync/counter" and "sync/flag" send them.
     std::map<int, int> counters{{1, 0}, {401, 2}};
-    std::map<int, int> flags{{402, 1}};
+    // A new account has had no welcome bonus (402); the Facebook-login bonus (401) is held back until
+    // the social screens' runs collect it.
+    std::map<int, int> flags{{401, 1}};
     // The support mail box (kept for this run) and the UTC day counter 4 counts the mails of.
     std::vector<ServerMail> mails;
     bool mailsSeeded = false;
@@ -257,6 +260,9 @@ public:
     //                             level begun DAYS_AGO days back (0 by default)
     //   rank_reward RANK          the newest account's next rank-reward check answers one coin
     //                             reward for RANK on today's coins board
+    //   win_notice MACHINE WIN    a big win of a world player on that machine, the newest that
+    //                             "lobby/win_notice" tells
+    //   clock_offset SECONDS      the server clock runs SECONDS ahead (negative: behind)
     //
     // A new key is one row of that table and a handler beside it.
     struct ControlKey {
@@ -323,6 +329,10 @@ public:
     void setDeveloperTools(bool on);
     // Adds a purchase notice (a purchase made on a prepaid-card page) to the account.
     bool addPurchaseNotice(int accountId, int paymentType, uint64_t money);
+    // A big win that "lobby/win_notice" tells every account (the newest 10 are kept).
+    void addWinNotice(int machineId, uint64_t win, bool jackpot, int playerId, const std::string& name);
+    // Seconds added to the server clock ("sync/time", the hours of the falling gifts).
+    void setClockOffset(int64_t seconds);
 
     // ---- the store ----
     // A purchase as the store completes it, for the order with this billing token: its data, the
@@ -420,6 +430,18 @@ private:
     std::vector<std::string> _failingPaths;           // answered once with status 500
     std::vector<std::pair<std::string, double>> _slowCalls;  // path, seconds late
     std::vector<std::string> _losingPaths;            // served once, the reply replaced by status 500
+    struct WinNotice {
+        int machineId;
+        uint64_t win;
+        bool jackpot;
+        int playerId;
+        std::string name;
+        std::tm date;
+    };
+    std::deque<WinNotice> _winNotices;  // oldest first
+    int64_t _clockOffset = 0;
+    std::tm serverNow() const;
+    void recordWinNotice(int machineId, uint64_t win, bool jackpot, int playerId, const std::string& name);
     int64_t _shopEventBegin = 0;                      // UTC seconds; no event by default
     int64_t _shopEventEnd = 0;
     std::unique_ptr<SlotService> _slots;

@@ -337,6 +337,32 @@ std::string loseReply(LocalGameServer* server, const std::string& value) {
     return std::string();
 }
 
+std::string winNotice(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    int machine = 0;
+    int win = 0;
+    if (parts.size() != 2 || !parseInt(parts[0], machine, 1) || !parseInt(parts[1], win, 1)) {
+        return "expected MACHINE WIN";
+    }
+    if (server != nullptr) {
+        server->addWinNotice(machine, static_cast<uint64_t>(win), false, 20001, "Ann");
+    }
+    return std::string();
+}
+
+std::string clockOffset(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    char* end = nullptr;
+    const long long seconds = parts.size() == 1 ? std::strtoll(parts[0].c_str(), &end, 10) : 0;
+    if (parts.size() != 1 || *end != '\0' || seconds < -86400LL * 366 || seconds > 86400LL * 366) {
+        return "expected SECONDS (within a year)";
+    }
+    if (server != nullptr) {
+        server->setClockOffset(seconds);
+    }
+    return std::string();
+}
+
 }  // namespace
 
 const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
@@ -360,6 +386,8 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"jackpot_next", "(no value)", jackpotNext},
         {"vip", "LEVEL [DAYS_AGO]", vipLevel},
         {"rank_reward", "RANK", rankReward},
+        {"win_notice", "MACHINE WIN", winNotice},
+        {"clock_offset", "SECONDS", clockOffset},
     };
     return keys;
 }

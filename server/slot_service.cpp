@@ -268,6 +268,9 @@ std::string SlotService::spin(Account& account, int bet, int lines, const SpinCo
     account.coin = account.coin - spin.totalBet + spin.win;
     progress(account, spin);
     state.last = spin;
+    if (onBigWin && (spin.jackpot || spin.winLevel >= 3)) {
+        onBigWin(account, spin);
+    }
     return _generator.writeReply(_tables, spin);
 }
 

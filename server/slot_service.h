@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -25,6 +26,8 @@ struct Account;
 // it under its own lock.
 class SlotService {
 public:
+    // Hears every spin that pays a jackpot or 20 times its total bet or more.
+    std::function<void(const Account&, const SpinEvaluation&)> onBigWin;
     explicit SlotService(uint64_t seed, int jackpotOneIn);
 
     // Reads the slot tables from the content folder's "Table/"; false when they are not all there.

@@ -31,6 +31,8 @@ constexpr int kUnknownCode = 1701;
 constexpr int kOwnCode = 1702;
 constexpr int kCodeEntered = 1703;
 constexpr int kEventClaimed = 1706;
+constexpr int kFirstGiftEvent = 18;
+constexpr int kLastGiftEvent = 27;
 constexpr int kPageSize = 50;
 constexpr int kGameGiftInfo = 528;
 constexpr uint64_t kInviteReward = 1000;
@@ -553,8 +555,18 @@ std::string LocalGameServer::answerSocial(const std::string& path, const std::ma
             if (account.flags[flag] != 0) {
                 return Reply(kEventClaimed).str();
             }
+            // The falling gifts pay only in their hours, whatever the client drew.
+            if (clickID >= kFirstGiftEvent && clickID <= kLastGiftEvent) {
+                const int hour = serverNow().tm_hour;
+                const bool morning = hour == 11 || hour == 14;
+                const bool evening = hour == 20 || hour == 23;
+                const bool morningGift = clickID <= 21 || clickID == 26;
+                if (morningGift ? !morning : !evening) {
+                    return Reply(kRefused).str();
+                }
+            }
             account.flags[flag] = 1;
-            account.coin += kEventReward;
+            account.coin += row[1] > 0 ? static_cast<uint64_t>(row[1]) : kEventReward;
             saveState();
             return Reply(kOk).add("money", account.coin).add("clickID", clickID).str();
         }

@@ -23,7 +23,7 @@
 #include "ui/framework/ui_common.h"
 #include "ui/framework/ui_controller.h"
 #include "ui/framework/widget_helpers.h"
-#include "ui/fx/reward_text_effect.h"
+#include "ui/fx/reward_text.h"
 
 using namespace engine;
 using widgets::onRelease;
@@ -465,7 +465,7 @@ void UIGift::floatCollected(const std::string& body) {
             }
         }
         if (total != 0 && _root != nullptr) {
-            playRewardTextBMFontEffect(_root, _root->convertToNodeSpace(at), total);
+            playRewardTextBMFontEffect(_root, at, total);
         }
     }
 }

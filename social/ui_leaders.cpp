@@ -610,7 +610,16 @@ void UILeadersReward::setData(int rank, int rankType, int timeType, int rewardTy
     _rewards.push_back(reward);
 }
 
-void UILeadersReward::updateUI() { showNext(); }
+void UILeadersReward::notifyOpenUI() { _opening = true; }
+
+// Only an opening shows the next reward: the controller also redraws the window when one above it
+// closes, which must neither skip a reward nor close the window.
+void UILeadersReward::updateUI() {
+    if (_opening) {
+        _opening = false;
+        showNext();
+    }
+}
 
 void UILeadersReward::onTouchOK() {
     if (showNext()) {

@@ -159,6 +159,7 @@ public:
 
     bool createUI() override;
     void destroyUI() override;
+    void notifyOpenUI() override;
     void updateUI() override;
 
     void setData(int rank, int rankType, int timeType, int rewardType, int rewardCount, int rewardCoin, int stringID,
@@ -174,4 +175,5 @@ private:
 
     engine::ui::Widget* _root = nullptr;
     std::vector<LeadersRewardRank> _rewards;
+    bool _opening = false;
 };

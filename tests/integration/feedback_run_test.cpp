@@ -60,7 +60,7 @@ protected:
 
 TEST_F(FeedbackRunTest, TheAnswerIsReadOnceAndMailsGoUntilTheBoxIsFull) {
     launch();
-    ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << state();
+    ASSERT_TRUE(runUntil(lobbyTakesTouches)) << "stuck in state " << state();
     ASSERT_TRUE(idle());
     UIFeedback* screen = openMail();
     ASSERT_NE(screen, nullptr);

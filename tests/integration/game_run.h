@@ -16,7 +16,9 @@
 #include "core/net/request_builders.h"
 #include "engine/testing/network_pace.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/ui_helper.h"
 #include "lobby/ui_main_menu.h"
+#include "lobby/ui_welcome_bonus.h"
 #include "server/local_game_server.h"
 #include "tests/ui/framework/ui_test_support.h"
 #include "ui/game/game_app.h"
@@ -149,6 +151,7 @@ protected:
                 return true;
             }
             playTheLoginButton();
+            playTheOpeningPopUps();
             engine::testing::stepFrames(1);
         }
         return done();
@@ -169,6 +172,33 @@ protected:
         _tappedScene = login;
         ++loginButtonTaps;
         engine::testing::tapNode(login->widget(loginButton));
+    }
+
+    // What a new player does with the top bar's opening pop-ups, once each has popped in: taps the
+    // welcome window (once per claim) and declines the Facebook connection. Only those the opening
+    // queue brought: a test that opens the offer itself keeps it.
+    static void playTheOpeningPopUps() {
+        UIController* ui = UIController::getInstance();
+        if (!ui->isStoredQueueActive()) {
+            return;
+        }
+        auto settled = [](EUITAG tag) {
+            return isOpen(tag) && UIController::getInstance()->findUnit(tag)->getMainNode()->getNumberOfRunningActions() == 0;
+        };
+        auto* welcome = dynamic_cast<UIWelcomeBonus*>(ui->findUnit(EUITAG_WELCOME_BONUS));
+        if (welcome != nullptr && settled(EUITAG_WELCOME_BONUS) && !welcome->isClaimPending()) {
+            engine::testing::tapNode(engine::ui::Helper::seekWidgetByName(welcome->getRoot(), "layout_touchlistener"));
+        }
+        if (settled(EUITAG_CONNECT_FB_BENEFIT)) {
+            for (engine::Node* child : ui->findUnit(EUITAG_CONNECT_FB_BENEFIT)->getMainNode()->getChildren()) {
+                if (auto* root = dynamic_cast<engine::ui::Widget*>(child)) {
+                    if (engine::ui::Widget* later = engine::ui::Helper::seekWidgetByName(root, "Button_02")) {
+                        engine::testing::tapNode(later);
+                        break;
+                    }
+                }
+            }
+        }
     }
 
     static E_GameState state() { return GameLogic::getInstance()->GetState(); }
@@ -196,10 +226,11 @@ protected:
                isOpen(EUITAG_LOBBY) && isOpen(EUITAG_LOBBY_BUTTONS);
     }
     // The top bar's mask swallows every touch, over the lobby and the machines alike, until its
-    // entry sequence and the pop-ups after it are over: a player's first tap comes after that.
+    // entry sequence and the pop-ups after it are over (the last pop-up closed too): a player's
+    // first tap comes after that.
     static bool lobbyTakesTouches() {
         auto* bar = dynamic_cast<UIMainMenu*>(UIController::getInstance()->findUnit(EUITAG_MAINMENU));
-        return inLobby() && bar != nullptr && !bar->isTouchMaskActive();
+        return inLobby() && bar != nullptr && !bar->isTouchMaskActive() && UIController::getInstance()->isUIStackEmpty();
     }
     // The machine's unit, open and current (its bonus game over it counts: a machine opened with an
     // unfinished one shows it at once).

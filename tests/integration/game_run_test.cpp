@@ -20,8 +20,13 @@ TEST_F(GameRunTest, AFirstLaunchMakesANewGuestAndReachesTheLobby) {
                                "login/guest", "sync/machine", "sync/flag", "sync/counter", "sync/timer",
                                "sync/player", "sync/time"}));
     EXPECT_EQ(calls("error/report"), 0u);
+    // The new player meets the welcome window and collects it, and declines the Facebook offer.
+    EXPECT_FALSE(Player::getInstance()->getGameFlag(402));
+    ASSERT_TRUE(runUntil(lobbyTakesTouches));
+    EXPECT_EQ(calls("event/receive"), 1u);
     ASSERT_EQ(server->accounts().size(), 1u);
     const localserver::Account account = server->accounts().front();
+    EXPECT_EQ(account.coin, 250000u);
 
     Player* player = Player::getInstance();
     EXPECT_EQ(player->_loginType, 1);
@@ -80,7 +85,7 @@ TEST_F(GameRunTest, AServerTooNewForTheAppLeavesItBehindTheUpdateDialog) {
 
 TEST_F(GameRunTest, AServerClosedReplyRestartsThroughTheRestartSceneBackToTheLobby) {
     launch();
-    ASSERT_TRUE(runUntil(inLobby));
+    ASSERT_TRUE(runUntil(lobbyTakesTouches));
     // Held, so that a new game cannot get its address back.
     engine::RefPtr<engine::Node> firstGame(UIController::getInstance()->getGlobalNode());
     server->setServerClosed(true);

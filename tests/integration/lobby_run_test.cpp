@@ -68,6 +68,9 @@ protected:
     void reachLobby() {
         launch();
         ASSERT_TRUE(runUntil(inLobby)) << "stuck in state " << GameRunTest::state();
+        if (!standInTopBar) {
+            ASSERT_TRUE(runUntil(lobbyTakesTouches)) << "the new player's pop-ups";
+        }
         ASSERT_TRUE(runUntil([] { return poster(1) != nullptr; }));
         runFor(4.0f);
         ASSERT_TRUE(runUntil([] { return MessageCenter::getInstance()->getRequests().empty(); }));
@@ -283,12 +286,13 @@ TEST_F(LobbyRoadRunTest, ClaimableBannerPaysOnceAndIsGoneAfterReopeningAndRelaun
     EXPECT_EQ(bannerPictures(), firstFive) << "five at most; row 6 has ended";
     engine::ui::PageView* banners = lobby()->getBannerView();
     const uint64_t before = Player::getInstance()->getCoin();
+    const std::size_t welcomeClaims = calls("event/receive");  // the welcome bonus's
     banners->setCurrentPageIndex(1);
     runFor(0.2f);
     engine::testing::tapNode(banners->getPage(1));
     EXPECT_TRUE(lobby()->isClaimPending());
     ASSERT_TRUE(runUntil([] { return !lobby()->isClaimPending(); }));
-    EXPECT_EQ(calls("event/receive"), 1u);
+    EXPECT_EQ(calls("event/receive"), welcomeClaims + 1);
     EXPECT_EQ(Player::getInstance()->getCoin(), before + 50000);
     auto* coins = dynamic_cast<engine::ui::TextBMFont*>(
         engine::ui::Helper::seekWidgetByName(topBar()->getRoot(), "moneyBMFont"));
@@ -309,7 +313,7 @@ TEST_F(LobbyRoadRunTest, ClaimableBannerPaysOnceAndIsGoneAfterReopeningAndRelaun
     ASSERT_NO_FATAL_FAILURE(reachLobby());
     EXPECT_EQ(bannerPictures(), afterClaim) << "the server remembers the claim";
     EXPECT_EQ(Player::getInstance()->getCoin(), before + 50000) << "paid once";
-    EXPECT_EQ(calls("event/receive"), 1u);
+    EXPECT_EQ(calls("event/receive"), welcomeClaims + 1);
 }
 
 }  // namespace

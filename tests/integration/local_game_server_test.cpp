@@ -220,7 +220,7 @@ TEST_F(LocalGameServerTest, OfferOrdersAreSoldThroughTheirRowWhileItsLimitAllows
     // The first purchase set flag 403, which ends the once-only first-purchase row.
     EXPECT_EQ(server.accounts()[0].flags.at(403), 1);
     EXPECT_EQ(order(1, 1)["ERR_CODE"].GetInt(), 2002);
-    EXPECT_EQ(server.accounts()[0].coin, 250000u + 3 * 1800000u);
+    EXPECT_EQ(server.accounts()[0].coin, 200000u + 3 * 1800000u);
 }
 
 TEST_F(LocalGameServerTest, TheStoreKeepsAPaidPurchaseAcrossRunsUntilItIsConsumed) {
@@ -461,3 +461,33 @@ TEST_F(LocalGameServerTest, GiftsAreCollectedAsListedAndInvitationsPayOncePerNam
     EXPECT_EQ(server.accounts()[0].coin, before + 50000);
     EXPECT_NE(invite("Ann")["ERR_CODE"].GetInt(), 1) << "not a list";
 }
+namespace {
+
+TEST_F(LocalGameServerTest, BigWinsAreToldNewestFirstTenAtMostAndTheClockCanBeShifted) {
+    LocalGameServer server(options);
+    ASSERT_TRUE(server.start());
+    const std::string form = "platform=2&auth=" + newGuest(server);
+    EXPECT_EQ(server.control("win_notice", "5"), "expected MACHINE WIN");
+    EXPECT_EQ(server.control("win_notice", "5 x"), "expected MACHINE WIN");
+    for (int n = 1; n <= 12; ++n) {
+        ASSERT_EQ(server.control("win_notice", "5 " + std::to_string(n * 1000)), "");
+    }
+    rapidjson::Document reply = post(server, "lobby/win_notice", form);
+    ASSERT_EQ(reply["ERR_CODE"].GetInt(), 1);
+    const rapidjson::Value& notice = reply["notice"];
+    ASSERT_EQ(notice.MemberCount(), 10u);
+    EXPECT_EQ(notice["0"]["win"].GetUint64(), 12000u) << "the newest first";
+    EXPECT_EQ(notice["9"]["win"].GetUint64(), 3000u);
+    EXPECT_EQ(notice["0"]["slotMachineID"].GetInt(), 5);
+    // Wins of one second keep apart: the game keys them by their time.
+    EXPECT_NE(notice["0"]["sec"].GetInt(), notice["1"]["sec"].GetInt());
+
+    const int hourNow = post(server, "sync/time", form)["hour"].GetInt();
+    ASSERT_EQ(server.control("clock_offset", "3600"), "");
+    const int hourAhead = post(server, "sync/time", form)["hour"].GetInt();
+    // An hour ahead (or two, when the real hour turned in between).
+    EXPECT_TRUE(hourAhead == (hourNow + 1) % 24 || hourAhead == (hourNow + 2) % 24) << hourNow << " " << hourAhead;
+    EXPECT_NE(server.control("clock_offset", "many"), "");
+}
+
+}  // namespace

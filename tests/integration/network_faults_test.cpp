@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NetworkFaultsTest, TheLoadingOverlayDoesNotCoverADialogThatWaitsForATap) {
     launch();
-    ASSERT_TRUE(runUntil(inLobby));
+    ASSERT_TRUE(runUntil(lobbyTakesTouches));
     handleERR_CODE(2021);
     ASSERT_TRUE(onScreen(EUITAG_MESSAGE_WINDOW));
     runFor(1.0f);  // the window pops in

@@ -468,7 +468,7 @@ TEST_F(BagTest, UseRepliesActByTheItemsKind) {
             EXPECT_EQ(find(bag->getRoot(), "Layout_icon_02")->isVisible(), c.rewards.size() >= 2);
         }
         if (c.coinsAdded > 0) {
-            EXPECT_NE(bag->getMainNode()->getChildByName("reward_text"), nullptr);
+            EXPECT_NE(bag->getMainNode()->getChildByName("RewardText"), nullptr);
         }
         TearDown();
         SetUp();
@@ -485,7 +485,7 @@ TEST_F(BagTest, AUseReplyAfterTheBagClosedStillAddsTheCoins) {
     ASSERT_TRUE(transport->release(ScriptedReply::answer(R"({"ERR_CODE":1,"itemID":5,"Coin":50000})")));
     stepFrames(3);
     EXPECT_EQ(Player::getInstance()->getCoin() - coins, 50000u);
-    EXPECT_EQ(bag->getMainNode()->getChildByName("reward_text"), nullptr) << "no text over a closed bag";
+    EXPECT_EQ(bag->getMainNode()->getChildByName("RewardText"), nullptr) << "no text over a closed bag";
 }
 
 }  // namespace

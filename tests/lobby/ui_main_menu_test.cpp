@@ -33,6 +33,7 @@ protected:
         for (int id : {408, 409, 410, 411, 412, 413, 415, 416, 419}) {
             addString(id, "T" + std::to_string(id));
         }
+        Player::getInstance()->setGameFlag(402, true);  // no welcome window in the way
     }
 
     UIMainMenu* openBar() {
@@ -418,12 +419,7 @@ TEST_F(MainMenuTest, TheMaskLiftsOnlyAfterTheEntrySequenceAndAnEmptyQueue) {
     EXPECT_TRUE(bar->isEnterAnimationPlaying());
     advanceSeconds(0.9f);
     EXPECT_TRUE(bar->isTouchMaskActive());
-    advanceSeconds(2.2f);  // the entry sequence is over, a pop-up still waits
-    EXPECT_TRUE(bar->isTouchMaskActive());
-    tapNode(widget("UIMainMenu_setup"));
-    EXPECT_FALSE(settings->isOpen());
-
-    ui()->openStoredUI();
+    advanceSeconds(2.2f);  // the entry sequence is over and has opened the queue
     ASSERT_TRUE(waiting->isOpen());
     ASSERT_TRUE(waiting->closeUI());
     advanceSeconds(1.0f);
