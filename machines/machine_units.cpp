@@ -8,6 +8,8 @@
 #include "machines/dragon/ui_slot_dragon.h"
 #include "machines/dragon/ui_slot_dragon_bonus_game.h"
 #include "machines/dragon/ui_slot_dragon_pay_table.h"
+#include "machines/heroine/ui_slot_heroine.h"
+#include "machines/heroine/ui_slot_heroine_windows.h"
 #include "machines/pirate/pirate_free_spins.h"
 #include "machines/pirate/ui_bonus_game_poke.h"
 #include "machines/pirate/ui_slot_pirate.h"
@@ -63,4 +65,9 @@ void registerMachineUnits() {
                              [](EUITAG tag) -> UIBasicUnit* { return UISlotDragon::create(machineIdOfTag(tag)); });
     registerWindow<UISlotDragonBonusGame>(EUITAG_DRAGON_BONUS_GAME);
     registerWindow<UISlotDragonPayTable>(EUITAG_DRAGON_PAYTABLE);
+    registerSlotMachineMaker(UISlotHeroine::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotHeroine::create(machineIdOfTag(tag)); });
+    registerWindow<UISlotHeroineFreeSpinStart>(EUITAG_HEROINE_FREE_SPIN_START);
+    registerWindow<UISlotHeroineFreeSpinResult>(EUITAG_HEROINE_FREE_SPIN_RESULT);
+    registerWindow<UISlotHeroinePayTable>(EUITAG_HEROINE_PAYTABLE);
 }
