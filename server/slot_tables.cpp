@@ -81,6 +81,7 @@ bool SlotTables::load(const std::string& folder) {
                        for (std::size_t k = 0; k < pay.pays.size(); ++k) {
                            pay.pays[k] = intAt(row, 7 + k);
                        }
+                       pay.overallMultiple = intAt(row, 12);
                        payRows[intAt(row, 0)] = pay;
                    }) &&
          ok;

@@ -35,6 +35,7 @@ struct SlotTables {
         int symbolId = 0;
         int rowKind = 0;
         std::array<int, 5> pays{};
+        int overallMultiple = 0;  // column 12: an overall win pays it times the total bet
     };
     struct FixedBet {
         int bet = 0;

@@ -260,9 +260,12 @@ std::string SpinGenerator::writeReply(const SlotTables& /*tables*/, const SpinEv
 
     writer.Key("overall");
     writer.StartObject();
-    for (const char* name : {"gamesymbol_id", "full", "bonus_bet", "bonus_gameType", "bonus_gameID", "overall"}) {
+    intMember(writer, "gamesymbol_id", spin.overallRow);
+    intMember(writer, "full", spin.overallRow != 0 ? 1 : 0);
+    for (const char* name : {"bonus_bet", "bonus_gameType", "bonus_gameID"}) {
         intMember(writer, name, 0);
     }
+    u64Member(writer, "overall", spin.overallWin);
     emptyObject(writer, "full_symbol");
     writer.EndObject();
 

@@ -98,6 +98,9 @@ struct SpinEvaluation {
     std::vector<SpinCell> sticky;
     // A dragon spin: the dragon spins left after it (-1: not one).
     int dragonNum = -1;
+    // An overall win (every visible cell one symbol): its GameSymbol row and pay; 0 for none.
+    int overallRow = 0;
+    uint64_t overallWin = 0;
 };
 
 // What one machine's spins do. The generator plays every machine through one of these: the line

@@ -194,7 +194,7 @@ void UISlotHeroine::performSceneAnim(int anim) {
         }
         return;
     }
-    if (_mainNode == nullptr) {
+    if (!_mainNode) {
         return;
     }
     // From the fourth bell to the first, one after another.
@@ -247,13 +247,13 @@ void UISlotHeroine::placeWinningSymbol(const SymbolSpec& spec, int row, Vec2& po
     }
     // A tall symbol is drawn from the reel's bottom: a top or middle cell moves down to it, and its
     // particle runs round the whole reel.
-    const float height = _settings.cellSize.height;
+    const float height = settings().cellSize.height;
     if (row == 1) {
         position.y -= 2 * height;
     } else if (row == 2) {
         position.y -= height;
     }
-    particleRect = engine::Rect(position.x, position.y, _settings.reelView.width, _settings.reelView.height);
+    particleRect = engine::Rect(position.x, position.y, settings().reelView.width, settings().reelView.height);
 }
 
 void UISlotHeroine::setOverAllVisible(bool visible) { widgets::show(_overall, visible); }

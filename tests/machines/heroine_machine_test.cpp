@@ -8,6 +8,7 @@
 #include "engine/network/http_client.h"
 #include "engine/network/scripted_transport.h"
 #include "engine/particles/particle_system.h"
+#include "engine/spine/skeleton_animation.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_helper.h"
 #include "engine/ui/image_view.h"
@@ -132,9 +133,10 @@ TEST_F(HeroineMachine, AnOverallWinShowsItsPictureAndAnimatesEveryCellEveryFourS
     EXPECT_FALSE(windowOpen(EUITAG_HEROINE_FREE_SPIN_START)) << "the window waits the 4 s";
     advanceSeconds(0.2f);
     EXPECT_TRUE(windowOpen(EUITAG_HEROINE_FREE_SPIN_START));
-    // The cells were cleared at 4 s and animate again, round after round, auto-spin or not.
+    // The cells were cleared at 4 s and animate again, round after round, auto-spin or not (the
+    // free spins go on only once the window has closed).
     EXPECT_EQ(symbolCopies(), 15);
-    advanceSeconds(8.0f);
+    advanceSeconds(4.0f);
     EXPECT_EQ(symbolCopies(), 15);
     EXPECT_TRUE(machine->getOverallLayout()->isVisible());
 }
@@ -201,7 +203,7 @@ TEST_F(HeroineMachine, BellsIdleOneAfterAnotherAndRingTogetherThroughTheFreeSpin
         return count;
     };
     for (int i = 1; i <= UISlotHeroine::kBells; ++i) {
-        machine->getBell(i)->clearTracks();
+        machine->getBell(i)->getMainAnimation()->clearTracks();
     }
     machine->performSceneAnim(UISlotHeroine::SCENE_IDLE);
     stepFrames(1);
