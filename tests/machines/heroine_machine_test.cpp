@@ -141,6 +141,24 @@ TEST_F(HeroineMachine, AnOverallWinShowsItsPictureAndAnimatesEveryCellEveryFourS
     EXPECT_TRUE(machine->getOverallLayout()->isVisible());
 }
 
+TEST_F(HeroineMachine, AMachineWithoutTheOverallShowKeepsShowingItsLines) {
+    UISlotChili* chili = openChili();
+    ASSERT_NE(chili, nullptr);
+    rapidjson::Document body = chiliReply();
+    slottest::set(body, "/overall",
+                  R"({"gamesymbol_id": 501, "full": 1, "bonus_bet": 0, "bonus_gameType": 0, "bonus_gameID": 0,
+                      "overall": 500, "full_symbol": {}})");
+    slottest::set(body, "/left_line", middleLine(501, 3).c_str());
+    slottest::set(body, "/win", R"({"win_coin": 500, "win_level": 0})");
+    spinTo(chili, body);
+    stepFrames(2);
+    int copies = 0;
+    for (engine::Node* child : chili->getSymbolAnimLayer()->getChildren()) {
+        copies += dynamic_cast<engine::ParticleSystem*>(child) == nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(copies, 3) << "the line's cells, not the whole screen";
+}
+
 TEST_F(HeroineMachine, AnotherOverallKeepsThePictureOfSymbolsWithoutOneAndTheNextSpinHidesIt) {
     open();
     spinTo(machine, overallReply(161, 100));
