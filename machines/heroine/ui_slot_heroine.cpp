@@ -175,8 +175,6 @@ CustomSpAnim* UISlotHeroine::getBell(int index) const {
     return index >= 1 && index <= kBells ? _bells[index - 1] : nullptr;
 }
 
-void UISlotHeroine::notifyOpenUI() { UILineSlotMachine::notifyOpenUI(); }
-
 void UISlotHeroine::openPayTable() {
     if (auto* table = dynamic_cast<UIArtPayTable*>(windowUnit(EUITAG_HEROINE_PAYTABLE))) {
         table->openUI(_machineId);

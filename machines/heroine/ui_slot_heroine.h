@@ -37,7 +37,6 @@ public:
     static UISlotHeroine* create(int machineId);
     UISlotHeroine();
 
-    void notifyOpenUI() override;
     void showFreeSpinCount(bool show) override;
     void performExpectBG(int reel, int kind) override;
     void performWinMoney(uint64_t win) override;
