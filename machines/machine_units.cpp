@@ -9,6 +9,8 @@
 #include "machines/dragon/ui_slot_dragon.h"
 #include "machines/dragon/ui_slot_dragon_bonus_game.h"
 #include "machines/dragon/ui_slot_dragon_pay_table.h"
+#include "machines/heroine/ui_slot_heroine.h"
+#include "machines/heroine/ui_slot_heroine_windows.h"
 #include "machines/pirate/pirate_free_spins.h"
 #include "machines/pirate/ui_bonus_game_poke.h"
 #include "machines/pirate/ui_slot_pirate.h"
@@ -71,4 +73,9 @@ void registerMachineUnits() {
     registerWindow<UISlotCleopatraBonusGame>(EUITAG_CLEOPATRA_BONUS_GAME);
     registerWindow<UISlotCleopatraFreeSpinStart>(EUITAG_CLEOPATRA_FREE_SPIN_START);
     registerWindow<UISlotCleopatraFreeSpinResult>(EUITAG_CLEOPATRA_FREE_SPIN_RESULT);
+    registerSlotMachineMaker(UISlotHeroine::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotHeroine::create(machineIdOfTag(tag)); });
+    registerWindow<UISlotHeroineFreeSpinStart>(EUITAG_HEROINE_FREE_SPIN_START);
+    registerWindow<UISlotHeroineFreeSpinResult>(EUITAG_HEROINE_FREE_SPIN_RESULT);
+    registerWindow<UISlotHeroinePayTable>(EUITAG_HEROINE_PAYTABLE);
 }

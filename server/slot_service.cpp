@@ -11,6 +11,7 @@
 #include "server/local_game_server.h"
 #include "server/dragon_game.h"
 #include "server/poke_game.h"
+#include "server/overall_rules.h"
 #include "server/sticky_wild_rules.h"
 
 namespace localserver {
@@ -37,6 +38,7 @@ uint64_t jackpotBasePool(int machineId) { return 5000000 + 250000ULL * static_ca
 SlotService::SlotService(uint64_t seed, int jackpotOneIn)
     : _seed(seed), _jackpotOneIn(jackpotOneIn > 0 ? jackpotOneIn : 1) {
     installMachineRules(_generator);
+    installOverallRules(_generator);
 }
 
 bool SlotService::loadTables(const std::string& contentRoot) {

@@ -211,12 +211,15 @@ void MachineRules::writeFeatureBlocks(const SpinEvaluation& spin, ReplyWriter& w
 
 void MachineRules::writeStickyReel(const SpinEvaluation&, ReplyWriter& writer) const { emptyObject(writer, "sticky_reel"); }
 
-void MachineRules::writeOverall(const SpinEvaluation&, ReplyWriter& writer) const {
+void MachineRules::writeOverall(const SpinEvaluation& spin, ReplyWriter& writer) const {
     writer.Key("overall");
     writer.StartObject();
-    for (const char* name : {"gamesymbol_id", "full", "bonus_bet", "bonus_gameType", "bonus_gameID", "overall"}) {
+    intMember(writer, "gamesymbol_id", spin.overallGameSymbol);
+    intMember(writer, "full", spin.overallGameSymbol != 0 ? 1 : 0);
+    for (const char* name : {"bonus_bet", "bonus_gameType", "bonus_gameID"}) {
         intMember(writer, name, 0);
     }
+    u64Member(writer, "overall", spin.overallWin);
     emptyObject(writer, "full_symbol");
     writer.EndObject();
 }

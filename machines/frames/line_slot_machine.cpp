@@ -304,7 +304,9 @@ void UILineSlotMachine::buildReels() {
     Widget* reelsLayout = seek(_reelFrame, "layout_reels");
     std::vector<int> excluded = _settings.excludedSymbols;
     if (_settings.excludedFromSymbolId > 0) {
-        for (int id = std::max(_settings.excludedFromSymbolId, _row.SymbolIDStart); id <= _row.SymbolIDEnd; ++id) {
+        // Machines may list symbols past their range (server-only ones): those are excluded too.
+        const int last = std::max(_row.SymbolIDEnd, _row.SymbolIDStart + static_cast<int>(_symbolSpecs.size()) - 1);
+        for (int id = std::max(_settings.excludedFromSymbolId, _row.SymbolIDStart); id <= last; ++id) {
             excluded.push_back(id - _row.SymbolIDStart);
         }
     }
@@ -843,7 +845,23 @@ void UILineSlotMachine::performSpinResult() {
         playStickyWild(stickyCells());
     }
     afterSpinResult();
-    if (isHit()) {
+    if (_settings.showsOverall && _last.overall.overall > 0) {
+        // The whole screen is the win: no lines, no count-up and no win effect.
+        const SpinResponse_Overall overall = _last.overall;
+        std::vector<FiniteTimeAction*> steps = {
+            CallFunc::create([this, overall] {
+                onceOverAll(overall);
+                repeatAllSymbol();
+            }),
+            DelayTime::create(_settings.overallFillSeconds),
+        };
+        if (queued) {
+            steps.push_back(CallFunc::create([] { UIController::getInstance()->openStoredUI(); }));
+        }
+        engine::Action* sequence = Sequence::create(steps);
+        sequence->setTag(TAG_RESULT);
+        _mainNode->runAction(sequence);
+    } else if (isHit()) {
         std::vector<SpinResponse_PayLine> lines = _last.payLines;
         std::vector<FiniteTimeAction*> steps = {
             CallFunc::create([this, lines] {
@@ -879,6 +897,9 @@ void UILineSlotMachine::stopPerformSpinResult() {
     stopPerformExpectBG();
     if (_freeSpinCount <= 0) {
         clearStickySymbol();
+    }
+    if (_settings.showsOverall) {
+        setOverAllVisible(false);
     }
     resetScene();
 }
@@ -1052,30 +1073,54 @@ void UILineSlotMachine::playAllPayLineSymbol(const std::vector<SpinResponse_PayL
         }
     }
     for (const auto& [reel, row] : cells) {
-        engine::Vec2 position;
-        UISymbolBase* symbol = nullptr;
-        if (!getSymbolOnPayLine(reel, row, position, symbol)) {
-            continue;
-        }
-        UIReel* column = _reels[static_cast<std::size_t>(reel - 1)];
-        const std::vector<int>& result = _last.columns[static_cast<std::size_t>(reel - 1)];
-        const int resultIndex = row >= 1 && row <= static_cast<int>(result.size())
-                                    ? result[static_cast<std::size_t>(row - 1)]
-                                    : -1;
-        if (!column->isValidSpecIndex(resultIndex)) {
-            continue;
-        }
-        const SymbolSpec& spec = column->symbolSpecs[static_cast<std::size_t>(resultIndex)];
-        symbol->setVisible(false);
-        engine::Node* copy = makeSymbolCopy(spec, winSeconds);
-        if (copy != nullptr) {
-            copy->setPosition(position);
-            _symbolAnimLayer->addChild(copy);
-        }
-        ProcedureFx::moveParticleAlongRect(
-            engine::Rect(position.x, position.y, _settings.cellSize.width, _settings.cellSize.height),
-            _symbolAnimLayer, 1, 0.2f);
+        playWinningCell(reel, row, winSeconds);
     }
+}
+
+void UILineSlotMachine::playWinningCell(int reel, int row, float winSeconds) {
+    engine::Vec2 position;
+    UISymbolBase* symbol = nullptr;
+    if (!getSymbolOnPayLine(reel, row, position, symbol) ||
+        static_cast<std::size_t>(reel) > _last.columns.size()) {
+        return;
+    }
+    UIReel* column = _reels[static_cast<std::size_t>(reel - 1)];
+    const std::vector<int>& result = _last.columns[static_cast<std::size_t>(reel - 1)];
+    const int resultIndex =
+        row >= 1 && row <= static_cast<int>(result.size()) ? result[static_cast<std::size_t>(row - 1)] : -1;
+    if (!column->isValidSpecIndex(resultIndex)) {
+        return;
+    }
+    const SymbolSpec& spec = column->symbolSpecs[static_cast<std::size_t>(resultIndex)];
+    symbol->setVisible(false);
+    engine::Rect around(position.x, position.y, _settings.cellSize.width, _settings.cellSize.height);
+    placeWinningSymbol(spec, row, position, around);
+    engine::Node* copy = makeSymbolCopy(spec, winSeconds);
+    if (copy != nullptr) {
+        copy->setPosition(position);
+        _symbolAnimLayer->addChild(copy);
+    }
+    ProcedureFx::moveParticleAlongRect(around, _symbolAnimLayer, 1, 0.2f);
+}
+
+void UILineSlotMachine::playAllSymbol() {
+    if (_symbolAnimLayer == nullptr || _reels.empty()) {
+        return;
+    }
+    const int rows = _settings.overallRows > 0 ? _settings.overallRows : _reels.front()->rowCount;
+    for (int reel = 1; reel <= static_cast<int>(_reels.size()); ++reel) {
+        for (int row = 1; row <= rows; ++row) {
+            playWinningCell(reel, row, _settings.overallFillSeconds);
+        }
+    }
+}
+
+void UILineSlotMachine::repeatAllSymbol() {
+    engine::Action* loop = engine::RepeatForever::create(Sequence::create(
+        {CallFunc::create([this] { playAllSymbol(); }), DelayTime::create(_settings.overallFillSeconds),
+         CallFunc::create([this] { clearPayLineSymbol(); })}));
+    loop->setTag(TAG_SINGLE_LINES);
+    _mainNode->runAction(loop);
 }
 
 void UILineSlotMachine::playSinglePayLineSymbol(const SpinResponse_PayLine& line) {

@@ -114,6 +114,13 @@ struct LineMachineSettings {
     bool drawsPayLines = true;
     // The count-up of "bmf_winmoney_anim" ("bmf_win_num" always counts in 1.0 s).
     float winCountSeconds = 1.0f;
+
+    // Overall wins (every visible cell one symbol): the machine's picture or banner, every cell
+    // animated over and over instead of lines, counters and win effects. Off: the lines show.
+    bool showsOverall = false;
+    float overallFillSeconds = 4.0f;
+    // The rows the overall show animates; 0: every visible row of the first reel.
+    int overallRows = 0;
 };
 
 // The shared line machine: reels of three rows behind a frame, pay lines over them, a control bar
@@ -211,6 +218,14 @@ public:
     void repeatSinglePayLines(const std::vector<SpinResponse_PayLine>& lines);
     void playAllPayLineSymbol(const std::vector<SpinResponse_PayLine>& lines, float winSeconds);
     void clearPayLineSymbol();
+
+    // ---- the overall show (`showsOverall`) ----
+    virtual void setOverAllVisible(bool visible) { (void)visible; }
+    // Every `overallFillSeconds` until the result is taken down, also during auto-spin (tag
+    // TAG_SINGLE_LINES, which the next spin stops).
+    void repeatAllSymbol();
+    // Every visible cell animated as a winning cell.
+    void playAllSymbol();
     // The reel's node at the row (from the top, 1-based) and its place in the reel frame.
     bool getSymbolOnPayLine(int reel, int row, engine::Vec2& position, UISymbolBase*& symbol) const;
     virtual void performWinMoney(uint64_t amount);
@@ -300,6 +315,17 @@ protected:
     virtual int coinCheckLines(int lines) const { return lines; }
     // Where a winning cell shows: the reel's place plus its node's, moved by this.
     virtual engine::Vec2 cellOffset() const { return engine::Vec2(0, 0); }
+    // A winning cell's copy and the rectangle its particle runs round (cell size at the cell's
+    // place by default), for symbols drawn taller than their cell.
+    virtual void placeWinningSymbol(const SymbolSpec& spec, int row, engine::Vec2& position,
+                                    engine::Rect& particleRect) const {
+        (void)spec;
+        (void)row;
+        (void)position;
+        (void)particleRect;
+    }
+    // The machine's picture or banner of an overall win (its win is above 0).
+    virtual void onceOverAll(const SpinResponse_Overall& overall) { (void)overall; }
     // Separators between the reels darken with a result (machines that have them).
     virtual void setPayLineBG(bool dark) { (void)dark; }
     // The machine's own bonus spins: true when it sent their request itself, uncharged (the coin
@@ -352,6 +378,7 @@ private:
     bool queueResultWindows();
     void performAddFreeSpinCount(int from, int to);
     void playSinglePayLineSymbol(const SpinResponse_PayLine& line);
+    void playWinningCell(int reel, int row, float winSeconds);
     std::vector<engine::Vec2> getPaylinePtList(int order) const;
     std::string betText(int64_t value) const;
 

@@ -667,6 +667,45 @@ TEST_F(SpinServerTest, WaterMarginPaysLinesByTheirRowAndAFullBoardByItsMultiple)
     }
 }
 
+TEST_F(SpinServerTest, AScreenOfOneSymbolOnHeroinePaysItsOverallRowInsteadOfItsLines) {
+    constexpr int kHeroine = 15;
+    std::unique_ptr<LocalGameServer> server = startServer(7);
+    const std::string auth = newGuest(*server);
+    const int id = accountId(*server, auth);
+    select(*server, auth, kHeroine);
+    const struct {
+        const char* name;
+        localserver::SpinColumns columns;
+        int row;             // the overall row, 0 for none
+        uint64_t multiple;   // its c12
+    } cases[] = {
+        {"all foxgirls", localserver::SpinColumns(5, std::vector<int>{160, 160, 160}), 160, 40},
+        {"wilds standing in", {{160, 157, 160}, {157, 160, 160}, {160, 160, 160}, {160, 160, 157}, {160, 160, 160}}, 160, 40},
+        {"all wilds", localserver::SpinColumns(5, std::vector<int>{157, 157, 157}), 157, 50},
+        {"a symbol without an overall row", localserver::SpinColumns(5, std::vector<int>{171, 171, 171}), 0, 0},
+        {"one cell apart", {{160, 160, 160}, {160, 160, 160}, {160, 161, 160}, {160, 160, 160}, {160, 160, 160}}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->setNextColumns(id, c.columns);
+        const std::string reply = spin(*server, auth, 100, 20);
+        const localserver::SpinEvaluation won = *server->lastEvaluation(id);
+        SpinResult result;
+        ASSERT_TRUE(UISlotUtils::parseResponse(kHeroine, reply, result)) << reply;
+        EXPECT_EQ(result.overall.gamesymbol_id, c.row);
+        if (c.row == 0) {
+            EXPECT_EQ(result.overall.overall, 0);
+            EXPECT_FALSE(won.lineWins.empty()) << "the lines pay as usual";
+            continue;
+        }
+        // Bet 100 times the machine's lines charge of 20.
+        EXPECT_EQ(won.overallWin, c.multiple * 100u * 20u);
+        EXPECT_EQ(result.overall.overall, static_cast<int>(won.overallWin));
+        EXPECT_EQ(won.win, won.overallWin);
+        EXPECT_TRUE(result.payLines.empty()) << "the lines are left out";
+    }
+}
+
 TEST_F(SpinServerTest, ARefusedSpinHookAnswersOnceWithItsCodeAndChargesNothing) {
     std::unique_ptr<LocalGameServer> server = startServer(6);
     const std::string auth = newGuest(*server);

@@ -73,6 +73,7 @@ INSERT INTO StringData VALUES (1001, 'Pirate');
 INSERT INTO StringData VALUES (1004, 'SuperClassic');
 INSERT INTO StringData VALUES (1005, 'Chili');
 INSERT INTO StringData VALUES (1009, 'Dragon');
+INSERT INTO StringData VALUES (1015, 'Heroine');
 INSERT INTO StringData VALUES (1016, 'Tarzan');
 INSERT INTO StringData VALUES (686, 'Stop all reels at once');
 INSERT INTO StringData VALUES (687, 'Stop when a win reaches');

@@ -73,6 +73,7 @@ INSERT INTO StringData VALUES (1001, '海盜');
 INSERT INTO StringData VALUES (1004, '超級經典');
 INSERT INTO StringData VALUES (1005, '辣椒');
 INSERT INTO StringData VALUES (1009, '龍');
+INSERT INTO StringData VALUES (1015, '女英雄');
 INSERT INTO StringData VALUES (1016, '泰山');
 INSERT INTO StringData VALUES (686, '所有轉輪立即停止');
 INSERT INTO StringData VALUES (687, '贏分達到');
