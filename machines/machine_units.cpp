@@ -8,6 +8,9 @@
 #include "machines/dragon/ui_slot_dragon.h"
 #include "machines/dragon/ui_slot_dragon_bonus_game.h"
 #include "machines/dragon/ui_slot_dragon_pay_table.h"
+#include "machines/ocean/ocean_free_spins.h"
+#include "machines/ocean/ui_slot_ocean.h"
+#include "machines/ocean/ui_slot_ocean_bonus_game.h"
 #include "machines/pirate/pirate_free_spins.h"
 #include "machines/pirate/ui_bonus_game_poke.h"
 #include "machines/pirate/ui_slot_pirate.h"
@@ -63,4 +66,9 @@ void registerMachineUnits() {
                              [](EUITAG tag) -> UIBasicUnit* { return UISlotDragon::create(machineIdOfTag(tag)); });
     registerWindow<UISlotDragonBonusGame>(EUITAG_DRAGON_BONUS_GAME);
     registerWindow<UISlotDragonPayTable>(EUITAG_DRAGON_PAYTABLE);
+    registerSlotMachineMaker(UISlotOcean::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotOcean::create(machineIdOfTag(tag)); });
+    registerWindow<UISlotOceanBonusGame>(EUITAG_OCEAN_BONUS_GAME);
+    registerWindow<UISlotOceanFreeSpinStart>(EUITAG_OCEAN_FREE_SPIN_START);
+    registerWindow<UISlotOceanFreeSpinResult>(EUITAG_OCEAN_FREE_SPIN_RESULT);
 }

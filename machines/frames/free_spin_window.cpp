@@ -37,7 +37,7 @@ bool UIFreeSpinWindow::createUI() {
     }
     const char* closer = "layout_listener_closeui";
     if (_look.kind == FreeSpinWindowLook::RESULT) {
-        closer = "btn_closeui";
+        closer = _look.resultCloser;
         _root->setTouchEnabled(_look.touchableRoot);
         _winMoney = dynamic_cast<ui::TextBMFont*>(winshow::seek(texts, "bmf_winmoney"));
         if (_winMoney != nullptr) {

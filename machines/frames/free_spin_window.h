@@ -26,6 +26,8 @@ struct FreeSpinWindowLook {
     bool touchableRoot = true;
     // Result: the machine music comes back on closing even in the bonus-game state.
     bool musicInAnyState = false;
+    // Result: the button that closes it.
+    const char* resultCloser = "btn_closeui";
 };
 
 // The free-spin start window (the spins won or added, closes after its delay or on a touch) and

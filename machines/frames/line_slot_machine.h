@@ -114,6 +114,9 @@ struct LineMachineSettings {
     bool drawsPayLines = true;
     // The count-up of "bmf_winmoney_anim" ("bmf_win_num" always counts in 1.0 s).
     float winCountSeconds = 1.0f;
+    // Winning symbols and their particles show in their reel's own container (the reel's parent)
+    // rather than in "layout_dummy_symbolanim".
+    bool symbolsInReelContainers = false;
 };
 
 // The shared line machine: reels of three rows behind a frame, pay lines over them, a control bar
@@ -149,6 +152,8 @@ public:
     static const int s_autoCountValue[3];
     static constexpr int kAutoEntryStrings[5] = {681, 682, 683, 684, 685};
     static constexpr int kReelStopEffect = 7;
+    // What the win show adds to a reel's container (`symbolsInReelContainers`).
+    static constexpr int kWinSymbolTag = 0x0cea;
 
     ~UILineSlotMachine() override;
 

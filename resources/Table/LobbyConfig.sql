@@ -9,3 +9,4 @@ UPDATE LobbyConfig SET PosterType = 2, NeedDownload = 1, DownloadID = 5 WHERE ID
 INSERT INTO LobbyConfig VALUES (7, 1, 0, 1, 99, 99, 0, 0, 9999, 1);
 INSERT INTO LobbyConfig VALUES (8, 1, 1, 1, 3, 3, 0, 0, 9999, 0);
 INSERT INTO LobbyConfig VALUES (9, 1, 1, 1, 9, 9, 1, 9, 9999, 0);
+INSERT INTO LobbyConfig VALUES (10, 1, 1, 1, 8, 8, 1, 8, 9999, 0);

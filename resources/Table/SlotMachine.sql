@@ -8,3 +8,4 @@ INSERT INTO SlotMachine VALUES (4016, 161, 165, 'UISlot_DL_Machine0016_Tarzan', 
 INSERT INTO SlotMachine VALUES (3, 31, 35, 'UISlot_Cleopatra', 301, 313, 0, 0, 0, 1, 0, 1, 20, 1, 0, 301, 313, 0, 0, 0, 0, 0, 1000, 0, 1, 0, 1003, 3001, 3002, 3101, 3102, 3103, 3104, 1, 0, 0);
 INSERT INTO SlotMachine VALUES (4003, 31, 35, 'UISlot_Cleopatra', 301, 313, 0, 0, 0, 1, 0, 1, 20, 1, 0, 301, 313, 0, 0, 0, 0, 0, 1000, 0, 1, 0, 1003, 3001, 3002, 3101, 3102, 3103, 3104, 1, 0, 0);
 INSERT INTO SlotMachine VALUES (9, 91, 95, 'UISlot_DL_Machine0009_Dragon', 100, 116, 0, 0, 0, 1, 20, 901, 920, 1, 0, 901, 912, 0, 0, 0, 0, 0, 1000, 1, 5, 0, 1009, 9001, 9002, 9101, 9102, 9103, 9104, 1, 0, 0);
+INSERT INTO SlotMachine VALUES (8, 81, 85, 'UISlot_DL_Machine0008_Ocean', 801, 812, 0, 0, 0, 0, 0, 801, 825, 1, 0, 801, 812, 0, 0, 0, 0, 0, 1000, 1, 5, 0, 1008, 8001, 8002, 8111, 8112, 8113, 8114, 1, 0, 0);

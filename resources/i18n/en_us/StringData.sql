@@ -283,3 +283,7 @@ INSERT INTO StringData VALUES (710, 'Total spins');
 INSERT INTO StringData VALUES (31608, 'No player has that id.');
 INSERT INTO StringData VALUES (1003, 'Cleopatra');
 INSERT INTO StringData VALUES (10071, 'Three or more %Rbonus symbols% anywhere start the bonus game.');
+INSERT INTO StringData VALUES (1008, 'Ocean');
+INSERT INTO StringData VALUES (10017, '%RWild% stands in for every symbol except scatter and bonus.');
+INSERT INTO StringData VALUES (10053, 'Shoot the shark! Every hit adds to your prize.');
+INSERT INTO StringData VALUES (10072, 'Three or more %Rbonus% symbols start the shark hunt.');

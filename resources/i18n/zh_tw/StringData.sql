@@ -283,3 +283,7 @@ INSERT INTO StringData VALUES (710, '總旋轉次數');
 INSERT INTO StringData VALUES (31608, '沒有這個編號的玩家。');
 INSERT INTO StringData VALUES (1003, '埃及豔后');
 INSERT INTO StringData VALUES (10071, '任意位置三個以上%R紅利圖示%開始紅利遊戲。');
+INSERT INTO StringData VALUES (1008, '海洋');
+INSERT INTO StringData VALUES (10017, '%R百搭%可代替分散與紅利以外的所有圖案。');
+INSERT INTO StringData VALUES (10053, '射擊鯊魚！每次命中都會增加獎金。');
+INSERT INTO StringData VALUES (10072, '三個以上%R紅利%圖案開始獵鯊遊戲。');
