@@ -162,7 +162,7 @@ void UISlotOceanBonusGame::notifyCloseUI() {
 }
 
 void UISlotOceanBonusGame::setData() {
-    if (_mainNode != nullptr) {
+    if (_mainNode) {
         _mainNode->stopAllActions();
     }
     _step = STEP_START;
