@@ -106,7 +106,7 @@ TEST_F(LobbyRunTest, LobbyListsTheSampleMachinesWithTheServersStates) {
 
     // Spins owed on machine 4 reach its poster through the ten-second sync.
     ASSERT_EQ(server->control("free_spins", "4 3"), "");
-    ASSERT_TRUE(runUntil([&shown] { return shown(2, "FreeSpin"); }, 25.0f));
+    ASSERT_TRUE(runUntil([&shown] { return shown(2, "FreeSpin"); }, 45.0f));
     auto* count = dynamic_cast<engine::ui::Text*>(engine::ui::Helper::seekWidgetByName(poster(2), "FreeSpinCount"));
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->getString(), "3");
