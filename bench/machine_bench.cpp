@@ -248,6 +248,8 @@ public:
                 }
             }
         }
+        // The other machines' replies leave less than its top bet on 25 lines.
+        Player::getInstance()->setCoin(1000000000);
         machine->requestSpin();
         return spinToEnd(machine);
     }
