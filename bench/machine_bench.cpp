@@ -1,6 +1,6 @@
-// The Chili, Cleopatra and Water Margin machines each entered, spun and left 1,000 times (the
-// unit released after each), and the Dragon machine as often with a dragon spin (ribbons and
-// bombs) and a win burst, beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
+// Each machine of the table below entered, spun and left 1,000 times (the unit released after
+// each; Dragon with a dragon spin of ribbons and bombs and a win burst, Ocean with a shark game
+// in every fourth cycle), beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
 // cycles of each, the counters give the live engine objects and the resident memory each kind of
 // cycle leaves behind: the machine's should be back at the baseline's live objects and grow the
 // resident memory by no more than 1 MB over the baseline's growth. Spin replies come from a
@@ -36,6 +36,8 @@
 #include "machines/cleopatra/ui_slot_cleopatra_bonus_game.h"
 #include "machines/dragon/ui_slot_dragon.h"
 #include "machines/watermargin/ui_slot_water_margin.h"
+#include "machines/ocean/ui_slot_ocean.h"
+#include "machines/ocean/ui_slot_ocean_bonus_game.h"
 #include "slot/ui_reel.h"
 #include "ui/framework/texture_manager.h"
 #include "ui/framework/ui_controller.h"
@@ -46,6 +48,7 @@ namespace {
 
 constexpr EUITAG kChiliTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotChili::kMachineId);
 constexpr EUITAG kCleopatraTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotCleopatra::kMachineId);
+constexpr EUITAG kOceanTag = EUITAG_SLOT_OCEAN;
 constexpr EUITAG kDragonTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotDragon::kMachineId);
 constexpr EUITAG kWaterMarginTag =
     static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotWaterMargin::kMachineId);
@@ -105,6 +108,25 @@ const char* const kDragonReply =
     R"("level_gap":50000,"vip_level":1,"vip_point":30},"levelup":{"upgrade":0,"award_money":0,"award_fbmoney":0,)"
     R"("award_vip_point":0},"sticky_reel":{}})";
 
+// Ocean's reply: four rows of its own symbols, paying nothing.
+std::string oceanReply() {
+    std::string reply = kDragonReply;
+    const std::string from = R"("reel_symbol":{)";
+    const std::size_t start = reply.find(from);
+    const std::size_t end = reply.find("}},", start) + 2;
+    reply.replace(start, end - start,
+                  R"("reel_symbol":{"1":{"1":801,"2":802,"3":803,"4":804},"2":{"1":805,"2":806,"3":807,"4":808},)"
+                  R"("3":{"1":809,"2":801,"3":802,"4":803},"4":{"1":804,"2":805,"3":806,"4":807},)"
+                  R"("5":{"1":808,"2":809,"3":801,"4":802}})");
+    const std::size_t line = reply.find(R"("left_line":{"1")");
+    const std::size_t lineEnd = reply.find(R"(,"right_line")", line);
+    reply.replace(line, lineEnd - line, R"("left_line":{})");
+    // Twenty-five lines at the top bet need more than the other replies leave.
+    const std::size_t coin = reply.find(R"("coin":1000000,)");
+    reply.replace(coin, 15, R"("coin":1000000000,)");
+    return reply;
+}
+
 // The unit of the baseline: a slot-machine unit with an empty layout.
 class BareUnit : public UIBasicUnit {
 public:
@@ -145,7 +167,8 @@ public:
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setDefaultResourceRootPath(std::string(CASINO_RESOURCE_ROOT) + "/");
         files->setWritablePath(_writable);
-        files->setSearchPaths({"Machines/0005", "Machines/0005/GUI", "Machines/0009", "Machines/0009/GUI", "GUI",
+        files->setSearchPaths({"Machines/0005", "Machines/0005/GUI", "Machines/0009", "Machines/0009/GUI",
+                               "Machines/0008", "Machines/0008/GUI", "GUI",
                                "FX/Particle", "FX", "i18n/en_us", "Table", ""});
         engine::GLView* view = engine::GLView::createWithRect("bench", engine::Rect(0, 0, 1334, 750));
         view->setCriticalSize(engine::Size(1334, 750));
@@ -162,6 +185,7 @@ public:
         TextureManager::initDictionaryByPath();
         TextureManager::initDownloadSlotDicitionaryByID(UISlotChili::kMachineId);
         TextureManager::initDownloadSlotDicitionaryByID(UISlotDragon::kMachineId);
+        TextureManager::initDownloadSlotDicitionaryByID(UISlotOcean::kMachineId);
         registerGameUnits();
         overrideUnitMaker(kBareTag, [](EUITAG) -> UIBasicUnit* {
             auto* unit = new BareUnit();
@@ -233,6 +257,35 @@ public:
         machine->setbonusgame(1);
         machine->performRibbon();
         step();  // the auto-spin starts the dragon spin
+        return spinToEnd(machine);
+    }
+    // An Ocean spin; every fourth cycle a shark game of one shot first, its answer refused (the
+    // spin reply), so that it closes.
+    static bool oceanCycle() {
+        static int cycles = 0;
+        auto* machine = dynamic_cast<UISlotOcean*>(UIController::getInstance()->getController(kOceanTag));
+        if (machine == nullptr || !machine->openUI()) {
+            return false;
+        }
+        step();
+        if (++cycles % 4 == 0) {
+            auto* game = dynamic_cast<UISlotOceanBonusGame*>(
+                UIController::getInstance()->getController(EUITAG_OCEAN_BONUS_GAME));
+            if (game != nullptr) {
+                game->setGameInfo(801, 100, false);
+                game->openUI(801, 100, 1);
+                step();
+                game->setStep(UISlotOceanBonusGame::STEP_GAME);
+                game->onTouchGun(2, engine::Vec2(400, 500));
+                for (int frame = 0; frame < 600 && game->isOpen(); ++frame) {
+                    step();
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                }
+            }
+        }
+        // The other machines' replies leave less than its top bet on 25 lines.
+        Player::getInstance()->setCoin(1000000000);
+        machine->requestSpin();
         return spinToEnd(machine);
     }
     template <class Machine>
@@ -329,46 +382,40 @@ Game& sharedGame() {
     return *game;
 }
 
+// One kind of cycle: its name in the counters, the replies it needs, the cycle itself.
+struct CycleKind {
+    const char* name;
+    void (*prepare)(Game&);
+    bool (*cycle)();
+};
+
+const CycleKind kKinds[] = {
+    {"bare", [](Game&) {}, &Game::bareCycle},
+    {"chili", [](Game&) {}, &Game::chiliCycle},
+    {"cleopatra", [](Game& game) { game.setSpinReply(cleopatraReply()); }, &Game::cleopatraCycle},
+    {"dragon", [](Game& game) { game.answerWith(kDragonReply); }, &Game::dragonCycle},
+    {"watermargin", [](Game& game) { game.answerWith(kWaterMarginReply); }, &Game::waterMarginCycle},
+    {"ocean", [](Game& game) { game.setSpinReply(oceanReply()); }, &Game::oceanCycle},
+};
+
 void BM_EnterSpinLeave(benchmark::State& state) {
     for (auto _ : state) {
         Game& game = sharedGame();
-        long live[5] = {0, 0, 0, 0, 0};
-        long rss[5] = {0, 0, 0, 0, 0};
         bool ok = true;
-        for (int kind = 0; kind < 5; ++kind) {
-            auto cycle = kind == 0 ? &Game::bareCycle : kind == 1 ? &Game::chiliCycle : &Game::cleopatraCycle;
-            if (kind == 2) {
-                game.setSpinReply(cleopatraReply());
-            }
-            if (kind == 3) {
-                game.answerWith(kDragonReply);
-                cycle = &Game::dragonCycle;
-            }
-            if (kind == 4) {
-                game.answerWith(kWaterMarginReply);
-                cycle = &Game::waterMarginCycle;
-            }
+        for (const CycleKind& kind : kKinds) {
+            kind.prepare(game);
             for (int i = 0; i < kWarmUp; ++i) {
-                ok = cycle() && ok;
+                ok = kind.cycle() && ok;
             }
             const long liveBefore = engine::Ref::liveObjectCount();
             const long rssBefore = residentBytes();
             for (int i = 0; i < kCycles; ++i) {
-                ok = cycle() && ok;
+                ok = kind.cycle() && ok;
             }
-            live[kind] = engine::Ref::liveObjectCount() - liveBefore;
-            rss[kind] = residentBytes() - rssBefore;
+            const std::string name = kind.name;
+            state.counters[name + "_live_delta"] = static_cast<double>(engine::Ref::liveObjectCount() - liveBefore);
+            state.counters[name + "_rss_growth_kb"] = static_cast<double>(residentBytes() - rssBefore) / 1024.0;
         }
-        state.counters["bare_live_delta"] = static_cast<double>(live[0]);
-        state.counters["chili_live_delta"] = static_cast<double>(live[1]);
-        state.counters["bare_rss_growth_kb"] = static_cast<double>(rss[0]) / 1024.0;
-        state.counters["chili_rss_growth_kb"] = static_cast<double>(rss[1]) / 1024.0;
-        state.counters["cleopatra_live_delta"] = static_cast<double>(live[2]);
-        state.counters["cleopatra_rss_growth_kb"] = static_cast<double>(rss[2]) / 1024.0;
-        state.counters["dragon_live_delta"] = static_cast<double>(live[3]);
-        state.counters["dragon_rss_growth_kb"] = static_cast<double>(rss[3]) / 1024.0;
-        state.counters["watermargin_live_delta"] = static_cast<double>(live[4]);
-        state.counters["watermargin_rss_growth_kb"] = static_cast<double>(rss[4]) / 1024.0;
         state.counters["all_spins_ended"] = ok ? 1 : 0;
     }
 }

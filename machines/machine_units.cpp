@@ -11,6 +11,9 @@
 #include "machines/dragon/ui_slot_dragon_pay_table.h"
 #include "machines/heroine/ui_slot_heroine.h"
 #include "machines/heroine/ui_slot_heroine_windows.h"
+#include "machines/ocean/ocean_free_spins.h"
+#include "machines/ocean/ui_slot_ocean.h"
+#include "machines/ocean/ui_slot_ocean_bonus_game.h"
 #include "machines/pirate/pirate_free_spins.h"
 #include "machines/pirate/ui_bonus_game_poke.h"
 #include "machines/pirate/ui_slot_pirate.h"
@@ -78,4 +81,9 @@ void registerMachineUnits() {
     registerWindow<UISlotHeroineFreeSpinStart>(EUITAG_HEROINE_FREE_SPIN_START);
     registerWindow<UISlotHeroineFreeSpinResult>(EUITAG_HEROINE_FREE_SPIN_RESULT);
     registerWindow<UISlotHeroinePayTable>(EUITAG_HEROINE_PAYTABLE);
+    registerSlotMachineMaker(UISlotOcean::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotOcean::create(machineIdOfTag(tag)); });
+    registerWindow<UISlotOceanBonusGame>(EUITAG_OCEAN_BONUS_GAME);
+    registerWindow<UISlotOceanFreeSpinStart>(EUITAG_OCEAN_FREE_SPIN_START);
+    registerWindow<UISlotOceanFreeSpinResult>(EUITAG_OCEAN_FREE_SPIN_RESULT);
 }

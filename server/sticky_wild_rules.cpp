@@ -14,6 +14,7 @@ namespace {
 constexpr int kPirate = 1;
 constexpr int kWaterMargin = 2;
 constexpr int kChili = 5;
+constexpr int kOcean = 8;
 constexpr int kTarzan = 16;
 constexpr int kCleopatra = 3;
 constexpr int kWildType = 2;
@@ -72,6 +73,8 @@ void installMachineRules(SpinGenerator& generator) {
     generator.setBonusGame(kChili, BonusGameSetting{3, {501, 502, 503}, true});
     generator.setBonusGame(kPirate, BonusGameSetting{3, {101}, false});
     generator.setBonusGame(kCleopatra, BonusGameSetting{3, {301}, false});
+    // Ocean's shark game: five shots for three bonus symbols, six for four or more.
+    generator.setBonusGame(kOcean, BonusGameSetting{3, {801, 802}, false});
     // The same wilds on Tarzan, which has no bonus game.
     generator.setRules(kTarzan, std::make_shared<StickyWildRules>());
     generator.setRules(DragonRules::kMachineId, std::make_shared<DragonRules>());

@@ -1055,7 +1055,7 @@ bool UILineSlotMachine::getSymbolOnPayLine(int reel, int row, engine::Vec2& posi
 
 void UILineSlotMachine::playAllPayLineSymbol(const std::vector<SpinResponse_PayLine>& lines,
                                              float winSeconds) {
-    if (_symbolAnimLayer == nullptr) {
+    if (_symbolAnimLayer == nullptr && !_settings.symbolsInReelContainers) {
         return;
     }
     std::set<std::pair<int, int>> cells;
@@ -1095,12 +1095,23 @@ void UILineSlotMachine::playWinningCell(int reel, int row, float winSeconds) {
     symbol->setVisible(false);
     engine::Rect around(position.x, position.y, _settings.cellSize.width, _settings.cellSize.height);
     placeWinningSymbol(spec, row, position, around);
+    // The reel's container holds the reel too: what the show adds there carries a tag of its own.
+    engine::Node* layer = _settings.symbolsInReelContainers ? column->getParent() : _symbolAnimLayer;
+    if (layer == nullptr) {
+        return;
+    }
     engine::Node* copy = makeSymbolCopy(spec, winSeconds);
     if (copy != nullptr) {
         copy->setPosition(position);
-        _symbolAnimLayer->addChild(copy);
+        layer->addChild(copy);
+        if (_settings.symbolsInReelContainers) {
+            copy->setTag(kWinSymbolTag);
+        }
     }
-    ProcedureFx::moveParticleAlongRect(around, _symbolAnimLayer, 1, 0.2f);
+    engine::Node* spark = ProcedureFx::moveParticleAlongRect(around, layer, 1, 0.2f);
+    if (spark != nullptr && _settings.symbolsInReelContainers) {
+        spark->setTag(kWinSymbolTag);
+    }
 }
 
 void UILineSlotMachine::playAllSymbol() {
@@ -1136,6 +1147,15 @@ void UILineSlotMachine::playSinglePayLineSymbol(const SpinResponse_PayLine& line
 void UILineSlotMachine::clearPayLineSymbol() {
     if (_symbolAnimLayer != nullptr) {
         _symbolAnimLayer->removeAllChildren();
+    }
+    if (_settings.symbolsInReelContainers) {
+        for (UIReel* reel : _reels) {
+            if (engine::Node* container = reel->getParent()) {
+                while (container->getChildByTag(kWinSymbolTag) != nullptr) {
+                    container->removeChildByTag(kWinSymbolTag);
+                }
+            }
+        }
     }
     for (UIReel* reel : _reels) {
         for (UISymbolBase* node : reel->symbolNodes) {

@@ -121,6 +121,10 @@ struct LineMachineSettings {
     float overallFillSeconds = 4.0f;
     // The rows the overall show animates; 0: every visible row of the first reel.
     int overallRows = 0;
+
+    // Winning symbols and their particles show in their reel's own container (the reel's parent)
+    // rather than in "layout_dummy_symbolanim".
+    bool symbolsInReelContainers = false;
 };
 
 // The shared line machine: reels of three rows behind a frame, pay lines over them, a control bar
@@ -156,6 +160,8 @@ public:
     static const int s_autoCountValue[3];
     static constexpr int kAutoEntryStrings[5] = {681, 682, 683, 684, 685};
     static constexpr int kReelStopEffect = 7;
+    // What the win show adds to a reel's container (`symbolsInReelContainers`).
+    static constexpr int kWinSymbolTag = 0x0cea;
 
     ~UILineSlotMachine() override;
 

@@ -110,3 +110,15 @@ INSERT INTO GameSymbol VALUES (172, 0, 172, 0, 0, 0, 1, 0, 0, 20, 80, 200, 0, 0,
 INSERT INTO GameSymbol VALUES (173, 0, 173, 0, 0, 0, 1, 0, 0, 21, 84, 210, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (174, 0, 174, 0, 0, 0, 1, 0, 0, 22, 88, 220, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (175, 0, 175, 0, 0, 0, 1, 0, 0, 23, 92, 230, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (801, 0, 801, 0, 0, 0, 1, 0, 0, 5, 20, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (802, 0, 802, 0, 0, 0, 1, 0, 0, 10, 40, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (803, 0, 803, 0, 0, 0, 1, 0, 0, 15, 60, 150, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (804, 0, 804, 0, 0, 0, 1, 0, 0, 20, 80, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (805, 0, 805, 0, 0, 0, 1, 0, 0, 25, 100, 250, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (806, 0, 806, 0, 0, 0, 1, 0, 0, 30, 120, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (807, 0, 807, 0, 0, 0, 1, 0, 0, 35, 140, 350, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (808, 0, 808, 0, 0, 0, 1, 0, 0, 40, 160, 400, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (809, 0, 809, 0, 0, 0, 1, 0, 0, 45, 180, 450, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (810, 0, 810, 0, 0, 0, 1, 0, 0, 50, 200, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (811, 0, 811, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (812, 0, 812, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);

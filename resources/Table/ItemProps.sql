@@ -6,3 +6,4 @@ INSERT INTO ItemProps VALUES (4, 5, 3, 1, 8, 0);
 INSERT INTO ItemProps VALUES (5, 0, 0, 50000, 0, 0);
 INSERT INTO ItemProps VALUES (6, 3, 1, 200, 5, 0);
 INSERT INTO ItemProps VALUES (7, 15, 1, 2, 10, 0);
+INSERT INTO ItemProps VALUES (8, 8, 1, 100, 10, 0);

@@ -115,3 +115,15 @@ INSERT INTO SymbolInfo VALUES (179, 1, 0, 0, 180, 170, 1, 'Symbol15_23', '', '',
 INSERT INTO SymbolInfo VALUES (180, 1, 0, 0, 180, 170, 1, 'Symbol15_24', '', '', 15224);
 INSERT INTO SymbolInfo VALUES (181, 1, 0, 0, 180, 170, 1, 'Symbol15_25', '', '', 15225);
 INSERT INTO SymbolInfo VALUES (182, 1, 0, 0, 180, 170, 1, 'Symbol15_26', '', '', 15226);
+INSERT INTO SymbolInfo VALUES (801, 1, 0, 0, 180, 140, 1, 'Symbol08_01', '', '', 8301);
+INSERT INTO SymbolInfo VALUES (802, 1, 0, 0, 180, 140, 1, 'Symbol08_02', '', '', 8302);
+INSERT INTO SymbolInfo VALUES (803, 1, 0, 0, 180, 140, 1, 'Symbol08_03', '', '', 8303);
+INSERT INTO SymbolInfo VALUES (804, 1, 0, 0, 180, 140, 1, 'Symbol08_04', '', '', 8304);
+INSERT INTO SymbolInfo VALUES (805, 1, 0, 0, 180, 140, 1, 'Symbol08_05', '', '', 8305);
+INSERT INTO SymbolInfo VALUES (806, 1, 0, 0, 180, 140, 1, 'Symbol08_06', '', '', 8306);
+INSERT INTO SymbolInfo VALUES (807, 1, 0, 0, 180, 140, 1, 'Symbol08_07', '', '', 8307);
+INSERT INTO SymbolInfo VALUES (808, 1, 0, 0, 180, 140, 1, 'Symbol08_08', '', '', 8308);
+INSERT INTO SymbolInfo VALUES (809, 1, 0, 0, 180, 140, 1, 'Symbol08_09', '', '', 8309);
+INSERT INTO SymbolInfo VALUES (810, 2, 0, 0, 180, 140, 0, 'Symbol08_10', 'Symbol08_10_win', '', 8310);
+INSERT INTO SymbolInfo VALUES (811, 3, 0, 0, 180, 140, 0, 'Symbol08_11', 'Symbol08_11_win', '', 8311);
+INSERT INTO SymbolInfo VALUES (812, 4, 0, 0, 180, 140, 0, 'Symbol08_12', 'Symbol08_12_win', '', 8312);

@@ -396,3 +396,7 @@ INSERT INTO StringData VALUES (665, 'FACEBOOK BONUS');
 INSERT INTO StringData VALUES (666, 'Thanks for logging in with Facebook.');
 INSERT INTO StringData VALUES (2501, 'JACKPOT');
 INSERT INTO StringData VALUES (2502, 'BIG WIN');
+INSERT INTO StringData VALUES (1008, 'Ocean');
+INSERT INTO StringData VALUES (10017, '%RWild% stands in for every symbol except scatter and bonus.');
+INSERT INTO StringData VALUES (10053, 'Shoot the shark! Every hit adds to your prize.');
+INSERT INTO StringData VALUES (10072, 'Three or more %Rbonus% symbols start the shark hunt.');

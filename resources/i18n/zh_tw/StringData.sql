@@ -396,3 +396,7 @@ INSERT INTO StringData VALUES (665, 'Facebook 獎勵');
 INSERT INTO StringData VALUES (666, '感謝你使用 Facebook 登入。');
 INSERT INTO StringData VALUES (2501, '彩金');
 INSERT INTO StringData VALUES (2502, '大獎');
+INSERT INTO StringData VALUES (1008, '海洋');
+INSERT INTO StringData VALUES (10017, '%R百搭%可代替分散與紅利以外的所有圖案。');
+INSERT INTO StringData VALUES (10053, '射擊鯊魚！每次命中都會增加獎金。');
+INSERT INTO StringData VALUES (10072, '三個以上%R紅利%圖案開始獵鯊遊戲。');
