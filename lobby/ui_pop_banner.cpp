@@ -11,7 +11,9 @@
 #include "core/tables/string_table.h"
 #include "core/util/global_time.h"
 #include "core/util/money.h"
+#include "engine/base/log.h"
 #include "engine/ui/text.h"
+#include "engine/ui/timeline.h"
 #include "engine/ui/widget.h"
 #include "lobby/ui_iap_shop.h"
 #include "ui/framework/widget_helpers.h"
@@ -364,3 +366,36 @@ void UIPopBanner::openAllPopBanner() {
     UIController::getInstance()->openStoredUI();
 }
 #endif
+
+UIPopLayoutBanner::UIPopLayoutBanner(const char* layoutFile, std::vector<std::string> timelines)
+    : _layoutFile(layoutFile), _timelines(std::move(timelines)) {}
+
+bool UIPopLayoutBanner::loadBanner() {
+    _root = loadLayoutUnderMainNode(_layoutFile);
+    if (_root == nullptr) {
+        engine::log("Fail to load %s", _layoutFile);
+        return false;
+    }
+    bindExitButton(_root);
+    return true;
+}
+
+void UIPopLayoutBanner::destroyUI() {
+    if (_root != nullptr) {
+        _root->removeFromParent();
+        _root = nullptr;
+    }
+}
+
+void UIPopLayoutBanner::playEnterUIAction() {
+    UIPopBanner::playEnterUIAction();
+    for (const std::string& name : _timelines) {
+        engine::ui::ActionManagerEx::getInstance()->playActionByName(_layoutFile, name);
+    }
+}
+
+void UIPopLayoutBanner::notifyCloseUI() {
+    for (const std::string& name : _timelines) {
+        engine::ui::ActionManagerEx::getInstance()->stopActionByName(_layoutFile, name);
+    }
+}

@@ -97,3 +97,22 @@ private:
     static int _onSalePopBannerID;
     static int _SpecialPopBannerID;
 };
+
+// A banner made of one layout with its exit button, and timelines that play while it shows.
+class UIPopLayoutBanner : public UIPopBanner {
+public:
+    void destroyUI() override;
+    void playEnterUIAction() override;
+    void notifyCloseUI() override;
+
+    engine::ui::Widget* getRoot() const { return _root; }
+
+protected:
+    UIPopLayoutBanner(const char* layoutFile, std::vector<std::string> timelines);
+    // Loads the layout with its exit button; false without it.
+    bool loadBanner();
+
+    const char* _layoutFile;
+    std::vector<std::string> _timelines;
+    engine::ui::Widget* _root = nullptr;
+};

@@ -45,41 +45,6 @@ void openInBrowser(const std::string& address, int popID) {
 
 }  // namespace
 
-// ---- the family's shared part ----
-
-UIPopNoticeBanner::UIPopNoticeBanner(const char* layoutFile, std::vector<std::string> timelines)
-    : _layoutFile(layoutFile), _timelines(std::move(timelines)) {}
-
-bool UIPopNoticeBanner::loadBanner() {
-    _root = loadLayoutUnderMainNode(_layoutFile);
-    if (_root == nullptr) {
-        log("Fail to load %s", _layoutFile);
-        return false;
-    }
-    bindExitButton(_root);
-    return true;
-}
-
-void UIPopNoticeBanner::destroyUI() {
-    if (_root != nullptr) {
-        _root->removeFromParent();
-        _root = nullptr;
-    }
-}
-
-void UIPopNoticeBanner::playEnterUIAction() {
-    UIPopBanner::playEnterUIAction();
-    for (const std::string& name : _timelines) {
-        ui::ActionManagerEx::getInstance()->playActionByName(_layoutFile, name);
-    }
-}
-
-void UIPopNoticeBanner::notifyCloseUI() {
-    for (const std::string& name : _timelines) {
-        ui::ActionManagerEx::getInstance()->stopActionByName(_layoutFile, name);
-    }
-}
-
 // ---- pictures ----
 
 UIPopAllSlot* UIPopAllSlot::create() { return createWith<UIPopAllSlot>(); }

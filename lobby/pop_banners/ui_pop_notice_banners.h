@@ -14,23 +14,12 @@ class Widget;
 
 // The banners that sell nothing: pictures, a page or screen opener, and three that send the
 // player to an outside page for a one-time reward.
-class UIPopNoticeBanner : public UIPopBanner {
+class UIPopNoticeBanner : public UIPopLayoutBanner {
 public:
-    void destroyUI() override;
-    void notifyCloseUI() override;
     void updateUI() override {}
-    void playEnterUIAction() override;
-
-    engine::ui::Widget* getRoot() const { return _root; }
 
 protected:
-    UIPopNoticeBanner(const char* layoutFile, std::vector<std::string> timelines);
-    // Loads the layout with its exit button; false without it.
-    bool loadBanner();
-
-    const char* _layoutFile;
-    std::vector<std::string> _timelines;
-    engine::ui::Widget* _root = nullptr;
+    using UIPopLayoutBanner::UIPopLayoutBanner;
 };
 
 // A picture with an exit button (tag 601).

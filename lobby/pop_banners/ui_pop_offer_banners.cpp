@@ -58,9 +58,6 @@ bool firstPurchaseMade() { return Player::getInstance()->getGameFlag(kFirstPurch
 
 // ---- the family's shared part ----
 
-UIPopOfferBanner::UIPopOfferBanner(const char* layoutFile, std::vector<std::string> timelines)
-    : _layoutFile(layoutFile), _timelines(std::move(timelines)) {}
-
 UIPopOfferBanner::~UIPopOfferBanner() {
     for (ParticleSystem*& particle : _particles) {
         if (particle != nullptr) {
@@ -70,34 +67,8 @@ UIPopOfferBanner::~UIPopOfferBanner() {
     }
 }
 
-bool UIPopOfferBanner::loadBanner() {
-    _root = loadLayoutUnderMainNode(_layoutFile);
-    if (_root == nullptr) {
-        log("Fail to load %s", _layoutFile);
-        return false;
-    }
-    bindExitButton(_root);
-    return true;
-}
-
-void UIPopOfferBanner::destroyUI() {
-    if (_root != nullptr) {
-        _root->removeFromParent();
-        _root = nullptr;
-    }
-}
-
-void UIPopOfferBanner::playEnterUIAction() {
-    UIPopBanner::playEnterUIAction();
-    for (const std::string& name : _timelines) {
-        ui::ActionManagerEx::getInstance()->playActionByName(_layoutFile, name);
-    }
-}
-
 void UIPopOfferBanner::notifyCloseUI() {
-    for (const std::string& name : _timelines) {
-        ui::ActionManagerEx::getInstance()->stopActionByName(_layoutFile, name);
-    }
+    UIPopLayoutBanner::notifyCloseUI();
     for (ParticleSystem* particle : _particles) {
         if (particle != nullptr) {
             particle->stopSystem();

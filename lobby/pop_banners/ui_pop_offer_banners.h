@@ -18,21 +18,16 @@ class Widget;
 // The banners that sell pop-up offer products through the store, and the one that advertises a
 // screen. Each copies its products and prices when it opens; the products reply that the opening
 // asks for redraws nothing, so what shows is what the player model held at the opening.
-class UIPopOfferBanner : public UIPopBanner {
+class UIPopOfferBanner : public UIPopLayoutBanner {
 public:
     ~UIPopOfferBanner() override;
-    void destroyUI() override;
-    void playEnterUIAction() override;
     void notifyCloseUI() override;
 
-    engine::ui::Widget* getRoot() const { return _root; }
     const std::vector<PopBannerProduct>& getProducts() const { return _products; }
 
 protected:
-    UIPopOfferBanner(const char* layoutFile, std::vector<std::string> timelines);
+    using UIPopLayoutBanner::UIPopLayoutBanner;
 
-    // Loads the layout with its exit button; false without it.
-    bool loadBanner();
     // The particles of the buy buttons, at the centre of `button`, over the banner.
     void addParticles(engine::ui::Widget* button);
     void restartParticles();
@@ -40,9 +35,6 @@ protected:
     void copyProducts(int count);
     void buy(std::size_t slot);
 
-    const char* _layoutFile;
-    std::vector<std::string> _timelines;
-    engine::ui::Widget* _root = nullptr;
     std::array<engine::ParticleSystem*, 2> _particles{};
     std::vector<PopBannerProduct> _products;
 };
