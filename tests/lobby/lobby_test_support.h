@@ -1,8 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/tables/external_table.h"
+#include "engine/network/http_client.h"
+#include "engine/network/scripted_transport.h"
+#include "engine/platform/file_utils.h"
+#include "engine/testing/network_pace.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_helper.h"
 #include "lobby/lobby_units.h"
 #include "lobby/ui_pop_banner.h"
 #include "tests/ui/framework/ui_test_support.h"
@@ -68,6 +76,49 @@ protected:
         overrideUnitMaker(tag, [](EUITAG) { return TestBanner::make(); });
         return dynamic_cast<TestBanner*>(ui()->getController(tag));
     }
+};
+
+// The lobby with the game's resources and a scripted transport that holds every call unanswered
+// unless a test answers it; helpers to find widgets and read what was sent.
+class ScriptedLobbyTest : public LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        transport = std::make_shared<engine::network::ScriptedTransport>();
+        transport->setDefaultReply(engine::network::ScriptedReply::silence());
+        engine::network::HttpClient::getInstance()->setTransport(transport);
+        engine::FileUtils::getInstance()->addSearchPath(std::string(CASINO_RESOURCE_ROOT) + "/");
+    }
+
+    static engine::ui::Widget* widget(engine::ui::Widget* root, const std::string& name) {
+        return engine::ui::Helper::seekWidgetByName(root, name);
+    }
+    static std::string text(engine::ui::Widget* root, const std::string& name) {
+        auto* label = dynamic_cast<engine::ui::Text*>(widget(root, name));
+        return label != nullptr ? label->getString() : "(none)";
+    }
+    static bool shown(engine::ui::Widget* root, const std::string& name) {
+        engine::ui::Widget* found = widget(root, name);
+        return found != nullptr && found->isVisible();
+    }
+    static bool isOpen(EUITAG tag) {
+        UIBasicUnit* unit = ui()->findUnit(tag);
+        return unit != nullptr && unit->isOpen();
+    }
+    // The bodies of the calls to `path` sent so far.
+    std::vector<std::string> sentTo(const std::string& path) {
+        engine::testing::stepFrames(2);
+        transport->waitForRequests(transport->requestCount());
+        std::vector<std::string> bodies;
+        for (const auto& request : transport->requests()) {
+            if (request.url.find(path) != std::string::npos) {
+                bodies.push_back(request.body);
+            }
+        }
+        return bodies;
+    }
+
+    std::shared_ptr<engine::network::ScriptedTransport> transport;
 };
 
 }  // namespace lobbytest

@@ -49,15 +49,11 @@ PopBannerProduct offer(int id) {
     return p;
 }
 
-class PopBannersTest : public LobbyTest {
+class PopBannersTest : public ScriptedLobbyTest {
 protected:
     void SetUp() override {
-        LobbyTest::SetUp();
+        ScriptedLobbyTest::SetUp();
         platform.install();
-        transport = std::make_shared<ScriptedTransport>();
-        transport->setDefaultReply(ScriptedReply::silence());
-        engine::network::HttpClient::getInstance()->setTransport(transport);
-        engine::FileUtils::getInstance()->addSearchPath(std::string(CASINO_RESOURCE_ROOT) + "/");
         addString(865, "%s1 left");
         addString(862, "limit %s1");
         Player::getInstance()->setPopBannerProduct({offer(1), offer(2), offer(3)});
@@ -84,35 +80,8 @@ protected:
         ASSERT_TRUE(transport->release(ScriptedReply::answer(R"({"ERR_CODE":1})")));
         stepFrames(2);
     }
-    static engine::ui::Widget* widget(engine::ui::Widget* root, const std::string& name) {
-        return engine::ui::Helper::seekWidgetByName(root, name);
-    }
-    static std::string text(engine::ui::Widget* root, const std::string& name) {
-        auto* label = dynamic_cast<engine::ui::Text*>(widget(root, name));
-        return label != nullptr ? label->getString() : "(none)";
-    }
-    static bool shown(engine::ui::Widget* root, const std::string& name) {
-        engine::ui::Widget* found = widget(root, name);
-        return found != nullptr && found->isVisible();
-    }
-    static bool isOpen(EUITAG tag) {
-        UIBasicUnit* unit = ui()->findUnit(tag);
-        return unit != nullptr && unit->isOpen();
-    }
-    std::vector<std::string> sentTo(const std::string& path) {
-        stepFrames(2);
-        transport->waitForRequests(transport->requestCount());
-        std::vector<std::string> bodies;
-        for (const auto& request : transport->requests()) {
-            if (request.url.find(path) != std::string::npos) {
-                bodies.push_back(request.body);
-            }
-        }
-        return bodies;
-    }
 
     BannerPlatform platform;
-    std::shared_ptr<ScriptedTransport> transport;
 };
 
 // ---- product offers ----

@@ -41,15 +41,11 @@ public:
     std::string getCurrency() override { return "TWD"; }
 };
 
-class StoreWindowsTest : public LobbyTest {
+class StoreWindowsTest : public ScriptedLobbyTest {
 protected:
     void SetUp() override {
-        LobbyTest::SetUp();
+        ScriptedLobbyTest::SetUp();
         store.install();
-        transport = std::make_shared<ScriptedTransport>();
-        transport->setDefaultReply(ScriptedReply::silence());
-        engine::network::HttpClient::getInstance()->setTransport(transport);
-        engine::FileUtils::getInstance()->addSearchPath(std::string(CASINO_RESOURCE_ROOT) + "/");
         addString(101, "Hi %s1!");
         addString(22, "Notice");
         addString(676, "More offers");
@@ -59,31 +55,8 @@ protected:
         Player::getInstance()->setName("Ann");
     }
 
-    static std::string text(engine::ui::Widget* root, const std::string& name) {
-        auto* label = dynamic_cast<engine::ui::Text*>(engine::ui::Helper::seekWidgetByName(root, name));
-        return label != nullptr ? label->getString() : "(none)";
-    }
-    static engine::ui::Widget* widget(engine::ui::Widget* root, const std::string& name) {
-        return engine::ui::Helper::seekWidgetByName(root, name);
-    }
-    static bool isOpen(EUITAG tag) {
-        UIBasicUnit* unit = ui()->findUnit(tag);
-        return unit != nullptr && unit->isOpen();
-    }
-    std::vector<std::string> sentTo(const std::string& path) {
-        stepFrames(2);
-        transport->waitForRequests(transport->requestCount());
-        std::vector<std::string> bodies;
-        for (const auto& request : transport->requests()) {
-            if (request.url.find(path) != std::string::npos) {
-                bodies.push_back(request.body);
-            }
-        }
-        return bodies;
-    }
 
     StorePlatform store;
-    std::shared_ptr<ScriptedTransport> transport;
 };
 
 // ---- out of coins ----

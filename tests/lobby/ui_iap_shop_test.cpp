@@ -64,15 +64,11 @@ public:
     std::map<std::string, std::string> prices;
 };
 
-class IAPShopTest : public LobbyTest {
+class IAPShopTest : public ScriptedLobbyTest {
 protected:
     void SetUp() override {
-        LobbyTest::SetUp();
+        ScriptedLobbyTest::SetUp();
         store.install();
-        transport = std::make_shared<ScriptedTransport>();
-        transport->setDefaultReply(ScriptedReply::silence());
-        engine::network::HttpClient::getInstance()->setTransport(transport);
-        engine::FileUtils::getInstance()->addSearchPath(std::string(CASINO_RESOURCE_ROOT) + "/");
         addString(406, "VIP Points");
         addString(203, "Code accepted");
         addString(208, "Buy this to reach %s1!");
@@ -102,17 +98,6 @@ protected:
         return found != nullptr && found->isVisible();
     }
     static std::string row(int index) { return "Probuct_" + std::to_string(index + 1); }
-    std::vector<std::string> sentTo(const std::string& path) {
-        stepFrames(2);
-        transport->waitForRequests(transport->requestCount());
-        std::vector<std::string> bodies;
-        for (const auto& request : transport->requests()) {
-            if (request.url.find(path) != std::string::npos) {
-                bodies.push_back(request.body);
-            }
-        }
-        return bodies;
-    }
 
     // Answers the products request of the opening, held until now, leaving the products as they
     // are; the loading overlay holds the touches until then.
@@ -124,7 +109,6 @@ protected:
     }
 
     StorePlatform store;
-    std::shared_ptr<ScriptedTransport> transport;
     UIIAPShop* shop = nullptr;
 };
 
