@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/game_units.h"
+#include "bench/bench_engine.h"
 #include "core/net/message_center.h"
 #include "core/player/player.h"
 #include "core/tables/external_table.h"
@@ -34,19 +35,7 @@ constexpr int kPosters = 20;
 class Room {
 public:
     Room() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lobby-bench-XXXXXX").string();
-        _writable = std::string(mkdtemp(pattern.data())) + "/";
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(std::string(CASINO_RESOURCE_ROOT) + "/");
-        files->setWritablePath(_writable);
-        files->setSearchPaths({"GUI", "FX/Particle", "FX", "BMFonts", "i18n/en_us", "Table", ""});
-        engine::GLView* view = engine::GLView::createWithRect("bench", engine::Rect(0, 0, 1334, 750));
-        view->setCriticalSize(engine::Size(1334, 750));
-        view->setDesignResolutionSize(1334, 1000, engine::ResolutionPolicy::CRITICAL_AREA);
-        engine::Director::getInstance()->setOpenGLView(view);
-        engine::Scene* scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene);
-        engine::Director::getInstance()->mainLoop(0.0f);
+        _writable = bench::startHeadlessEngine("lobby-bench", {"GUI", "FX/Particle", "FX", "BMFonts", "i18n/en_us", "Table", ""});
         auto transport = std::make_shared<engine::network::ScriptedTransport>();
         transport->setDefaultReply(engine::network::ScriptedReply::silence());
         engine::network::HttpClient::getInstance()->setTransport(transport);
@@ -66,7 +55,7 @@ public:
         }
         registerGameUnits();
         engine::Layer* layer = engine::Layer::create();
-        scene->addChild(layer);
+        engine::Director::getInstance()->getRunningScene()->addChild(layer);
         UIController::getInstance()->RegisterParent(layer);
         Player::getInstance()->setVipLv(7);
         room = dynamic_cast<UIVIPRoom*>(UIController::getInstance()->getController(EUITAG_VIP_ROOM));

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "app/game_units.h"
+#include "bench/bench_engine.h"
 #include "core/net/message_center.h"
 #include "core/player/player.h"
 #include "core/tables/external_table.h"
@@ -162,21 +163,9 @@ long residentBytes() {
 class Game {
 public:
     Game() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "machine-bench-XXXXXX").string();
-        _writable = std::string(mkdtemp(pattern.data())) + "/";
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(std::string(CASINO_RESOURCE_ROOT) + "/");
-        files->setWritablePath(_writable);
-        files->setSearchPaths({"Machines/0005", "Machines/0005/GUI", "Machines/0009", "Machines/0009/GUI",
+        _writable = bench::startHeadlessEngine("machine-bench", {"Machines/0005", "Machines/0005/GUI", "Machines/0009", "Machines/0009/GUI",
                                "Machines/0008", "Machines/0008/GUI", "GUI",
                                "FX/Particle", "FX", "i18n/en_us", "Table", ""});
-        engine::GLView* view = engine::GLView::createWithRect("bench", engine::Rect(0, 0, 1334, 750));
-        view->setCriticalSize(engine::Size(1334, 750));
-        view->setDesignResolutionSize(1334, 1000, engine::ResolutionPolicy::CRITICAL_AREA);
-        engine::Director::getInstance()->setOpenGLView(view);
-        engine::Scene* scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene);
-        engine::Director::getInstance()->mainLoop(0.0f);
         _transport = std::make_shared<engine::network::ScriptedTransport>();
         _transport->setDefaultReply(engine::network::ScriptedReply::answer(kReply));
         engine::network::HttpClient::getInstance()->setTransport(_transport);
@@ -193,7 +182,7 @@ public:
             return unit;
         });
         engine::Layer* layer = engine::Layer::create();
-        scene->addChild(layer);
+        engine::Director::getInstance()->getRunningScene()->addChild(layer);
         UIController::getInstance()->RegisterParent(layer);
         Player* player = Player::getInstance();
         player->setLevel(30);

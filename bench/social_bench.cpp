@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/game_units.h"
+#include "bench/bench_engine.h"
 #include "core/net/message_center.h"
 #include "core/player/player.h"
 #include "core/tables/external_table.h"
@@ -110,19 +111,7 @@ const char* const kProfileReply =
 class Game {
 public:
     Game() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "social-bench-XXXXXX").string();
-        _writable = std::string(mkdtemp(pattern.data())) + "/";
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(std::string(CASINO_RESOURCE_ROOT) + "/");
-        files->setWritablePath(_writable);
-        files->setSearchPaths({"GUI", "FX/Particle", "FX", "BMFonts", "i18n/en_us", "Table", ""});
-        engine::GLView* view = engine::GLView::createWithRect("bench", engine::Rect(0, 0, 1334, 750));
-        view->setCriticalSize(engine::Size(1334, 750));
-        view->setDesignResolutionSize(1334, 1000, engine::ResolutionPolicy::CRITICAL_AREA);
-        engine::Director::getInstance()->setOpenGLView(view);
-        engine::Scene* scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene);
-        engine::Director::getInstance()->mainLoop(0.0f);
+        _writable = bench::startHeadlessEngine("social-bench", {"GUI", "FX/Particle", "FX", "BMFonts", "i18n/en_us", "Table", ""});
         _transport = std::make_shared<engine::network::ScriptedTransport>();
         // The profile query is the only call the cycles make.
         _transport->setDefaultReply(engine::network::ScriptedReply::answer(kProfileReply));
@@ -133,7 +122,7 @@ public:
         ExternalTable<Initialize>::onInitialize();
         registerGameUnits();
         engine::Layer* layer = engine::Layer::create();
-        scene->addChild(layer);
+        engine::Director::getInstance()->getRunningScene()->addChild(layer);
         UIController::getInstance()->RegisterParent(layer);
         Player* player = Player::getInstance();
         player->_loginType = 2;
