@@ -7,6 +7,8 @@
 #include "core/download/download_manager.h"
 #include "core/net/request_builders.h"
 #include "core/tables/external_table.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/layout_reader.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_bmfont.h"
@@ -27,6 +29,19 @@ constexpr int kTextRefused = 690;
 constexpr int kTextStarted = 692;
 
 }  // namespace
+
+ui::Widget* loadComponent(ui::Layout* holder, const char* file) {
+    ui::Widget* component = ui::GUIReader::getInstance()->widgetFromJsonFile(file);
+    if (component == nullptr) {
+        return nullptr;
+    }
+    holder->addChild(component, 1);
+    holder->setContentSize(component->getContentSize());
+    holder->setAnchorPoint(component->getAnchorPoint());
+    component->setTouchEnabled(false);
+    holder->setTouchEnabled(false);
+    return component;
+}
 
 UITypesettingScrollView* replaceScrollView(ui::Widget* root) {
     ui::Widget* model = widgets::seek(root, "Slot_ScrollView");

@@ -7,6 +7,7 @@
 namespace engine {
 class Node;
 namespace ui {
+class Layout;
 class LoadingBar;
 class Text;
 class TextBMFont;
@@ -23,6 +24,10 @@ constexpr float kJackpotCountTime = 1800.0f;
 // Puts a flowing scroll view in the place of the layout's "Slot_ScrollView" (same size, position,
 // z order and direction) and removes the layout's one; null when the layout has none.
 UITypesettingScrollView* replaceScrollView(engine::ui::Widget* root);
+
+// Loads a poster's component file into `holder` (z 1), sized and anchored as the component, neither
+// taking touches; null when the file does not load.
+engine::ui::Widget* loadComponent(engine::ui::Layout* holder, const char* file);
 
 // Sizes and places a new poster in its row: the first row's poster widened by `firstMargin` (its
 // content moved right by as much), layout 1 at half scale, others a little taller.

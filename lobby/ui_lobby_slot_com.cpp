@@ -43,15 +43,10 @@ bool UILobbySlotCom::init() {
     if (!Layout::init()) {
         return false;
     }
-    _component = ui::GUIReader::getInstance()->widgetFromJsonFile(kLayoutFile);
+    _component = posters::loadComponent(this, kLayoutFile);
     if (_component == nullptr) {
         return false;
     }
-    addChild(_component, 1);
-    setContentSize(_component->getContentSize());
-    setAnchorPoint(_component->getAnchorPoint());
-    _component->setTouchEnabled(false);
-    setTouchEnabled(false);
 
     _entrance = widgets::seek<ui::Layout>(_component, "gameEntrance");
     if (_entrance == nullptr) {

@@ -41,15 +41,10 @@ bool UIVIPRoomCom::init() {
     if (!Layout::init()) {
         return false;
     }
-    _component = ui::GUIReader::getInstance()->widgetFromJsonFile(kLayoutFile);
+    _component = posters::loadComponent(this, kLayoutFile);
     if (_component == nullptr) {
         return false;
     }
-    addChild(_component, 1);
-    setContentSize(_component->getContentSize());
-    setAnchorPoint(_component->getAnchorPoint());
-    _component->setTouchEnabled(false);
-    setTouchEnabled(false);
 
     _poster = seek(_component, "slot_machine");
     if (_poster == nullptr) {
