@@ -1,6 +1,6 @@
 // Each machine of the table below entered, spun and left 1,000 times (the unit released after
 // each; Dragon with a dragon spin of ribbons and bombs and a win burst, Ocean with a shark game
-// in every fourth cycle), beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
+// in every fourth cycle, Heroine with an overall win), beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
 // cycles of each, the counters give the live engine objects and the resident memory each kind of
 // cycle leaves behind: the machine's should be back at the baseline's live objects and grow the
 // resident memory by no more than 1 MB over the baseline's growth. Spin replies come from a
@@ -37,6 +37,7 @@
 #include "machines/cleopatra/ui_slot_cleopatra_bonus_game.h"
 #include "machines/dragon/ui_slot_dragon.h"
 #include "machines/watermargin/ui_slot_water_margin.h"
+#include "machines/heroine/ui_slot_heroine.h"
 #include "machines/ocean/ui_slot_ocean.h"
 #include "machines/ocean/ui_slot_ocean_bonus_game.h"
 #include "slot/ui_reel.h"
@@ -53,6 +54,7 @@ constexpr EUITAG kOceanTag = EUITAG_SLOT_OCEAN;
 constexpr EUITAG kDragonTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotDragon::kMachineId);
 constexpr EUITAG kWaterMarginTag =
     static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotWaterMargin::kMachineId);
+constexpr EUITAG kHeroineTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotHeroine::kMachineId);
 constexpr EUITAG kBareTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + 99);
 constexpr int kCycles = 1000;
 constexpr int kWarmUp = 50;
@@ -128,6 +130,30 @@ std::string oceanReply() {
     return reply;
 }
 
+// Heroine's reply: a screen of one symbol, paid as an overall win (the picture, every cell shown
+// round after round until the next spin, no lines).
+std::string heroineReply() {
+    std::string reply = kDragonReply;
+    const std::size_t start = reply.find(R"("reel_symbol":{)");
+    const std::size_t end = reply.find("}},", start) + 2;
+    std::string columns = R"("reel_symbol":{)";
+    for (int reel = 1; reel <= 5; ++reel) {
+        columns += (reel > 1 ? "," : "") + std::string("\"") + std::to_string(reel) + R"(":{"1":160,"2":160,"3":160})";
+    }
+    reply.replace(start, end - start, columns + "}");
+    const std::size_t overall = reply.find(R"("overall":{)");
+    const std::size_t overallEnd = reply.find(R"("full_symbol":{}})", overall) + 17;
+    reply.replace(overall, overallEnd - overall,
+                  R"("overall":{"gamesymbol_id":160,"full":1,"bonus_bet":0,"bonus_gameType":0,"bonus_gameID":0,)"
+                  R"("overall":5000,"full_symbol":{}})");
+    const std::size_t line = reply.find(R"("left_line":{"1")");
+    const std::size_t lineEnd = reply.find(R"(,"right_line")", line);
+    reply.replace(line, lineEnd - line, R"("left_line":{})");
+    const std::size_t win = reply.find(R"("win_coin":1234567)");
+    reply.replace(win, 18, R"("win_coin":5000)");
+    return reply;
+}
+
 // The unit of the baseline: a slot-machine unit with an empty layout.
 class BareUnit : public UIBasicUnit {
 public:
@@ -164,7 +190,8 @@ class Game {
 public:
     Game() {
         _writable = bench::startHeadlessEngine("machine-bench", {"Machines/0005", "Machines/0005/GUI", "Machines/0009", "Machines/0009/GUI",
-                               "Machines/0008", "Machines/0008/GUI", "GUI",
+                               "Machines/0008", "Machines/0008/GUI",
+                               "Machines/0015", "Machines/0015/GUI", "GUI",
                                "FX/Particle", "FX", "i18n/en_us", "Table", ""});
         _transport = std::make_shared<engine::network::ScriptedTransport>();
         _transport->setDefaultReply(engine::network::ScriptedReply::answer(kReply));
@@ -175,6 +202,7 @@ public:
         TextureManager::initDownloadSlotDicitionaryByID(UISlotChili::kMachineId);
         TextureManager::initDownloadSlotDicitionaryByID(UISlotDragon::kMachineId);
         TextureManager::initDownloadSlotDicitionaryByID(UISlotOcean::kMachineId);
+        TextureManager::initDownloadSlotDicitionaryByID(UISlotHeroine::kMachineId);
         registerGameUnits();
         overrideUnitMaker(kBareTag, [](EUITAG) -> UIBasicUnit* {
             auto* unit = new BareUnit();
@@ -231,6 +259,15 @@ public:
         // Cells stopped at the last leave may still be settling.
         for (int frame = 0; frame < 120 && machine->isScrolling(); ++frame) {
             step();
+        }
+        step();
+        machine->requestSpin();
+        return spinToEnd(machine);
+    }
+    static bool heroineCycle() {
+        auto* machine = dynamic_cast<UISlotHeroine*>(UIController::getInstance()->getController(kHeroineTag));
+        if (machine == nullptr || !machine->openUI()) {
+            return false;
         }
         step();
         machine->requestSpin();
@@ -385,6 +422,7 @@ const CycleKind kKinds[] = {
     {"dragon", [](Game& game) { game.answerWith(kDragonReply); }, &Game::dragonCycle},
     {"watermargin", [](Game& game) { game.answerWith(kWaterMarginReply); }, &Game::waterMarginCycle},
     {"ocean", [](Game& game) { game.setSpinReply(oceanReply()); }, &Game::oceanCycle},
+    {"heroine", [](Game& game) { game.setSpinReply(heroineReply()); }, &Game::heroineCycle},
 };
 
 void BM_EnterSpinLeave(benchmark::State& state) {
