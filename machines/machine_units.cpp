@@ -11,6 +11,8 @@
 #include "machines/dragon/ui_slot_dragon_pay_table.h"
 #include "machines/heroine/ui_slot_heroine.h"
 #include "machines/heroine/ui_slot_heroine_windows.h"
+#include "machines/holmes/ui_slot_holmes.h"
+#include "machines/holmes/ui_slot_holmes_windows.h"
 #include "machines/pirate/pirate_free_spins.h"
 #include "machines/pirate/ui_bonus_game_poke.h"
 #include "machines/pirate/ui_slot_pirate.h"
@@ -78,4 +80,10 @@ void registerMachineUnits() {
     registerWindow<UISlotHeroineFreeSpinStart>(EUITAG_HEROINE_FREE_SPIN_START);
     registerWindow<UISlotHeroineFreeSpinResult>(EUITAG_HEROINE_FREE_SPIN_RESULT);
     registerWindow<UISlotHeroinePayTable>(EUITAG_HEROINE_PAYTABLE);
+    registerSlotMachineMaker(UISlotHolmes::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotHolmes::create(machineIdOfTag(tag)); });
+    registerWindow<UISlotHolmesBonusGame>(EUITAG_HOLMES_BONUS_GAME);
+    registerWindow<UISlotHolmesFreeSpinStart>(EUITAG_HOLMES_FREE_SPIN_START);
+    registerWindow<UISlotHolmesFreeSpinResult>(EUITAG_HOLMES_FREE_SPIN_RESULT);
+    registerWindow<UISlotHolmesPayTable>(EUITAG_HOLMES_PAYTABLE);
 }

@@ -16,6 +16,7 @@ constexpr int kWaterMargin = 2;
 constexpr int kChili = 5;
 constexpr int kTarzan = 16;
 constexpr int kCleopatra = 3;
+constexpr int kHolmes = 11;
 constexpr int kWildType = 2;
 
 }  // namespace
@@ -72,6 +73,7 @@ void installMachineRules(SpinGenerator& generator) {
     generator.setBonusGame(kChili, BonusGameSetting{3, {501, 502, 503}, true});
     generator.setBonusGame(kPirate, BonusGameSetting{3, {101}, false});
     generator.setBonusGame(kCleopatra, BonusGameSetting{3, {301}, false});
+    generator.setBonusGame(kHolmes, BonusGameSetting{3, {1101}, false});
     // The same wilds on Tarzan, which has no bonus game.
     generator.setRules(kTarzan, std::make_shared<StickyWildRules>());
     generator.setRules(DragonRules::kMachineId, std::make_shared<DragonRules>());

@@ -6,3 +6,4 @@ INSERT INTO PokeGame VALUES (501, 1, 5, 1, 10, 1, 20, 1, 0, 0, 0, 0);
 INSERT INTO PokeGame VALUES (502, 1, 10, 1, 20, 1, 40, 1, 0, 0, 0, 0);
 INSERT INTO PokeGame VALUES (503, 1, 20, 1, 50, 1, 100, 1, 0, 0, 0, 0);
 INSERT INTO PokeGame VALUES (301, 4, 5, 4, 10, 4, 20, 3, 50, 2, 100, 1);
+INSERT INTO PokeGame VALUES (1101, 3, 10, 4, 20, 3, 50, 2, 100, 1, 0, 0);

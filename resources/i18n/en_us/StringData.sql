@@ -396,3 +396,4 @@ INSERT INTO StringData VALUES (665, 'FACEBOOK BONUS');
 INSERT INTO StringData VALUES (666, 'Thanks for logging in with Facebook.');
 INSERT INTO StringData VALUES (2501, 'JACKPOT');
 INSERT INTO StringData VALUES (2502, 'BIG WIN');
+INSERT INTO StringData VALUES (1011, 'Holmes');

@@ -396,3 +396,4 @@ INSERT INTO StringData VALUES (665, 'Facebook 獎勵');
 INSERT INTO StringData VALUES (666, '感謝你使用 Facebook 登入。');
 INSERT INTO StringData VALUES (2501, '彩金');
 INSERT INTO StringData VALUES (2502, '大獎');
+INSERT INTO StringData VALUES (1011, '福爾摩斯');
