@@ -1,4 +1,4 @@
-// The Chili, Cleopatra and Water Margin machines each entered, spun and left 1,000 times (the
+// The Chili, Cleopatra, Holmes and Water Margin machines each entered, spun and left 1,000 times (the
 // unit released after each), and the Dragon machine as often with a dragon spin (ribbons and
 // bombs) and a win burst, beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
 // cycles of each, the counters give the live engine objects and the resident memory each kind of
@@ -34,6 +34,8 @@
 #include "machines/chili/ui_slot_chili.h"
 #include "machines/cleopatra/ui_slot_cleopatra.h"
 #include "machines/cleopatra/ui_slot_cleopatra_bonus_game.h"
+#include "machines/holmes/ui_slot_holmes.h"
+#include "machines/holmes/ui_slot_holmes_windows.h"
 #include "machines/dragon/ui_slot_dragon.h"
 #include "machines/watermargin/ui_slot_water_margin.h"
 #include "slot/ui_reel.h"
@@ -73,6 +75,17 @@ std::string cleopatraReply() {
         if (at + 3 < reply.size() && std::isdigit(static_cast<unsigned char>(reply[at + 2])) &&
             std::isdigit(static_cast<unsigned char>(reply[at + 3]))) {
             reply[at + 1] = '3';
+        }
+    }
+    return reply;
+}
+// Holmes's reply: the same spin on its symbols (1101 to 1112).
+std::string holmesReply() {
+    std::string reply = kReply;
+    for (std::size_t at = reply.find(":5"); at != std::string::npos; at = reply.find(":5", at + 2)) {
+        if (at + 3 < reply.size() && std::isdigit(static_cast<unsigned char>(reply[at + 2])) &&
+            std::isdigit(static_cast<unsigned char>(reply[at + 3]))) {
+            reply.replace(at + 1, 1, "11");
         }
     }
     return reply;
@@ -145,7 +158,8 @@ public:
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setDefaultResourceRootPath(std::string(CASINO_RESOURCE_ROOT) + "/");
         files->setWritablePath(_writable);
-        files->setSearchPaths({"Machines/0005", "Machines/0005/GUI", "Machines/0009", "Machines/0009/GUI", "GUI",
+        files->setSearchPaths({"Machines/0005", "Machines/0005/GUI", "Machines/0009", "Machines/0009/GUI",
+                               "Machines/0011", "Machines/0011/GUI", "GUI",
                                "FX/Particle", "FX", "i18n/en_us", "Table", ""});
         engine::GLView* view = engine::GLView::createWithRect("bench", engine::Rect(0, 0, 1334, 750));
         view->setCriticalSize(engine::Size(1334, 750));
@@ -162,6 +176,7 @@ public:
         TextureManager::initDictionaryByPath();
         TextureManager::initDownloadSlotDicitionaryByID(UISlotChili::kMachineId);
         TextureManager::initDownloadSlotDicitionaryByID(UISlotDragon::kMachineId);
+        TextureManager::initDownloadSlotDicitionaryByID(UISlotHolmes::kMachineId);
         registerGameUnits();
         overrideUnitMaker(kBareTag, [](EUITAG) -> UIBasicUnit* {
             auto* unit = new BareUnit();
@@ -287,6 +302,38 @@ public:
         leave();
         return spun;
     }
+    static bool holmesCycle() {
+        auto* machine = dynamic_cast<UISlotHolmes*>(UIController::getInstance()->getController(EUITAG_SLOT_HOLMES));
+        if (machine == nullptr || !machine->openUI()) {
+            return false;
+        }
+        step();
+        machine->requestSpin();
+        bool spun = false;
+        for (int frame = 0; frame < 1200; ++frame) {
+            step();
+            if (machine->getSlotButtonStatus() == SLOTBTN_WAIT_REPLY) {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            spun = spun || machine->getSlotButtonStatus() >= SLOTBTN_SPINNING;
+            if (spun && !machine->isScrolling() && machine->getSlotButtonStatus() == SLOTBTN_IDLE) {
+                break;
+            }
+        }
+        // Its pick game, with both characters, opened over the machine and closed again.
+        auto* bonus = dynamic_cast<UISlotHolmesBonusGame*>(
+            UIController::getInstance()->getController(EUITAG_HOLMES_BONUS_GAME));
+        if (bonus == nullptr) {
+            return false;
+        }
+        bonus->setGameInfo(1101, 1, false);
+        spun = bonus->openUI() && spun;
+        step();
+        bonus->closeUI();
+        machine->closeUI();
+        leave();
+        return spun;
+    }
     // Cleopatra open with its five reels spinning, the reply held back.
     static UISlotCleopatra* openSpinning() {
         auto* machine = dynamic_cast<UISlotCleopatra*>(UIController::getInstance()->getController(kCleopatraTag));
@@ -332,10 +379,10 @@ Game& sharedGame() {
 void BM_EnterSpinLeave(benchmark::State& state) {
     for (auto _ : state) {
         Game& game = sharedGame();
-        long live[5] = {0, 0, 0, 0, 0};
-        long rss[5] = {0, 0, 0, 0, 0};
+        long live[6] = {0, 0, 0, 0, 0, 0};
+        long rss[6] = {0, 0, 0, 0, 0, 0};
         bool ok = true;
-        for (int kind = 0; kind < 5; ++kind) {
+        for (int kind = 0; kind < 6; ++kind) {
             auto cycle = kind == 0 ? &Game::bareCycle : kind == 1 ? &Game::chiliCycle : &Game::cleopatraCycle;
             if (kind == 2) {
                 game.setSpinReply(cleopatraReply());
@@ -347,6 +394,10 @@ void BM_EnterSpinLeave(benchmark::State& state) {
             if (kind == 4) {
                 game.answerWith(kWaterMarginReply);
                 cycle = &Game::waterMarginCycle;
+            }
+            if (kind == 5) {
+                game.setSpinReply(holmesReply());
+                cycle = &Game::holmesCycle;
             }
             for (int i = 0; i < kWarmUp; ++i) {
                 ok = cycle() && ok;
@@ -369,6 +420,8 @@ void BM_EnterSpinLeave(benchmark::State& state) {
         state.counters["dragon_rss_growth_kb"] = static_cast<double>(rss[3]) / 1024.0;
         state.counters["watermargin_live_delta"] = static_cast<double>(live[4]);
         state.counters["watermargin_rss_growth_kb"] = static_cast<double>(rss[4]) / 1024.0;
+        state.counters["holmes_live_delta"] = static_cast<double>(live[5]);
+        state.counters["holmes_rss_growth_kb"] = static_cast<double>(rss[5]) / 1024.0;
         state.counters["all_spins_ended"] = ok ? 1 : 0;
     }
 }
