@@ -196,6 +196,15 @@ TEST_F(HolmesTest, TheWinReactionShowsBothOfWatsonsAndTheEndOfTheShowReturnsOnly
     EXPECT_EQ(reactions, (std::set<std::string>{"idle_look", "idle_wink"}));
 }
 
+// The VIP rooms' tags make the same machine on its room row.
+TEST_F(HolmesTest, TheRoomTagsMakeHolmesWithTheRoomsMachineIds) {
+    for (int tag : {14011, 16011, 18011}) {
+        auto* machine = dynamic_cast<UISlotHolmes*>(ui()->getController(static_cast<EUITAG>(tag)));
+        ASSERT_NE(machine, nullptr) << tag;
+        EXPECT_EQ(machine->getMachineId(), tag - 10000);
+    }
+}
+
 // ---------------------------------------------------------------- symbols
 
 // A missing row shifts no later symbol; a name reaching out of the machine's folder is refused.
