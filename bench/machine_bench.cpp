@@ -35,6 +35,8 @@
 #include "machines/chili/ui_slot_chili.h"
 #include "machines/cleopatra/ui_slot_cleopatra.h"
 #include "machines/cleopatra/ui_slot_cleopatra_bonus_game.h"
+#include "machines/holmes/ui_slot_holmes.h"
+#include "machines/holmes/ui_slot_holmes_windows.h"
 #include "machines/dragon/ui_slot_dragon.h"
 #include "machines/watermargin/ui_slot_water_margin.h"
 #include "machines/heroine/ui_slot_heroine.h"
@@ -79,6 +81,17 @@ std::string cleopatraReply() {
         if (at + 3 < reply.size() && std::isdigit(static_cast<unsigned char>(reply[at + 2])) &&
             std::isdigit(static_cast<unsigned char>(reply[at + 3]))) {
             reply[at + 1] = '3';
+        }
+    }
+    return reply;
+}
+// Holmes's reply: the same spin on its symbols (1101 to 1112).
+std::string holmesReply() {
+    std::string reply = kReply;
+    for (std::size_t at = reply.find(":5"); at != std::string::npos; at = reply.find(":5", at + 2)) {
+        if (at + 3 < reply.size() && std::isdigit(static_cast<unsigned char>(reply[at + 2])) &&
+            std::isdigit(static_cast<unsigned char>(reply[at + 3]))) {
+            reply.replace(at + 1, 1, "11");
         }
     }
     return reply;
@@ -191,7 +204,7 @@ public:
     Game() {
         _writable = bench::startHeadlessEngine("machine-bench", {"Machines/0005", "Machines/0005/GUI", "Machines/0009", "Machines/0009/GUI",
                                "Machines/0008", "Machines/0008/GUI",
-                               "Machines/0015", "Machines/0015/GUI", "GUI",
+                               "Machines/0015", "Machines/0015/GUI", "Machines/0011", "Machines/0011/GUI", "GUI",
                                "FX/Particle", "FX", "i18n/en_us", "Table", ""});
         _transport = std::make_shared<engine::network::ScriptedTransport>();
         _transport->setDefaultReply(engine::network::ScriptedReply::answer(kReply));
@@ -203,6 +216,7 @@ public:
         TextureManager::initDownloadSlotDicitionaryByID(UISlotDragon::kMachineId);
         TextureManager::initDownloadSlotDicitionaryByID(UISlotOcean::kMachineId);
         TextureManager::initDownloadSlotDicitionaryByID(UISlotHeroine::kMachineId);
+        TextureManager::initDownloadSlotDicitionaryByID(UISlotHolmes::kMachineId);
         registerGameUnits();
         overrideUnitMaker(kBareTag, [](EUITAG) -> UIBasicUnit* {
             auto* unit = new BareUnit();
@@ -366,6 +380,38 @@ public:
         leave();
         return spun;
     }
+    static bool holmesCycle() {
+        auto* machine = dynamic_cast<UISlotHolmes*>(UIController::getInstance()->getController(EUITAG_SLOT_HOLMES));
+        if (machine == nullptr || !machine->openUI()) {
+            return false;
+        }
+        step();
+        machine->requestSpin();
+        bool spun = false;
+        for (int frame = 0; frame < 1200; ++frame) {
+            step();
+            if (machine->getSlotButtonStatus() == SLOTBTN_WAIT_REPLY) {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            spun = spun || machine->getSlotButtonStatus() >= SLOTBTN_SPINNING;
+            if (spun && !machine->isScrolling() && machine->getSlotButtonStatus() == SLOTBTN_IDLE) {
+                break;
+            }
+        }
+        // Its pick game, with both characters, opened over the machine and closed again.
+        auto* bonus = dynamic_cast<UISlotHolmesBonusGame*>(
+            UIController::getInstance()->getController(EUITAG_HOLMES_BONUS_GAME));
+        if (bonus == nullptr) {
+            return false;
+        }
+        bonus->setGameInfo(1101, 1, false);
+        spun = bonus->openUI() && spun;
+        step();
+        bonus->closeUI();
+        machine->closeUI();
+        leave();
+        return spun;
+    }
     // Cleopatra open with its five reels spinning, the reply held back.
     static UISlotCleopatra* openSpinning() {
         auto* machine = dynamic_cast<UISlotCleopatra*>(UIController::getInstance()->getController(kCleopatraTag));
@@ -423,6 +469,7 @@ const CycleKind kKinds[] = {
     {"watermargin", [](Game& game) { game.answerWith(kWaterMarginReply); }, &Game::waterMarginCycle},
     {"ocean", [](Game& game) { game.setSpinReply(oceanReply()); }, &Game::oceanCycle},
     {"heroine", [](Game& game) { game.setSpinReply(heroineReply()); }, &Game::heroineCycle},
+    {"holmes", [](Game& game) { game.setSpinReply(holmesReply()); }, &Game::holmesCycle},
 };
 
 void BM_EnterSpinLeave(benchmark::State& state) {

@@ -14,6 +14,8 @@
 #include "machines/ocean/ocean_free_spins.h"
 #include "machines/ocean/ui_slot_ocean.h"
 #include "machines/ocean/ui_slot_ocean_bonus_game.h"
+#include "machines/holmes/ui_slot_holmes.h"
+#include "machines/holmes/ui_slot_holmes_windows.h"
 #include "machines/pirate/pirate_free_spins.h"
 #include "machines/pirate/ui_bonus_game_poke.h"
 #include "machines/pirate/ui_slot_pirate.h"
@@ -86,4 +88,10 @@ void registerMachineUnits() {
     registerWindow<UISlotOceanBonusGame>(EUITAG_OCEAN_BONUS_GAME);
     registerWindow<UISlotOceanFreeSpinStart>(EUITAG_OCEAN_FREE_SPIN_START);
     registerWindow<UISlotOceanFreeSpinResult>(EUITAG_OCEAN_FREE_SPIN_RESULT);
+    registerSlotMachineMaker(UISlotHolmes::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotHolmes::create(machineIdOfTag(tag)); });
+    registerWindow<UISlotHolmesBonusGame>(EUITAG_HOLMES_BONUS_GAME);
+    registerWindow<UISlotHolmesFreeSpinStart>(EUITAG_HOLMES_FREE_SPIN_START);
+    registerWindow<UISlotHolmesFreeSpinResult>(EUITAG_HOLMES_FREE_SPIN_RESULT);
+    registerWindow<UISlotHolmesPayTable>(EUITAG_HOLMES_PAYTABLE);
 }

@@ -17,6 +17,7 @@ constexpr int kChili = 5;
 constexpr int kOcean = 8;
 constexpr int kTarzan = 16;
 constexpr int kCleopatra = 3;
+constexpr int kHolmes = 11;
 constexpr int kWildType = 2;
 
 }  // namespace
@@ -75,6 +76,7 @@ void installMachineRules(SpinGenerator& generator) {
     generator.setBonusGame(kCleopatra, BonusGameSetting{3, {301}, false});
     // Ocean's shark game: five shots for three bonus symbols, six for four or more.
     generator.setBonusGame(kOcean, BonusGameSetting{3, {801, 802}, false});
+    generator.setBonusGame(kHolmes, BonusGameSetting{3, {1101}, false});
     // The same wilds on Tarzan, which has no bonus game.
     generator.setRules(kTarzan, std::make_shared<StickyWildRules>());
     generator.setRules(DragonRules::kMachineId, std::make_shared<DragonRules>());

@@ -141,22 +141,29 @@ bool UIPickBonusGame::takeLastPrize(int& prize) {
 // ---------------------------------------------------------------- layout
 
 bool UIPickBonusGame::createUI() {
-    _startPanel = loadLayoutUnderMainNode(_look.startLayout);
-    _gamePanel = loadLayoutUnderMainNode(_look.gameLayout);
-    _resultPanel = loadLayoutUnderMainNode(_look.resultLayout);
+    if (_look.pages[0] != nullptr) {
+        Widget* layout = loadLayoutUnderMainNode(_look.gameLayout);
+        _startPanel = seek(layout, _look.pages[0]);
+        _gamePanel = seek(layout, _look.pages[1]);
+        _resultPanel = seek(layout, _look.pages[2]);
+    } else {
+        _startPanel = loadLayoutUnderMainNode(_look.startLayout);
+        _gamePanel = loadLayoutUnderMainNode(_look.gameLayout);
+        _resultPanel = loadLayoutUnderMainNode(_look.resultLayout);
+    }
     if (_startPanel == nullptr || _gamePanel == nullptr || _resultPanel == nullptr) {
         return false;
     }
     _startPanel->setVisible(true);
     _startPanel->setTouchEnabled(true);
-    onRelease(seek(_startPanel, "Button"), [this] { touchStartGame(); });
+    onRelease(seek(_startPanel, _look.buttonName), [this] { touchStartGame(); });
     _resultPanel->setVisible(false);
     _resultPanel->setTouchEnabled(false);
-    onRelease(seek(_resultPanel, "Button"), [this] { touchBackToGame(); });
-    Widget* text = seek(_resultPanel, "text");
+    onRelease(seek(_resultPanel, _look.buttonName), [this] { touchBackToGame(); });
+    Widget* text = _look.resultTexts != nullptr ? seek(_resultPanel, _look.resultTexts) : _resultPanel;
     setText(seek(text, "content"), safeGetStringData(_look.resultText));
-    _resultValue = seek(text, "type_01");
-    _resultSum = seek(text, "type_02");
+    _resultValue = seek(text, _look.resultValueName);
+    _resultSum = seek(text, _look.resultSumName);
     onLayoutsLoaded();
     return true;
 }
@@ -277,6 +284,7 @@ void UIPickBonusGame::setStep(int step) {
             _gamePanel->runAction(Sequence::create(
                 FadeIn::create(1.0f), CallFunc::create([this] { _gamePanel->setTouchEnabled(true); })));
             _startPanel->runAction(Sequence::create(DelayTime::create(1.0f), engine::Hide::create()));
+            onGameStarted();
             break;
         case POKE_STEP_RESULT: {
             pokeStep = POKE_STEP_RESULT;

@@ -30,6 +30,14 @@ struct PickGameLook {
     const char* startLayout = "";
     const char* gameLayout = "";
     const char* resultLayout = "";
+    // Set: the three panels are these pages of `gameLayout` (the other two layouts unused).
+    const char* pages[3] = {nullptr, nullptr, nullptr};
+    // The start and result panels' button, and the result panel's labels (in `resultTexts`, or
+    // directly in the panel when null).
+    const char* buttonName = "Button";
+    const char* resultTexts = "text";
+    const char* resultValueName = "type_01";
+    const char* resultSumName = "type_02";
     const char* logName = "";
     // Logged when the row has more objects than the layout; null: the layout's ones play.
     const char* countErrorLog = nullptr;
@@ -111,6 +119,8 @@ protected:
     // The objects numbered by `order` take part, at indexes 0, 1, …; answers how many did.
     virtual int layOutObjects(const std::vector<int>& order) = 0;
     virtual void onGameLaidOut() {}
+    // The game panel has just come up (step 2).
+    virtual void onGameStarted() {}
     // The object at `index` shows its prize; the base has marked it picked.
     virtual void playPokeTreasure(int index, int prize) = 0;
     // Every object not picked shows a prize taken with takeLastPrize.

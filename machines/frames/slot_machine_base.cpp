@@ -285,9 +285,17 @@ void UISlotMachineBase::performExpectBG(int reel, int kind) {
     }
     ExpectRecord& record = _expect[static_cast<std::size_t>(reel - 1)];
     record.kind = kind;
-    widgets::show(record.scatter, kind == EXPECT_SCATTER);
-    widgets::show(record.bonus, kind == EXPECT_BONUS);
-    widgets::show(record.hybrid, kind == EXPECT_HYBRID);
+    // Hidden first, then shown: a machine may show one picture for several types.
+    Widget* shown = kind == EXPECT_SCATTER ? record.scatter
+                    : kind == EXPECT_BONUS ? record.bonus
+                    : kind == EXPECT_HYBRID ? record.hybrid
+                                            : nullptr;
+    for (Widget* picture : {record.scatter, record.bonus, record.hybrid}) {
+        if (picture != shown) {
+            widgets::show(picture, false);
+        }
+    }
+    widgets::show(shown, true);
     if (kind == EXPECT_NONE) {
         stopExpectParticles(reel);
         return;

@@ -63,6 +63,7 @@ public:
 struct PlacedParticle {
     std::string file;
     engine::Vec2 at;
+    int zOrder = 0;
 };
 
 // The anticipation pictures of one reel, by type; "%d" is the reel (from 1).

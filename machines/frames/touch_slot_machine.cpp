@@ -1282,10 +1282,11 @@ void UITouchSlotMachine::performExpectParticles(int reel, int) {
     if (holder == nullptr || !holder->getChildren().empty()) {
         return;
     }
+    holder->setVisible(true);
     for (const PlacedParticle& placed : _settings.expectParticles) {
         if (engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create(placed.file)) {
             particle->setPosition(placed.at);
-            holder->addChild(particle);
+            holder->addChild(particle, placed.zOrder);
         }
     }
 }

@@ -195,7 +195,7 @@ public:
     void touchAutoSpinTimes(int which);
     void touchAutoSpinUnlimited();
     void touchAutoSpinSetting();
-    void touchPayTable();
+    virtual void touchPayTable();
     void touchMainPenal();
 
     // ---- the win show ----

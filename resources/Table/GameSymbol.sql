@@ -122,3 +122,15 @@ INSERT INTO GameSymbol VALUES (809, 0, 809, 0, 0, 0, 1, 0, 0, 45, 180, 450, 0, 0
 INSERT INTO GameSymbol VALUES (810, 0, 810, 0, 0, 0, 1, 0, 0, 50, 200, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (811, 0, 811, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (812, 0, 812, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (1101, 0, 1101, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (1102, 0, 1102, 0, 0, 0, 2, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (1103, 0, 1103, 0, 0, 0, 1, 0, 0, 30, 120, 600, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (1104, 0, 1104, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (1105, 0, 1105, 0, 0, 0, 1, 0, 0, 25, 100, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (1106, 0, 1106, 0, 0, 0, 1, 0, 0, 20, 80, 400, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (1107, 0, 1107, 0, 0, 0, 1, 0, 0, 15, 60, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (1108, 0, 1108, 0, 0, 0, 1, 0, 0, 10, 40, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (1109, 0, 1109, 0, 0, 0, 1, 0, 0, 8, 30, 150, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (1110, 0, 1110, 0, 0, 0, 1, 0, 0, 6, 25, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (1111, 0, 1111, 0, 0, 0, 1, 0, 0, 5, 20, 80, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (1112, 0, 1112, 0, 0, 0, 1, 0, 0, 4, 15, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0);

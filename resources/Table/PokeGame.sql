@@ -8,3 +8,4 @@ INSERT INTO PokeGame VALUES (503, 1, 20, 1, 50, 1, 100, 1, 0, 0, 0, 0);
 INSERT INTO PokeGame VALUES (301, 4, 5, 4, 10, 4, 20, 3, 50, 2, 100, 1);
 INSERT INTO PokeGame VALUES (801, 5, 10, 4, 20, 3, 50, 2, 100, 1, 500, 1);
 INSERT INTO PokeGame VALUES (802, 6, 10, 4, 20, 4, 50, 3, 100, 2, 500, 1);
+INSERT INTO PokeGame VALUES (1101, 3, 10, 4, 20, 3, 50, 2, 100, 1, 0, 0);

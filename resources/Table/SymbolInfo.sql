@@ -127,3 +127,15 @@ INSERT INTO SymbolInfo VALUES (809, 1, 0, 0, 180, 140, 1, 'Symbol08_09', '', '',
 INSERT INTO SymbolInfo VALUES (810, 2, 0, 0, 180, 140, 0, 'Symbol08_10', 'Symbol08_10_win', '', 8310);
 INSERT INTO SymbolInfo VALUES (811, 3, 0, 0, 180, 140, 0, 'Symbol08_11', 'Symbol08_11_win', '', 8311);
 INSERT INTO SymbolInfo VALUES (812, 4, 0, 0, 180, 140, 0, 'Symbol08_12', 'Symbol08_12_win', '', 8312);
+INSERT INTO SymbolInfo VALUES (1101, 5, 0, 0, 187, 177, 0, 'Symbol11_01', 'Symbol11_01_win', '', 11201);
+INSERT INTO SymbolInfo VALUES (1102, 4, 0, 0, 187, 177, 0, 'Symbol11_02', 'Symbol11_02_win', '', 11202);
+INSERT INTO SymbolInfo VALUES (1103, 2, 0, 0, 187, 177, 0, 'Symbol11_03', 'Symbol11_03_win', 'Symbol11_03_mask', 11203);
+INSERT INTO SymbolInfo VALUES (1104, 3, 0, 0, 187, 177, 0, 'Symbol11_04', 'Symbol11_04_win', 'Symbol11_04_mask', 11204);
+INSERT INTO SymbolInfo VALUES (1105, 1, 0, 0, 187, 177, 1, 'Symbol11_05', 'Symbol11_05_win', '', 11205);
+INSERT INTO SymbolInfo VALUES (1106, 1, 0, 0, 187, 177, 1, 'Symbol11_06', 'Symbol11_06_win', '', 11206);
+INSERT INTO SymbolInfo VALUES (1107, 1, 0, 0, 187, 177, 1, 'Symbol11_07', 'Symbol11_07_win', '', 11207);
+INSERT INTO SymbolInfo VALUES (1108, 1, 0, 0, 187, 177, 1, 'Symbol11_08', 'Symbol11_08_win', '', 11208);
+INSERT INTO SymbolInfo VALUES (1109, 1, 0, 0, 187, 177, 1, 'Symbol11_09', 'Symbol11_09_win', '', 11209);
+INSERT INTO SymbolInfo VALUES (1110, 1, 0, 0, 187, 177, 1, 'Symbol11_10', 'Symbol11_10_win', '', 11210);
+INSERT INTO SymbolInfo VALUES (1111, 1, 0, 0, 187, 177, 1, 'Symbol11_11', 'Symbol11_11_win', '', 11211);
+INSERT INTO SymbolInfo VALUES (1112, 1, 0, 0, 187, 177, 1, 'Symbol11_12', 'Symbol11_12_win', '', 11212);

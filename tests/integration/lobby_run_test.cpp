@@ -107,9 +107,10 @@ TEST_F(LobbyRunTest, LobbyListsTheSampleMachinesWithTheServersStates) {
     EXPECT_EQ(state(3), State::SLOTCOM_NEED_DOWNLOAD);
     EXPECT_EQ(state(4), State::SLOTCOM_LOCKED);
 
-    // Spins owed on machine 4 reach its poster through the ten-second sync.
+    // Spins owed on machine 4 reach its poster through the ten-second sync (five machines a tick,
+    // every machine within a round of the list).
     ASSERT_EQ(server->control("free_spins", "4 3"), "");
-    ASSERT_TRUE(runUntil([&shown] { return shown(2, "FreeSpin"); }, 35.0f));
+    ASSERT_TRUE(runUntil([&shown] { return shown(2, "FreeSpin"); }, 65.0f));
     auto* count = dynamic_cast<engine::ui::Text*>(engine::ui::Helper::seekWidgetByName(poster(2), "FreeSpinCount"));
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->getString(), "3");

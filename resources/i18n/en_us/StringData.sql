@@ -400,3 +400,4 @@ INSERT INTO StringData VALUES (1008, 'Ocean');
 INSERT INTO StringData VALUES (10017, '%RWild% stands in for every symbol except scatter and bonus.');
 INSERT INTO StringData VALUES (10053, 'Shoot the shark! Every hit adds to your prize.');
 INSERT INTO StringData VALUES (10072, 'Three or more %Rbonus% symbols start the shark hunt.');
+INSERT INTO StringData VALUES (1011, 'Holmes');

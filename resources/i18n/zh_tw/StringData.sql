@@ -400,3 +400,4 @@ INSERT INTO StringData VALUES (1008, '海洋');
 INSERT INTO StringData VALUES (10017, '%R百搭%可代替分散與紅利以外的所有圖案。');
 INSERT INTO StringData VALUES (10053, '射擊鯊魚！每次命中都會增加獎金。');
 INSERT INTO StringData VALUES (10072, '三個以上%R紅利%圖案開始獵鯊遊戲。');
+INSERT INTO StringData VALUES (1011, '福爾摩斯');
