@@ -63,8 +63,6 @@ UITypesettingScrollView* replaceWithList(ui::Widget* model) {
 
 }  // namespace
 
-constexpr int UIEvent::kLabelTexts[4];
-
 UIEvent* UIEvent::create() { return createWith<UIEvent>(); }
 
 UIEvent::UIEvent() {
