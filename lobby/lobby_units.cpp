@@ -2,6 +2,7 @@
 
 #include "core/player/player_links.h"
 #include "lobby/ui_bag.h"
+#include "lobby/ui_event.h"
 #include "lobby/ui_fb_login_bonus.h"
 #include "lobby/ui_game_setting.h"
 #include "lobby/ui_iap_shop.h"
@@ -58,6 +59,7 @@ void registerLobbyUnits() {
     registerUnitMaker(EUITAG_UNLOCK_SLOT_MACHINE, [](EUITAG) -> UIBasicUnit* { return UIUnlockSlotMachine::create(); });
     registerUnitMaker(EUITAG_WELCOME_BONUS, [](EUITAG) -> UIBasicUnit* { return UIWelcomeBonus::create(); });
     registerUnitMaker(EUITAG_FB_LOGIN_BONUS, [](EUITAG) -> UIBasicUnit* { return UIFBLoginBonus::create(); });
+    registerUnitMaker(EUITAG_EVENT, [](EUITAG) -> UIBasicUnit* { return UIEvent::create(); });
     registerPopBannerUnits();
     PlayerLinks::setGameSettingRefresh([] {
         auto* settings =

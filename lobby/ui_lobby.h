@@ -51,6 +51,8 @@ public:
     const std::vector<engine::ui::ImageView*>& getPageDots() const { return _pageDots; }
     bool isSlotSelectPending() const { return _slotSelectPending; }
     float getCarouselTimer() const { return _carouselTimer; }
+    // Another screen's banner into a machine, through the same gate as the carousel's.
+    void enterMachineByBanner(int machineId) { enterMachine(machineId); }
 
     static constexpr const char* kLayoutFile = "GUI/UILobby/UIlobby.ExportJson";
     static constexpr const char* kBackgroundFile = "GUI/UILobby/UIlobby_Background.ExportJson";
