@@ -6,6 +6,8 @@
 #include "machines/chili/ui_slot_chili_pay_table.h"
 #include "machines/cleopatra/ui_slot_cleopatra.h"
 #include "machines/cleopatra/ui_slot_cleopatra_bonus_game.h"
+#include "machines/diamond/ui_slot_diamond.h"
+#include "machines/diamond/ui_slot_diamond_windows.h"
 #include "machines/dragon/ui_slot_dragon.h"
 #include "machines/dragon/ui_slot_dragon_bonus_game.h"
 #include "machines/dragon/ui_slot_dragon_pay_table.h"
@@ -78,4 +80,8 @@ void registerMachineUnits() {
     registerWindow<UISlotHeroineFreeSpinStart>(EUITAG_HEROINE_FREE_SPIN_START);
     registerWindow<UISlotHeroineFreeSpinResult>(EUITAG_HEROINE_FREE_SPIN_RESULT);
     registerWindow<UISlotHeroinePayTable>(EUITAG_HEROINE_PAYTABLE);
+    registerSlotMachineMaker(UISlotDiamond::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotDiamond::create(machineIdOfTag(tag)); });
+    registerWindow<UISlotDiamondFeverGameStart>(EUITAG_DIAMOND_FEVER_GAME_START);
+    registerWindow<UISlotDiamondPayTable>(EUITAG_DIAMOND_PAYTABLE);
 }
