@@ -416,3 +416,95 @@ TEST(DiamondTables, TheFeverWindowsPicturesByGameAndOverallRow) {
     EXPECT_STREQ(UISlotDiamondFeverGameStart::overallSymbol(146), "UISlot_Diamond_icon001.png");
     EXPECT_EQ(UISlotDiamondFeverGameStart::overallSymbol(147), nullptr);
 }
+
+namespace {
+
+// The picture a one-cell reel shows.
+std::string shownOn(const UIReel* reel) {
+    return reel->symbolNodes[static_cast<std::size_t>(reel->nodeIndexOfRow(1))]->currentSpec.name;
+}
+
+}  // namespace
+
+TEST_F(DiamondMachine, ATeaseLandsOneWinningReelOnTheDecoyThenRespinsItOntoItsSymbolForOneAutoCount) {
+    engine::random::seed(7);
+    open();
+    tapNode(machine->findWidget("btn_bar_auto"));
+    stepFrames(15);
+    tapNode(machine->findWidget("autoNum_2"));  // 100
+    bool teased = false;
+    for (int spin = 0; spin < 40 && !teased; ++spin) {
+        untilWaiting(5.0f);
+        ASSERT_EQ(machine->getSlotButtonStatus(), SLOTBTN_WAIT_REPLY);
+        const int before = machine->getAutoCount();
+        rapidjson::Document body = diamondReply({140, 140, 140, 144, 145, 147, 148, 149, 151});
+        setLine(body, 1201, 140, {1, 2, 3}, 100);
+        advanceSeconds(1.1f);
+        machine->onDispatchResponse("9", slottest::text(body));
+        teased = machine->isTeased();
+        if (!teased) {
+            continue;
+        }
+        const int reel = machine->getTeaseReel();
+        ASSERT_GE(reel, 0);
+        ASSERT_LE(reel, 2) << "a reel of the winning line";
+        UIReel* teaseReel = machine->getReels()[static_cast<std::size_t>(reel)];
+        for (int frame = 0; frame < 900 && machine->isScrolling(); ++frame) {
+            stepFrames(1);
+        }
+        EXPECT_EQ(shownOn(teaseReel), "Symbol12_13.png") << "the decoy, spec index 12";
+        EXPECT_EQ(machine->getAutoCount(), before - 1);
+        EXPECT_EQ(machine->getWin(), 0u) << "no win while the tease is armed";
+        stepFrames(2);
+        EXPECT_TRUE(teaseReel->isScrolling()) << "spun again";
+        for (int frame = 0; frame < 900 && teaseReel->isScrolling(); ++frame) {
+            stepFrames(1);
+        }
+        stepFrames(2);
+        EXPECT_EQ(shownOn(teaseReel), "Symbol12_01.png");
+        EXPECT_EQ(machine->getWin(), 100u) << "presented again, now for real";
+        EXPECT_EQ(machine->getAutoCount(), before - 1) << "the second presentation takes no count";
+    }
+    EXPECT_TRUE(teased);
+}
+
+TEST_F(DiamondMachine, LinesOfTheFeverSymbolsNeverTease) {
+    engine::random::seed(11);
+    open();
+    tapNode(machine->findWidget("btn_bar_auto"));
+    stepFrames(15);
+    tapNode(machine->findWidget("autoNum_1"));  // 50
+    const struct {
+        int symbol;
+        std::vector<int> reels;
+    } lines[] = {{152, {1, 2}}, {146, {1, 2, 3}}, {150, {1, 2, 3}}};
+    for (int spin = 0; spin < 24; ++spin) {
+        const auto& line = lines[spin % 3];
+        untilWaiting(8.0f);
+        ASSERT_EQ(machine->getSlotButtonStatus(), SLOTBTN_WAIT_REPLY);
+        rapidjson::Document body = diamondReply({line.symbol, line.symbol, line.symbol, 144, 145, 147, 148, 149, 151});
+        setLine(body, 1201, line.symbol, line.reels, 10);
+        advanceSeconds(1.1f);
+        machine->onDispatchResponse("9", slottest::text(body));
+        EXPECT_FALSE(machine->isTeased()) << line.symbol;
+    }
+}
+
+TEST_F(DiamondMachine, ThePayTableOpensOnPageOneOfFiveAndTurnsOnlyWhereThereIsAPage) {
+    open();
+    tapNode(machine->findWidget("btn_bar_psytable"));
+    stepFrames(2);
+    auto* table = dynamic_cast<UISlotDiamondPayTable*>(ui()->findUnit(EUITAG_DIAMOND_PAYTABLE));
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->isOpen());
+    EXPECT_EQ(table->getMachineId(), UISlotDiamond::kMachineId);
+    EXPECT_EQ(table->getCurrentPage(), 1);
+    table->touchLeftButton();
+    EXPECT_EQ(table->getCurrentPage(), 1);
+    for (int page = 2; page <= 6; ++page) {
+        table->touchRightButton();
+    }
+    EXPECT_EQ(table->getCurrentPage(), 5);
+    EXPECT_TRUE(table->page(5)->isVisible());
+    EXPECT_FALSE(table->page(4)->isVisible());
+}
