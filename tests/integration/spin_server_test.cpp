@@ -1087,7 +1087,8 @@ TEST_F(BonusGameServerTest, DiamondFeverCountersGrantAFeverGamePlayedOutByFeverS
         SpinResult fever;
         ASSERT_TRUE(UISlotUtils::parseResponse(kDiamond, feverSpin(), fever));
         EXPECT_EQ(fever.bonus.fever_num, left);
-        for (const auto& column : server->lastEvaluation(accountId(*server, auth))->columns) {
+        const SpinEvaluation drawn = *server->lastEvaluation(accountId(*server, auth));
+        for (const auto& column : drawn.columns) {
             EXPECT_TRUE(column[0] == 152 || column[0] == 140 || column[0] == 141 || column[0] == 143 ||
                         column[0] == 144)
                 << column[0];
