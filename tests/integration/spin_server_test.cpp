@@ -1068,7 +1068,9 @@ TEST_F(BonusGameServerTest, DiamondFeverCountersGrantAFeverGamePlayedOutByFeverS
     SpinResult reply;
     for (int count = 1; count <= 5; ++count) {
         server->setNextColumns(accountId(*server, auth), blues);
-        ASSERT_TRUE(UISlotUtils::parseResponse(kDiamond, spin(*server, auth, 100, 8), reply));
+        const std::string body = spin(*server, auth, 100, 8);
+        reply = SpinResult();
+        ASSERT_TRUE(UISlotUtils::parseResponse(kDiamond, body, reply)) << body;
         EXPECT_EQ(reply.feverNum.num[0], count);
         EXPECT_EQ(reply.feverNum.num[1], 0);
     }
