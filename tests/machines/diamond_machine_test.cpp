@@ -193,19 +193,34 @@ TEST_F(DiamondMachine, ReelsStopColumnByColumnAndAColumnButtonStopsItsOwnReelsAp
     advanceSeconds(0.05f);
     EXPECT_TRUE(requested(7));
     EXPECT_FALSE(requested(0)) << "the other columns wait for the minimum time";
-    // The rest stop column by column: column 0 first, its reels 0.15 s apart.
-    for (int frame = 0; frame < 200 && !requested(0); ++frame) {
-        stepFrames(1);
-    }
-    EXPECT_TRUE(requested(0));
-    EXPECT_FALSE(requested(3));
-    EXPECT_FALSE(requested(2));
+    tapNode(machine->findWidget("btn_bar_stop"));
+    EXPECT_TRUE(requested(0) && requested(2) && requested(8)) << "the stop button stops every reel at once";
     for (int frame = 0; frame < 600 && machine->isScrolling(); ++frame) {
         stepFrames(1);
     }
     stepFrames(1);
     EXPECT_EQ(machine->getSlotButtonStatus(), SLOTBTN_IDLE) << "the last reel to stop presents the result";
     EXPECT_EQ(columns->stopReelCount(), 0);
+}
+
+TEST_F(DiamondMachine, AStopOfEveryReelGoesColumnByColumn) {
+    open();
+    tapSpin();
+    stepFrames(1);
+    advanceSeconds(1.1f);
+    machine->onDispatchResponse("9", slottest::text(diamondReply()));
+    std::vector<int> order;
+    const std::vector<UIReel*>& reels = machine->getReels();
+    for (int frame = 0; frame < 300 && order.size() < reels.size(); ++frame) {
+        for (std::size_t i = 0; i < reels.size(); ++i) {
+            if (reels[i]->spinState != UIReelBase::Endless &&
+                std::find(order.begin(), order.end(), static_cast<int>(i)) == order.end()) {
+                order.push_back(static_cast<int>(i));
+            }
+        }
+        stepFrames(1);
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 3, 6, 1, 4, 7, 2, 5, 8}));
 }
 
 TEST_F(DiamondMachine, ColumnButtonsStayOffInAutoSpinAndPressingAStoppedColumnDoesNothing) {
@@ -247,6 +262,8 @@ TEST_F(DiamondMachine, ARisingCounterFliesItsIconAfterTheLinesAndHoldsTheNextAut
     EXPECT_FLOAT_EQ(machine->getFeverDelay(), 2.6f);
     engine::ui::ImageView* icon = machine->getFeverIcon(1);
     EXPECT_FALSE(icon->isVisible()) << "the icon waits for the line show";
+    EXPECT_TRUE(machine->findWidget("img_paline1")->isVisible()) << "the line's number shows while it plays";
+    EXPECT_FALSE(machine->findWidget("img_paline2")->isVisible());
     advanceSeconds(2.05f);
     EXPECT_TRUE(icon->isVisible());
     EXPECT_EQ(textOf(machine->getFeverPanel(1)->getChildByName("number")), "3/5");
