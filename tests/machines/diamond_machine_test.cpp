@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/base/random.h"
 #include "engine/network/http_client.h"
 #include "engine/network/scripted_transport.h"
+#include "engine/particles/particle_system.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/text_bmfont.h"
@@ -264,6 +266,14 @@ TEST_F(DiamondMachine, ARisingCounterFliesItsIconAfterTheLinesAndHoldsTheNextAut
     EXPECT_FALSE(icon->isVisible()) << "the icon waits for the line show";
     EXPECT_TRUE(machine->findWidget("img_paline1")->isVisible()) << "the line's number shows while it plays";
     EXPECT_FALSE(machine->findWidget("img_paline2")->isVisible());
+    stepFrames(1);
+    std::set<int> columnsShown;
+    for (engine::Node* child : machine->getSymbolAnimLayer()->getChildren()) {
+        if (dynamic_cast<engine::ParticleSystem*>(child) == nullptr) {
+            columnsShown.insert(static_cast<int>(child->getPosition().x));
+        }
+    }
+    EXPECT_EQ(columnsShown.size(), 3u) << "each winning cell over its own reel's holder";
     advanceSeconds(2.05f);
     EXPECT_TRUE(icon->isVisible());
     EXPECT_EQ(textOf(machine->getFeverPanel(1)->getChildByName("number")), "3/5");
