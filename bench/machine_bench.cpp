@@ -1,6 +1,6 @@
 // Each machine of the table below entered, spun and left 1,000 times (the unit released after
 // each; Dragon with a dragon spin of ribbons and bombs and a win burst, Ocean with a shark game
-// in every fourth cycle, Heroine with an overall win), beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
+// in every fourth cycle, Heroine with an overall win, Diamond stopped column by column), beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
 // cycles of each, the counters give the live engine objects and the resident memory each kind of
 // cycle leaves behind: the machine's should be back at the baseline's live objects and grow the
 // resident memory by no more than 1 MB over the baseline's growth. Spin replies come from a
@@ -37,6 +37,7 @@
 #include "machines/cleopatra/ui_slot_cleopatra_bonus_game.h"
 #include "machines/holmes/ui_slot_holmes.h"
 #include "machines/holmes/ui_slot_holmes_windows.h"
+#include "machines/diamond/ui_slot_diamond.h"
 #include "machines/dragon/ui_slot_dragon.h"
 #include "machines/watermargin/ui_slot_water_margin.h"
 #include "machines/heroine/ui_slot_heroine.h"
@@ -204,7 +205,8 @@ public:
     Game() {
         _writable = bench::startHeadlessEngine("machine-bench", {"Machines/0005", "Machines/0005/GUI", "Machines/0009", "Machines/0009/GUI",
                                "Machines/0008", "Machines/0008/GUI",
-                               "Machines/0015", "Machines/0015/GUI", "Machines/0011", "Machines/0011/GUI", "GUI",
+                               "Machines/0015", "Machines/0015/GUI", "Machines/0011", "Machines/0011/GUI",
+                               "Machines/0012", "Machines/0012/GUI", "GUI",
                                "FX/Particle", "FX", "i18n/en_us", "Table", ""});
         _transport = std::make_shared<engine::network::ScriptedTransport>();
         _transport->setDefaultReply(engine::network::ScriptedReply::answer(kReply));
@@ -217,6 +219,7 @@ public:
         TextureManager::initDownloadSlotDicitionaryByID(UISlotOcean::kMachineId);
         TextureManager::initDownloadSlotDicitionaryByID(UISlotHeroine::kMachineId);
         TextureManager::initDownloadSlotDicitionaryByID(UISlotHolmes::kMachineId);
+        TextureManager::initDownloadSlotDicitionaryByID(UISlotDiamond::kMachineId);
         registerGameUnits();
         overrideUnitMaker(kBareTag, [](EUITAG) -> UIBasicUnit* {
             auto* unit = new BareUnit();
@@ -454,6 +457,34 @@ Game& sharedGame() {
     return *game;
 }
 
+// Diamond's one-cell reels, stopped column by column, a winning line shown.
+const char* const kDiamondReply =
+    R"({"ERR_CODE":1,"reel_symbol":{"1":{"1":140},"2":{"1":140},"3":{"1":140},"4":{"1":144},"5":{"1":145},)"
+    R"("6":{"1":147},"7":{"1":148},"8":{"1":149},"9":{"1":151}},)"
+    R"("overall":{"gamesymbol_id":0,"full":0,"bonus_bet":0,"bonus_gameType":0,"bonus_gameID":0,"overall":0,)"
+    R"("full_symbol":{}},"left_line":{"1201":{"same":3,"symbolID":140,"multiple":1,"position":{"0":{"1":1},)"
+    R"("1":{"2":1},"2":{"3":1}}}},"right_line":{},"jp":{"jackpot":0,"winnings":5000000},)"
+    R"("win":{"win_coin":500,"win_level":0},"free_spin":{"action":0,"remain_count":0,"add_count":0,)"
+    R"("total_count":0,"coin_sum":0,"left_line":{},"right_line":{}},"bonus":{"bonus_bet":0,"bonus_gameType":0,)"
+    R"("bonus_gameID":0,"left_line":{},"right_line":{}},"bonuswild":{"gamble":0,"bonus_bet":0,"bonus_gameType":0,)"
+    R"("bonus_gameID":0,"left_line":{},"right_line":{}},"profile":{"coin":1000000,"level":30,"exp":100,)"
+    R"("level_gap":50000,"vip_level":1,"vip_point":30},"levelup":{"upgrade":0,"award_money":0,"award_fbmoney":0,)"
+    R"("award_vip_point":0},"sticky_reel":{}})";
+
+bool diamondCycle() {
+    constexpr EUITAG kDiamondTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotDiamond::kMachineId);
+    auto* machine = dynamic_cast<UISlotDiamond*>(UIController::getInstance()->getController(kDiamondTag));
+    if (machine == nullptr || !machine->openUI()) {
+        return false;
+    }
+    for (int frame = 0; frame < 120 && machine->isScrolling(); ++frame) {
+        Game::step();
+    }
+    Game::step();
+    machine->requestSpin();
+    return Game::spinToEnd(machine);
+}
+
 // One kind of cycle: its name in the counters, the replies it needs, the cycle itself.
 struct CycleKind {
     const char* name;
@@ -469,6 +500,7 @@ const CycleKind kKinds[] = {
     {"watermargin", [](Game& game) { game.answerWith(kWaterMarginReply); }, &Game::waterMarginCycle},
     {"ocean", [](Game& game) { game.setSpinReply(oceanReply()); }, &Game::oceanCycle},
     {"heroine", [](Game& game) { game.setSpinReply(heroineReply()); }, &Game::heroineCycle},
+    {"diamond", [](Game& game) { game.answerWith(kDiamondReply); }, &diamondCycle},
     {"holmes", [](Game& game) { game.setSpinReply(holmesReply()); }, &Game::holmesCycle},
 };
 
@@ -534,6 +566,7 @@ void BM_WaterMarginSpinningFrame(benchmark::State& state) {
     Game::step();
 }
 BENCHMARK(BM_WaterMarginSpinningFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include "machines/chili/ui_slot_chili_pay_table.h"
 #include "machines/cleopatra/ui_slot_cleopatra.h"
 #include "machines/cleopatra/ui_slot_cleopatra_bonus_game.h"
+#include "machines/diamond/ui_slot_diamond.h"
+#include "machines/diamond/ui_slot_diamond_windows.h"
 #include "machines/dragon/ui_slot_dragon.h"
 #include "machines/dragon/ui_slot_dragon_bonus_game.h"
 #include "machines/dragon/ui_slot_dragon_pay_table.h"
@@ -94,4 +96,8 @@ void registerMachineUnits() {
     registerWindow<UISlotHolmesFreeSpinStart>(EUITAG_HOLMES_FREE_SPIN_START);
     registerWindow<UISlotHolmesFreeSpinResult>(EUITAG_HOLMES_FREE_SPIN_RESULT);
     registerWindow<UISlotHolmesPayTable>(EUITAG_HOLMES_PAYTABLE);
+    registerSlotMachineMaker(UISlotDiamond::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotDiamond::create(machineIdOfTag(tag)); });
+    registerWindow<UISlotDiamondFeverGameStart>(EUITAG_DIAMOND_FEVER_GAME_START);
+    registerWindow<UISlotDiamondPayTable>(EUITAG_DIAMOND_PAYTABLE);
 }

@@ -58,7 +58,7 @@ namespace {
 const engine::Color4B kWhite(255, 255, 255, 255);
 
 Widget* seek(engine::Node* root, const char* name) {
-    return root != nullptr ? Helper::seekWidgetByName(root, name) : nullptr;
+    return root != nullptr && name[0] != '\0' ? Helper::seekWidgetByName(root, name) : nullptr;
 }
 
 TextBMFont* seekLabel(engine::Node* root, const char* name) {
@@ -136,10 +136,11 @@ bool UILineSlotMachine::createUI() {
 }
 
 void UILineSlotMachine::findWidgets() {
-    _slotArea = seek(_layout, "layout_slot");
-    _reelFrame = seek(_slotArea, "layout_slot_reel");
-    _foreground = seek(_slotArea, "layout_slot_foreground");
-    _controls = seek(_slotArea, "layout_controls");
+    const LineMachineWidgetNames& n = _settings.names;
+    _slotArea = seek(_layout, n.slotArea.c_str());
+    _reelFrame = seek(_slotArea, n.reelFrame.c_str());
+    _foreground = seek(_slotArea, n.foreground.c_str());
+    _controls = seek(_slotArea, n.controls.c_str());
     Widget* reels = seek(_reelFrame, "layout_reels");
     if (auto* clip = dynamic_cast<engine::ui::Layout*>(reels)) {
         clip->setClippingEnabled(true);
@@ -172,27 +173,37 @@ void UILineSlotMachine::findWidgets() {
     if (_winAnim != nullptr) {
         _winAnim->setOpacity(0);
     }
+    engine::Node* labels = n.labelArea.empty() ? _controls : seek(_layout, n.labelArea.c_str());
     _winParticleHolder = seek(_controls, "layout_dummy_winmoney_particle");
-    _autoBox = seek(_controls, "layout_auto_disable");
-    _autoCountLabel = seekLabel(_autoBox, "bmf_autocount");
-    _autoButton = seek(_controls, "btn_auto");
-    _maxBetButton = seek(_controls, "btn_maxbet");
+    _autoBox = seek(_controls, n.autoBox.c_str());
+    _autoCountLabel = seekLabel(_autoBox, n.autoCount.c_str());
+    _autoButton = seek(_controls, n.autoButton.c_str());
+    _maxBetButton = seek(_controls, n.maxBetButton.c_str());
     _betButton = seek(_controls, _settings.betListOpener.c_str());
-    _linesButton = seek(_controls, "btn_lines");
-    _payTableButton = seek(_controls, "btn_paytable");
-    _closeListener = seek(_controls, "layout_closedropdown_listener");
+    _linesButton = seek(_controls, n.linesButton.c_str());
+    _payTableButton = seek(_controls, n.payTableButton.c_str());
+    _closeListener = seek(_controls, n.closeListener.c_str());
     _autoList = seek(_controls, "layout_dropdown_auto");
     _betDropDown = seek(_controls, "layout_dropdown_bet");
     _linesList = seek(_controls, "layout_dropdown_lines");
     _lineNumEdit = seekLabel(_linesList, "bmf_linenum_edit");
-    _winLabel = seekLabel(_controls, "bmf_win_num");
-    _totalBetLabel = seekLabel(_controls, "bmf_totalbet_num");
-    _curBetLabel = seekLabel(_controls, "bmf_currentbet_num");
-    _curLinesLabel = seekLabel(_controls, "bmf_currentlines_num");
-    _jpBanner = seek(_controls, "layout_jpbanner");
-    _jpLabel = seekLabel(_jpBanner, "bmf_jp_num");
-    _jpCheck = seek(_jpBanner, "img_check");
-    _jpUncheck = seek(_jpBanner, "img_uncheck");
+    _winLabel = seekLabel(labels, n.win.c_str());
+    for (const std::string& name : n.totalBet) {
+        // A total bet outside the label area is on its button in the controls.
+        TextBMFont* label = seekLabel(labels, name.c_str());
+        if (label == nullptr) {
+            label = seekLabel(_controls, name.c_str());
+        }
+        if (label != nullptr) {
+            _totalBetLabels.push_back(label);
+        }
+    }
+    _curBetLabel = seekLabel(_controls, n.curBet.c_str());
+    _curLinesLabel = seekLabel(_controls, n.curLines.c_str());
+    _jpBanner = seek(labels, n.jpBanner.c_str());
+    _jpLabel = seekLabel(_jpBanner, n.jpLabel.c_str());
+    _jpCheck = seek(_jpBanner, n.jpCheck.c_str());
+    _jpUncheck = seek(_jpBanner, n.jpUncheck.c_str());
     for (Widget* list : {_autoList, _linesList, _betDropDown}) {
         if (list != nullptr) {
             list->setCascadeOpacityEnabled(true);
@@ -207,12 +218,16 @@ std::unique_ptr<SpinControl> UILineSlotMachine::makeSpinControl() {
 void UILineSlotMachine::bindControls() {
     _spinControl = makeSpinControl();
     if (_spinControl != nullptr &&
-        !_spinControl->bind(_controls, {[this] { onTouchSpin(); }, [this] { onTouchStop(); }})) {
+        !_spinControl->bind(_controls, {[this] { onTouchSpin(); },
+                                        _settings.stopOnSpinHandler ? std::function<void()>()
+                                                                    : std::function<void()>([this] { onTouchStop(); })})) {
         engine::log("Slot machine %d: its spin control is not in the layout", _machineId);
     }
     bindControl(_autoButton, "layout_auto_listener", [this] { onTouchAuto(); });
     for (int i = 1; i <= 5; ++i) {
-        Widget* entry = seek(_autoList, lineName("btn_autonum_%d", i).c_str());
+        Widget* entry = seek(
+            _autoList,
+            lineName(_settings.names.autoEntry.c_str(), i - 1 + _settings.names.firstAutoEntry).c_str());
         if (entry == nullptr) {
             continue;
         }
@@ -319,15 +334,40 @@ void UILineSlotMachine::buildReels() {
         made->reelId = reel;
         made->excludedSpecs = excluded;
         made->setOwner(this);
-        if (Widget* dummy = seek(reelsLayout, lineName("layout_dummy_reel_%d", reel).c_str())) {
-            made->setPosition(dummy->getPosition());
-        }
+        Widget* dummy = seek(reelsLayout, lineName(_settings.names.reelHolder.c_str(), reel).c_str());
         made->setRandomSymbol();
-        if (_reelsHolder != nullptr) {
-            _reelsHolder->addChild(made);
+        if (_settings.reelsInHolders && dummy != nullptr) {
+            if (auto* clip = dynamic_cast<engine::ui::Layout*>(dummy)) {
+                clip->setClippingEnabled(true);
+            }
+            dummy->addChild(made);
+        } else {
+            if (dummy != nullptr) {
+                made->setPosition(dummy->getPosition());
+            }
+            if (_reelsHolder != nullptr) {
+                _reelsHolder->addChild(made);
+            }
         }
         _reels.push_back(made);
         addReel(made);
+    }
+    if (_settings.columnStops) {
+        _columns = std::make_unique<ColumnReels>();
+        _columns->setReels(_mainNode.get(), _reels);
+        _columns->bind(_controls, [this](int column) { stopColumnReelByOrder(column); });
+    }
+}
+
+void UILineSlotMachine::stopColumnReelByOrder(int column) {
+    if (_columns != nullptr) {
+        _columns->stopColumnReelByOrder(column);
+    }
+}
+
+void UILineSlotMachine::stopAllReel() {
+    if (_columns != nullptr) {
+        _columns->stopAllReel();
     }
 }
 
@@ -579,6 +619,34 @@ bool UILineSlotMachine::isShowBigWin() const {
     return isHitBigWin() && !isHitJackpot() && !isHitBonus();
 }
 
+void UILineSlotMachine::onEnterEndCB(int r) {
+    if (_columns == nullptr) {
+        UISlotMachineBase::onEnterEndCB(r);
+        return;
+    }
+    // Column stops weigh the scatter alone; without a chance the next reel stops at once.
+    if (r < 1 || r >= static_cast<int>(_reels.size()) || !isOpen()) {
+        return;
+    }
+    UIReel* next = _reels[static_cast<std::size_t>(r)];
+    if (next->spinState != UIReelBase::Endless && next->spinState != UIReelBase::Expect) {
+        return;
+    }
+    int count = 0;
+    if (chanceOnReel(r, true, count) && count >= _scatterMinCombo - 1) {
+        engine::Action* expect = Sequence::create(DelayTime::create(UIReel::st4_secPerRound),
+                                                  CallFunc::create([next] { next->beginInfiniteExpect(); }),
+                                                  DelayTime::create(EXPECT_WAIT_TIME),
+                                                  CallFunc::create([next] { next->stopInfinite(); }));
+        expect->setTag(TAG_REEL_STOP);
+        next->runAction(expect);
+        return;
+    }
+    engine::Action* stop = CallFunc::create([next] { next->stopInfinite(); });
+    stop->setTag(TAG_REEL_STOP);
+    _mainNode->runAction(stop);
+}
+
 void UILineSlotMachine::onEnterMiddleExpectCB(int r) {
     if (_settings.anticipationSoundNeedsBonus) {
         int count = 0;
@@ -594,7 +662,7 @@ void UILineSlotMachine::performSpin() {
         return;
     }
     for (UIReel* reel : _reels) {
-        reel->spin(_settings.spinSeconds, -1, spinStyle_Infinite_4);
+        reel->spin(_settings.spinSeconds, -1, static_cast<EReelSpinStyle>(_settings.spinStyle));
     }
     AudioManager::getInstance()->stopEff(_spinLoopSound);
     _spinLoopSound = 0;
@@ -634,15 +702,26 @@ void UILineSlotMachine::performStopSpinWithResult(const std::vector<std::vector<
     for (std::size_t i = 0; i < _reels.size() && i < columns.size(); ++i) {
         _reels[i]->setSpinResult(columns[i]);
     }
+    beforeReelsStop();
     auto* timer = dynamic_cast<engine::ActionInterval*>(_mainNode->getActionByTag(TAG_MIN_SPIN));
+    if (_columns != nullptr) {
+        _columns->armStopCount();
+    }
     if (timer != nullptr && !_reels.empty()) {
         const float left = timer->getDuration() - timer->getElapsed();
         _mainNode->stopActionByTag(TAG_MIN_SPIN);
         UIReel* first = _reels.front();
-        engine::Action* stop = Sequence::create(DelayTime::create(std::max(0.0f, left)),
-                                                CallFunc::create([first] { first->stopInfinite(); }));
+        engine::Action* stop = Sequence::create(DelayTime::create(std::max(0.0f, left)), CallFunc::create([this, first] {
+                                                    if (_columns != nullptr) {
+                                                        _columns->stopAllReel();
+                                                    } else {
+                                                        first->stopInfinite();
+                                                    }
+                                                }));
         stop->setTag(TAG_FIRST_REEL_STOP);
         _mainNode->runAction(stop);
+    } else if (_columns != nullptr) {
+        _columns->stopAllReel();
     } else if (!_reels.empty()) {
         _reels.front()->stopInfinite();
     }
@@ -693,7 +772,15 @@ void UILineSlotMachine::onTriggerStopSoundCB(int r) {
 }
 
 void UILineSlotMachine::onStopCB(int r) {
-    if (!isOpen() || r != static_cast<int>(_reels.size())) {
+    if (!isOpen()) {
+        return;
+    }
+    if (_columns != nullptr) {
+        // Column stops end in any reel order: the last reel to stop presents the result.
+        if (!_columns->onReelStopped(r)) {
+            return;
+        }
+    } else if (r != static_cast<int>(_reels.size())) {
         return;
     }
     if (_last.columns.empty()) {
@@ -701,7 +788,7 @@ void UILineSlotMachine::onStopCB(int r) {
         setSlotButtonStatus(SLOTBTN_IDLE);
         return;
     }
-    if (r > static_cast<int>(_last.columns.size())) {
+    if (_columns == nullptr && r > static_cast<int>(_last.columns.size())) {
         return;
     }
     performSpinResult();
@@ -905,6 +992,9 @@ void UILineSlotMachine::stopPerformSpinResult() {
 }
 
 bool UILineSlotMachine::isPerformSpinResult(int type) const {
+    if (type != PERFORM_WINDOWS_ONLY && isOwnResultShowing()) {
+        return true;
+    }
     if (type != PERFORM_WINDOWS_ONLY && _mainNode) {
         if (_mainNode->getActionByTag(TAG_ALL_LINES) != nullptr ||
             _mainNode->getActionByTag(TAG_RESULT) != nullptr) {
@@ -945,6 +1035,7 @@ void UILineSlotMachine::playPayLine(int lineId, bool play, bool loop) {
     if (order == 0 || !_settings.drawsPayLines) {
         return;
     }
+    showLineNumber(order, play);
     engine::ui::ActionObject* timeline = engine::ui::ActionManagerEx::getInstance()->getActionByName(
         _settings.payLineLayout, lineName(_settings.payLineTimeline.c_str(), order));
     if (timeline == nullptr) {
@@ -982,11 +1073,18 @@ void UILineSlotMachine::showPaylineLessThanPayLineOrder(int lines, bool show) {
             continue;
         }
         const bool on = show && order <= lines;
+        showLineNumber(order, on);
         for (engine::Node* segment : line->getChildren()) {
             segment->stopAllActions();
             segment->runAction(on ? static_cast<engine::Action*>(FadeIn::create(0.2f))
                                   : FadeOut::create(0.2f));
         }
+    }
+}
+
+void UILineSlotMachine::showLineNumber(int order, bool show) {
+    if (!_settings.lineNumberImage.empty()) {
+        widgets::show(seek(_layout, lineName(_settings.lineNumberImage.c_str(), order).c_str()), show);
     }
 }
 
@@ -1049,6 +1147,12 @@ bool UILineSlotMachine::getSymbolOnPayLine(int reel, int row, engine::Vec2& posi
         return false;
     }
     symbol = column->symbolNodes[static_cast<std::size_t>(index)];
+    if (_settings.reelsInHolders && _symbolAnimLayer != nullptr) {
+        // Each reel stands in its own holder: its cell is placed through the scene.
+        position = _symbolAnimLayer->convertToNodeSpace(column->convertToWorldSpace(symbol->getPosition())) +
+                   cellOffset();
+        return true;
+    }
     position = column->getPosition() + symbol->getPosition() + cellOffset();
     return true;
 }
@@ -1325,6 +1429,9 @@ void UILineSlotMachine::stopExpectParticles(int reel) {
 
 void UILineSlotMachine::setSlotButtonStatus(int status) {
     _slotButtonStatus = status;
+    if (_columns != nullptr) {
+        _columns->updateButtons(_freeSpinStatus, _autoSpinStatus, status);
+    }
     if ((_freeSpinStatus == FREESPIN_OFF && _autoSpinStatus == AUTOSPIN_ON) || status > SLOTBTN_RESULT) {
         return;
     }
@@ -1388,6 +1495,7 @@ void UILineSlotMachine::setAutoCount(int count) {
     if (_settings.hideAutoButtonWhileCounting) {
         widgets::show(_autoButton, !_autoBox->isVisible());
     }
+    onAutoCountShown();
 }
 
 void UILineSlotMachine::setCurBet(int index) {
@@ -1398,6 +1506,7 @@ void UILineSlotMachine::setCurBet(int index) {
     setLabel(_curBetLabel, betText(getCurBet()));
     updateJackpotHint();
     updateTotalBet();
+    onCurBetChanged();
 }
 
 void UILineSlotMachine::setCurLines(int lines) {
@@ -1412,7 +1521,9 @@ void UILineSlotMachine::updateTotalBet() {
         return;
     }
     _totalBet = computeTotalBet(getCurBet(), _curLines);
-    setLabel(_totalBetLabel, betText(_totalBet));
+    for (TextBMFont* label : _totalBetLabels) {
+        setLabel(label, betText(_totalBet));
+    }
 }
 
 void UILineSlotMachine::setMaxLineAndBet() {

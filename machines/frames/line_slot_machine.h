@@ -8,6 +8,7 @@
 
 #include "core/player/player_records.h"
 #include "engine/base/types.h"
+#include "machines/frames/column_reels.h"
 #include "machines/frames/slot_machine_base.h"
 #include "machines/frames/spin_control.h"
 
@@ -20,9 +21,40 @@ class TextBMFont;
 }  // namespace ui
 }  // namespace engine
 
+// The names under which the frame finds its widgets; defaults are the most common layout's. The
+// labels of win, total bet and jackpot are found in `labelArea` (empty: the controls).
+struct LineMachineWidgetNames {
+    std::string slotArea = "layout_slot";
+    std::string reelFrame = "layout_slot_reel";
+    std::string foreground = "layout_slot_foreground";
+    std::string controls = "layout_controls";
+    std::string reelHolder = "layout_dummy_reel_%d";
+    std::string labelArea;
+    std::string autoBox = "layout_auto_disable";
+    std::string autoCount = "bmf_autocount";
+    std::string autoButton = "btn_auto";
+    std::string maxBetButton = "btn_maxbet";
+    std::string linesButton = "btn_lines";
+    std::string payTableButton = "btn_paytable";
+    // Empty: the machine has no catcher over the screen.
+    std::string closeListener = "layout_closedropdown_listener";
+    // The auto list's five entries (three counts, unlimited, settings), numbered from `firstAutoEntry`.
+    std::string autoEntry = "btn_autonum_%d";
+    int firstAutoEntry = 1;
+    std::string win = "bmf_win_num";
+    std::vector<std::string> totalBet = {"bmf_totalbet_num"};
+    std::string curBet = "bmf_currentbet_num";
+    std::string curLines = "bmf_currentlines_num";
+    std::string jpBanner = "layout_jpbanner";
+    std::string jpLabel = "bmf_jp_num";
+    std::string jpCheck = "img_check";
+    std::string jpUncheck = "img_uncheck";
+};
+
 // What sets one line machine apart from the frame: its files, geometry, windows and the few
 // choices where the machines differ. Defaults are the most common machine's.
 struct LineMachineSettings {
+    LineMachineWidgetNames names;
     int machineId = 0;
     // The package folder, ending in "/" ("UISlot_DL_Machine0005_Chili/"): five-of-a-kind pictures.
     std::string resourceFolder;
@@ -40,6 +72,14 @@ struct LineMachineSettings {
     int rows = 3;
     engine::Size cellSize;
     float spinSeconds = 0.2f;
+    // The reels' spin style (EReelSpinStyle): 5 the endless spin with anticipation rounds, 2 plain
+    // endless rounds.
+    int spinStyle = 5;
+    // Each reel is a child of its holder (else placed at the holder's place in the reel layout).
+    bool reelsInHolders = false;
+    // One-cell reels in three columns (`ColumnReels`): the reels stop column by column, each column
+    // with its own stop button.
+    bool columnStops = false;
     // Symbol indexes the reels never draw at random, and the symbol id from which on no symbol is
     // drawn at random (0: none).
     std::vector<int> excludedSymbols;
@@ -112,6 +152,10 @@ struct LineMachineSettings {
     // them nor darken their separators.
     std::string payLineTimeline = "anim_line%02d";
     bool drawsPayLines = true;
+    // The line-number picture shown while its line plays or shows, "%d" its order; empty: none.
+    std::string lineNumberImage;
+    // The stop button calls the spin button's handler (which stops while the reels spin).
+    bool stopOnSpinHandler = false;
     // The count-up of "bmf_winmoney_anim" ("bmf_win_num" always counts in 1.0 s).
     float winCountSeconds = 1.0f;
 
@@ -189,7 +233,7 @@ public:
     void performSpin();
     void performStopSpinWithResult(const std::vector<std::vector<int>>& columns);
     void performStopSuddendly() override;
-    void performSpinResult();
+    virtual void performSpinResult();
     void stopPerformSpinResult();
     bool isPerformSpinResult(int type) const;
 
@@ -215,6 +259,12 @@ public:
     void closeDropDownList(bool animated);
     void showPaylineLessThanPayLineOrder(int lines, bool show);
     void hideAllPayline();
+    // The line-number picture of a line order (`lineNumberImage`).
+    void showLineNumber(int order, bool show);
+
+    // ---- column stops (`columnStops`) ----
+    void stopColumnReelByOrder(int column);
+    void stopAllReel();
 
     // ---- the pay-line show ----
     int getPayLineOrder(int lineId) const;
@@ -263,6 +313,8 @@ public:
     const SpinControl* getSpinControl() const { return _spinControl.get(); }
     engine::Node* getSymbolAnimLayer() const { return _symbolAnimLayer; }
     engine::ui::Widget* findWidget(const std::string& name) const;
+    // The column stops (`columnStops`), else null.
+    ColumnReels* getColumnReels() const { return _columns.get(); }
 
 protected:
     explicit UILineSlotMachine(LineMachineSettings settings);
@@ -304,6 +356,14 @@ protected:
     virtual void afterSpinResult() {}
     // A spin reply was taken and the reels were given their columns.
     virtual void afterSpinReply() {}
+    // The reels have their results and are about to be told to stop.
+    virtual void beforeReelsStop() {}
+    // The bet shown has changed (setCurBet).
+    virtual void onCurBetChanged() {}
+    // The auto count was written (setAutoCount).
+    virtual void onAutoCountShown() {}
+    // A show of the machine's own that the result test waits for (not the windows).
+    virtual bool isOwnResultShowing() const { return false; }
     // Free spins end with this reply, right after the result window is queued.
     virtual void onFreeSpinsEnded() {}
     // The machine opened with free spins still owed.
@@ -345,6 +405,7 @@ protected:
     virtual void resumeLostBonus(const LostBonusGame& lost);
     bool isSpinReplyTag(int tag) const override;
     void onEnterMiddleExpectCB(int reelId) override;
+    void onEnterEndCB(int reelId) override;
 
     // The windows of the machine between the big win and the level up: bonus game, then the free
     // spins starting, ending, added or going on. True when any was queued.
@@ -369,6 +430,7 @@ protected:
     engine::ui::Widget* _controls = nullptr;
     engine::Node* _reelsHolder = nullptr;
     std::vector<UIReel*> _reels;
+    std::unique_ptr<ColumnReels> _columns;
 
 private:
     // The frame's end-of-result and auto-spin step: every frame, or every second for machines that
@@ -441,7 +503,7 @@ private:
     engine::ui::Widget* _linesList = nullptr;
     engine::ui::TextBMFont* _lineNumEdit = nullptr;
     engine::ui::TextBMFont* _winLabel = nullptr;
-    engine::ui::TextBMFont* _totalBetLabel = nullptr;
+    std::vector<engine::ui::TextBMFont*> _totalBetLabels;
     engine::ui::TextBMFont* _curBetLabel = nullptr;
     engine::ui::TextBMFont* _curLinesLabel = nullptr;
     engine::ui::Widget* _jpBanner = nullptr;

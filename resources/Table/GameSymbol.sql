@@ -134,3 +134,16 @@ INSERT INTO GameSymbol VALUES (1109, 0, 1109, 0, 0, 0, 1, 0, 0, 8, 30, 150, 0, 0
 INSERT INTO GameSymbol VALUES (1110, 0, 1110, 0, 0, 0, 1, 0, 0, 6, 25, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (1111, 0, 1111, 0, 0, 0, 1, 0, 0, 5, 20, 80, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (1112, 0, 1112, 0, 0, 0, 1, 0, 0, 4, 15, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (134, 0, 140, 0, 0, 0, 1, 0, 0, 40, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (135, 0, 141, 0, 0, 0, 1, 0, 0, 30, 0, 0, 80, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (136, 0, 142, 0, 0, 0, 1, 0, 0, 25, 0, 0, 60, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (137, 0, 143, 0, 0, 0, 1, 0, 0, 20, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (138, 0, 144, 0, 0, 0, 1, 0, 0, 15, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (139, 0, 145, 0, 0, 0, 1, 0, 0, 10, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (140, 0, 147, 0, 0, 0, 1, 0, 0, 8, 0, 0, 25, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (141, 0, 146, 0, 0, 0, 1, 0, 2, 8, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (142, 0, 148, 0, 0, 0, 1, 0, 0, 5, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (143, 0, 149, 0, 0, 0, 1, 0, 0, 4, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (144, 0, 151, 0, 0, 0, 1, 0, 0, 3, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (145, 0, 150, 0, 0, 0, 1, 0, 2, 5, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (146, 0, 152, 0, 0, 0, 1, 0, 3, 10, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0);
