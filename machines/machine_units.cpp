@@ -20,6 +20,8 @@
 #include "machines/tarzan/ui_slot_tarzan.h"
 #include "machines/tarzan/ui_slot_tarzan_pay_table.h"
 #include "machines/watermargin/ui_slot_water_margin.h"
+#include "machines/watermargin/ui_slot_water_margin_paytable.h"
+#include "machines/watermargin/ui_water_margin_bonus_game.h"
 #include "ui/framework/ui_unit_factory.h"
 
 namespace {
@@ -78,4 +80,6 @@ void registerMachineUnits() {
     registerWindow<UISlotHeroineFreeSpinStart>(EUITAG_HEROINE_FREE_SPIN_START);
     registerWindow<UISlotHeroineFreeSpinResult>(EUITAG_HEROINE_FREE_SPIN_RESULT);
     registerWindow<UISlotHeroinePayTable>(EUITAG_HEROINE_PAYTABLE);
+    registerWindow<UIWaterMarginBonusGame>(EUITAG_WATERMARGIN_BONUS_GAME);
+    registerWindow<UISlotWaterMarginPaytable>(EUITAG_WATERMARGIN_PAYTABLE);
 }
