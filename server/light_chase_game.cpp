@@ -60,8 +60,7 @@ int lightChaseReelsHit(const std::array<int, 4>& reels) {
     return first ? 1 : last ? 2 : 0;
 }
 
-void grantLightChase(const SlotTables& tables, std::mt19937_64& random, Account& account, SpinEvaluation& spin) {
-    (void)random;
+void grantLightChase(const SlotTables& tables, Account& account, SpinEvaluation& spin) {
     const SlotTables::Machine* machine = tables.machine(spin.machineId);
     if (machine == nullptr || spin.freeSpin || account.bonusGame.active()) {
         return;

@@ -21,7 +21,7 @@ struct ForcedChance {
 // special symbol (type 6) anywhere grant the game named by column 9, 10, 11 or 12 of its class-4
 // GameSymbol row; it is kept with the account as its pending bonus game (its chances as the
 // picks left) until its last chance.
-void grantLightChase(const SlotTables& tables, std::mt19937_64& random, Account& account, SpinEvaluation& spin);
+void grantLightChase(const SlotTables& tables, Account& account, SpinEvaluation& spin);
 
 // A light chase set by hand: `chancesLeft` chances of the row at `bet`; false (nothing changed)
 // without the row or for bad values.

@@ -229,7 +229,7 @@ std::string SlotService::spin(Account& account, int bet, int lines, const SpinCo
     rules.evaluate(_tables, *machine, spin);
     grantBonusGame(_tables, _generator.bonusGameFor(machine->id), state.random, account, spin);
     if (_generator.hasLightChase(machine->id)) {
-        grantLightChase(_tables, state.random, account, spin);
+        grantLightChase(_tables, account, spin);
     }
     grantDragonGame(_tables, state.random, account, spin);
 

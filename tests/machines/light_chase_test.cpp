@@ -173,6 +173,8 @@ TEST_F(LightChaseTest, EntryThenOneRequestPerSecondTick) {
 
 TEST_F(LightChaseTest, AHitBlinksAndTheLastChanceEndsInTheServersCoins) {
     UIWaterMarginBonusGame* unit = openToRequest();
+    unit->onDispatchResponse("20", chance(208, {208, 208, 208, 201}, 1, 2, 4000));
+    EXPECT_EQ(unit->getState(), LC_STATE_WAITING) << "tag 20 is the machine's debug grid";
     // 208 (index 8) lands; reels 1-3 show it: a hit.
     answer(unit, chance(208, {208, 208, 208, 201}, 1, 2, 4000));
     EXPECT_EQ(unit->getState(), LC_STATE_RUNNING);
