@@ -27,6 +27,8 @@
 #include "machines/tarzan/ui_slot_tarzan.h"
 #include "machines/tarzan/ui_slot_tarzan_pay_table.h"
 #include "machines/watermargin/ui_slot_water_margin.h"
+#include "machines/watermargin/ui_slot_water_margin_paytable.h"
+#include "machines/watermargin/ui_water_margin_bonus_game.h"
 #include "ui/framework/ui_unit_factory.h"
 
 namespace {
@@ -100,4 +102,6 @@ void registerMachineUnits() {
                              [](EUITAG tag) -> UIBasicUnit* { return UISlotDiamond::create(machineIdOfTag(tag)); });
     registerWindow<UISlotDiamondFeverGameStart>(EUITAG_DIAMOND_FEVER_GAME_START);
     registerWindow<UISlotDiamondPayTable>(EUITAG_DIAMOND_PAYTABLE);
+    registerWindow<UIWaterMarginBonusGame>(EUITAG_WATERMARGIN_BONUS_GAME);
+    registerWindow<UISlotWaterMarginPaytable>(EUITAG_WATERMARGIN_PAYTABLE);
 }

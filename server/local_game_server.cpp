@@ -547,6 +547,11 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
         saveState();
         return reply;
     }
+    if (path == "slot/matsaigame") {
+        const std::string reply = _slots->maTsaiGame(*account, formInt(form, "gameid"));
+        saveState();
+        return reply;
+    }
     if (path == "slot/assign") {
         return answerAssign(form, *account);
     }

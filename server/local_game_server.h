@@ -14,6 +14,7 @@
 
 #include "server/dragon_game.h"
 #include "server/fever_game.h"
+#include "server/light_chase_game.h"
 #include "server/poke_game.h"
 #include "server/spin_generator.h"
 
@@ -239,9 +240,14 @@ public:
     //   purchase_notice MONEY [PAYMENT_TYPE]
     //                             every account is paid MONEY on a card page (type 1 by default)
     //                             and gets its purchase notice
-    //   refuse_pick [CODE]        the newest account's next bonus-game pick answers CODE (1402)
+    //   refuse_pick [CODE]        the newest account's next bonus-game pick or light-chase chance
+    //                             answers CODE (1402)
     //   bonus_game MACHINE GAME_ID BET PICKS_LEFT
     //                             the newest account has that bonus game pending, PICKS_LEFT to go
+    //                             (on a light-chase machine: its MaTsaiGame row, PICKS_LEFT chances)
+    //   next_chase SYMBOL R1,R2,R3,R4
+    //                             the newest account's next light-chase chance lands on SYMBOL (0 a
+    //                             corner) with those four centre symbols
     //   dragon_game BET SPINS_LEFT [PICKED]
     //                             the newest account has a dragon game of the Dragon machine
     //                             pending, SPINS_LEFT spins at BET; PICKED 1: its head was picked
@@ -299,6 +305,8 @@ public:
     // Gives the account a pending bonus game of the machine with `picksLeft` picks to go; false
     // without the PokeGame row or with more picks than the row has.
     bool setPendingBonusGame(int accountId, int machineId, int gameId, int bet, int picksLeft);
+    // The account's next light-chase chance lands on `chance`.
+    void setNextChase(int accountId, const ForcedChance& chance);
     // Gives the account a pending dragon game (see the "dragon_game" key).
     bool setPendingDragonGame(int accountId, int bet, int spinsLeft, bool picked);
     // What the server decided for the account's last spin.

@@ -206,6 +206,33 @@ std::string bonusGame(LocalGameServer* server, const std::string& value) {
     return std::string();
 }
 
+std::string nextChase(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    ForcedChance chance;
+    const char* usage = "expected SYMBOL R1,R2,R3,R4";
+    if (parts.size() != 2 || !parseInt(parts[0], chance.symbolId, 0)) {
+        return usage;
+    }
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < chance.reels.size(); ++i) {
+        const std::size_t comma = parts[1].find(',', from);
+        const bool lastOne = i + 1 == chance.reels.size();
+        if (lastOne != (comma == std::string::npos) ||
+            !parseInt(parts[1].substr(from, lastOne ? std::string::npos : comma - from), chance.reels[i], 1)) {
+            return usage;
+        }
+        from = comma + 1;
+    }
+    int id = 0;
+    if (server != nullptr) {
+        if (std::string error = newestAccount(server, id); !error.empty()) {
+            return error;
+        }
+        server->setNextChase(id, chance);
+    }
+    return std::string();
+}
+
 std::string freeSpins(LocalGameServer* server, const std::string& value) {
     const std::vector<std::string> parts = words(value);
     int machine = 0;
@@ -375,6 +402,7 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"purchase_notice", "MONEY [PAYMENT_TYPE]", purchaseNotice},
         {"refuse_pick", "[CODE]", refusePick},
         {"bonus_game", "MACHINE GAME_ID BET PICKS_LEFT", bonusGame},
+        {"next_chase", "SYMBOL R1,R2,R3,R4", nextChase},
         {"dragon_game", "BET SPINS_LEFT [PICKED]", dragonGame},
         {"free_spins", "MACHINE N", freeSpins},
         {"lobby_bonus_due", "(no value)", lobbyBonusDue},

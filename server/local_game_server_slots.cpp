@@ -24,6 +24,11 @@ void LocalGameServer::refuseNextPick(int accountId, int code) {
     _slots->refuseNextPick(accountId, code);
 }
 
+void LocalGameServer::setNextChase(int accountId, const ForcedChance& chance) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _slots->setNextChase(accountId, chance);
+}
+
 bool LocalGameServer::setPendingBonusGame(int accountId, int machineId, int gameId, int bet, int picksLeft) {
     std::lock_guard<std::mutex> lock(_mutex);
     for (Account& account : _accounts) {

@@ -231,6 +231,9 @@ std::string SlotService::spin(Account& account, int bet, int lines, const SpinCo
     }
     rules.evaluate(_tables, *machine, spin);
     grantBonusGame(_tables, _generator.bonusGameFor(machine->id), state.random, account, spin);
+    if (_generator.hasLightChase(machine->id)) {
+        grantLightChase(_tables, account, spin);
+    }
     grantDragonGame(_tables, state.random, account, spin);
     raiseFeverCounters(_tables, account, spin);
 
@@ -472,7 +475,27 @@ std::string SlotService::pokeGame(Account& account, int gameId, int pickOrder) {
 
 void SlotService::refuseNextPick(int accountId, int code) { session(accountId).refusePickCode = code; }
 
+std::string SlotService::maTsaiGame(Account& account, int gameId) {
+    Session& state = session(account.id);
+    if (state.refusePickCode != 0) {
+        const int code = state.refusePickCode;
+        state.refusePickCode = 0;
+        return codeOnly(code);
+    }
+    if (!_generator.hasLightChase(account.bonusGame.machineId)) {
+        return codeOnly(kRefused);
+    }
+    std::optional<ForcedChance> forced;
+    std::swap(forced, state.nextChase);
+    return lightChaseChance(_tables, state.random, account, gameId, forced);
+}
+
+void SlotService::setNextChase(int accountId, const ForcedChance& chance) { session(accountId).nextChase = chance; }
+
 bool SlotService::setPendingBonusGame(Account& account, int machineId, int gameId, int bet, int picksLeft) {
+    if (_generator.hasLightChase(machineId)) {
+        return setPendingLightChase(_tables, account, machineId, gameId, bet, picksLeft);
+    }
     return localserver::setPendingBonusGame(_tables, _generator.bonusGameFor(machineId), session(account.id).random,
                                             account, machineId, gameId, bet, picksLeft);
 }

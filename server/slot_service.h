@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "server/light_chase_game.h"
 #include "server/slot_tables.h"
 #include "server/spin_generator.h"
 
@@ -64,6 +65,8 @@ public:
     std::string feverGameSpin(Account& account, int gameId);
     // "slot/pokegame" (poke_game.cpp): a pick of the account's pending bonus game.
     std::string pokeGame(Account& account, int gameId, int pickOrder);
+    // "slot/matsaigame" (light_chase_game.cpp): a chance of the account's pending light chase.
+    std::string maTsaiGame(Account& account, int gameId);
     // "sync/machine": the pools and the free spins owed to the account.
     std::string syncMachines(const Account& account, const std::vector<int>& machineIds);
 
@@ -78,7 +81,10 @@ public:
     void hitJackpotNext(int accountId);
     // The account's next pick is refused with this code, its game left as it was.
     void refuseNextPick(int accountId, int code);
+    // A pick game, or on a light-chase machine its light chase with PICKS_LEFT chances.
     bool setPendingBonusGame(Account& account, int machineId, int gameId, int bet, int picksLeft);
+    // The account's next light-chase chance lands on these symbols.
+    void setNextChase(int accountId, const ForcedChance& chance);
     std::optional<SpinEvaluation> lastEvaluation(int accountId) const;
     uint64_t jackpotPool(int machineId) const;
     static int freeSpinsOwed(const Account& account, int machineId);
@@ -94,6 +100,7 @@ private:
         std::deque<SpinColumns> nextColumns;
         int refuseCode = 0;
         int refusePickCode = 0;
+        std::optional<ForcedChance> nextChase;
         bool jackpotNext = false;
         std::optional<SpinEvaluation> last;
     };

@@ -120,6 +120,20 @@ bool SlotTables::load(const std::string& folder) {
         }
         feverGames[intAt(row, 0)] = game;
     });
+    readTable(folder, "MaTsaiGame", [this](const Row& row) {
+        MaTsaiGame game;
+        game.chances = intAt(row, 1);
+        game.cornerWeight = intAt(row, 2);
+        game.patternMultiples = {intAt(row, 3), intAt(row, 4), intAt(row, 5)};
+        for (std::size_t k = 0; k < 10; ++k) {
+            const int id = intAt(row, 6 + 3 * k);
+            if (id == 0) {
+                break;
+            }
+            game.symbols.push_back(MaTsaiSymbol{id, intAt(row, 7 + 3 * k), intAt(row, 8 + 3 * k)});
+        }
+        maTsaiGames[intAt(row, 0)] = game;
+    });
     return ok;
 }
 

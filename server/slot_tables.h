@@ -55,6 +55,19 @@ struct SlotTables {
         int pickCount = 0;
         std::array<std::pair<int, int>, 5> prizes{};
     };
+    // A light chase: its chances, the corner's weight, the pays of the centre runs (times the
+    // total bet) and its symbols, each with its weight and its pay.
+    struct MaTsaiSymbol {
+        int id = 0;
+        int weight = 0;
+        int multiplier = 0;
+    };
+    struct MaTsaiGame {
+        int chances = 0;
+        int cornerWeight = 0;
+        std::array<int, 3> patternMultiples{};
+        std::vector<MaTsaiSymbol> symbols;
+    };
     // (reel, row) of each of the five cells, both from 1.
     using PayLine = std::array<std::pair<int, int>, 5>;
 
@@ -66,6 +79,7 @@ struct SlotTables {
     std::map<int, FixedBet> fixedBets;
     std::map<int, Level> levels;
     std::map<int, PokeGame> pokeGames;
+    std::map<int, MaTsaiGame> maTsaiGames;
     std::map<int, int> dragonGames;  // Dragongame ID -> dragon spins
     // A fever game: its spins and its five symbols.
     struct FeverGame {
@@ -81,7 +95,7 @@ struct SlotTables {
     std::map<int, Vip> vips;  // VIP level -> its row
 
     // Reads the eight tables from "<folder>/<name>.db3"; false when one is missing or unreadable
-    // (what was read stays). "PokeGame" and "Dragongame" are read too when they are there: without
+    // (what was read stays). "PokeGame", "Dragongame" and "MaTsaiGame" are read too when they are there: without
     // them no bonus game is granted.
     bool load(const std::string& folder);
 

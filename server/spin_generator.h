@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,9 @@ public:
     const MachineRules& rulesFor(int machineId) const;
     // The machine's bonus game (room variants included); null for a machine without one.
     void setBonusGame(int machineId, BonusGameSetting setting);
+    // The machine's spins grant the light chase (server/light_chase_game.h); room variants included.
+    void setLightChase(int machineId) { _lightChases.insert(machineId % 1000); }
+    bool hasLightChase(int machineId) const { return _lightChases.count(machineId % 1000) != 0; }
     const BonusGameSetting* bonusGameFor(int machineId) const;
 
     // The reply of an evaluated spin, "ERR_CODE" 1.
@@ -168,6 +172,7 @@ private:
     std::shared_ptr<const MachineRules> _default;
     std::map<int, std::shared_ptr<const MachineRules>> _rules;
     std::map<int, BonusGameSetting> _bonusGames;
+    std::set<int> _lightChases;
 };
 
 // The symbol at a cell, 0 outside the columns.

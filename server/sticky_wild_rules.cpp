@@ -81,6 +81,7 @@ void installMachineRules(SpinGenerator& generator) {
     generator.setRules(kTarzan, std::make_shared<StickyWildRules>());
     generator.setRules(DragonRules::kMachineId, std::make_shared<DragonRules>());
     generator.setRules(kWaterMargin, std::make_shared<CellMachineRules>());
+    generator.setLightChase(kWaterMargin);
 }
 
 }  // namespace localserver

@@ -13,6 +13,21 @@ Widget* seek(Widget* root, const std::string& name) {
     return root != nullptr && !name.empty() ? engine::ui::Helper::seekWidgetByName(root, name) : nullptr;
 }
 
+// Below the button layer only: a back button may carry the layer's own name.
+Widget* seekBelow(Widget* layer, const std::string& name) {
+    if (layer == nullptr) {
+        return nullptr;
+    }
+    for (engine::Node* child : layer->getChildren()) {
+        if (auto* widget = dynamic_cast<Widget*>(child)) {
+            if (Widget* found = seek(widget, name)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
 void setShown(Widget* widget, bool visible) {
     if (widget != nullptr) {
         widget->setVisible(visible);
@@ -26,11 +41,11 @@ void PayTablePager::bind(Widget* root, int pageCount, std::function<void()> onBa
     if (buttons != nullptr) {
         buttons->setLocalZOrder(kButtonsZOrder);
     }
-    _back = seek(buttons, names.back);
-    _left = seek(buttons, names.left);
-    _right = seek(buttons, names.right);
-    _rightChain = seek(buttons, names.rightChain);
-    _leftChain = seek(buttons, names.leftChain);
+    _back = seekBelow(buttons, names.back);
+    _left = seekBelow(buttons, names.left);
+    _right = seekBelow(buttons, names.right);
+    _rightChain = seekBelow(buttons, names.rightChain);
+    _leftChain = seekBelow(buttons, names.leftChain);
     if (_back != nullptr) {
         _back->setClickSoundID(kBackClickSound);
         _back->addClickEventListener([onBack](engine::Ref*) {
@@ -44,6 +59,14 @@ void PayTablePager::bind(Widget* root, int pageCount, std::function<void()> onBa
     }
     if (_left != nullptr) {
         _left->addClickEventListener([this](engine::Ref*) { turnLeft(); });
+    }
+    if (names.chainsTurn && _rightChain != nullptr) {
+        _rightChain->setTouchEnabled(true);
+        _rightChain->addClickEventListener([this](engine::Ref*) { turnRight(); });
+    }
+    if (names.chainsTurn && _leftChain != nullptr) {
+        _leftChain->setTouchEnabled(true);
+        _leftChain->addClickEventListener([this](engine::Ref*) { turnLeft(); });
     }
     _pages.assign(static_cast<std::size_t>(pageCount > 0 ? pageCount : 0), nullptr);
     for (int page = 1; page <= pageCount; ++page) {

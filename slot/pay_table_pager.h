@@ -21,6 +21,8 @@ struct PayTablePagerNames {
     // The chains go with the arrows: the first with the right one, the second with the left one.
     std::string rightChain = "img_chain_01";
     std::string leftChain = "img_chain_02";
+    // The chains are a second button of their side, turning the page as the arrow does.
+    bool chainsTurn = false;
 };
 
 // The page turning every pay table shares: one page shown at a time, the left and right arrows

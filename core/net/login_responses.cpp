@@ -338,16 +338,16 @@ void ResponseSlotSpin(HttpClient*, HttpResponse* response) {
     dispatchToMachine(response);
 }
 
+// A refused or unreadable chance or pick reaches the bonus game too, after the error table: the
+// game waits for this reply and would otherwise never end.
 void ResponseMaTsaiSpin(HttpClient*, HttpResponse* response) {
     Reply reply(response);
-    if (!reply.ok() || !handleERR_CODE(reply.code())) {
-        return;
+    if (reply.ok()) {
+        handleERR_CODE(reply.code());
     }
     dispatchToBonusGame(response);
 }
 
-// A refused or unreadable pick reaches the bonus game too, after the error table: the game waits
-// for this reply and would otherwise never end.
 void ResponsePokeResult(HttpClient*, HttpResponse* response) {
     Reply reply(response);
     if (reply.ok()) {

@@ -105,6 +105,25 @@ int GetEaseCount(int current, int target, int divisor, int minStep) {
     return next < INT_MIN ? INT_MIN : static_cast<int>(next);
 }
 
+int64_t GetEaseCount(int64_t current, int64_t target, int divisor, int minStep) {
+    if (current >= target) {
+        return target;
+    }
+    if (divisor == 0) {
+        return current;
+    }
+    // The distance always fits unsigned 64 bits; a negative divisor steps away, below any minimum.
+    const uint64_t distance = static_cast<uint64_t>(target) - static_cast<uint64_t>(current);
+    if (divisor < 0) {
+        return target;
+    }
+    const uint64_t step = distance / static_cast<uint64_t>(divisor);
+    if (minStep > 0 && step < static_cast<uint64_t>(minStep)) {
+        return target;
+    }
+    return static_cast<int64_t>(static_cast<uint64_t>(current) + step);
+}
+
 float getLvExpPercent(int level, unsigned long long exp) {
     const LevelUpData* row = ExternalTable<LevelUpData>::getRecordByID(level);
     if (row == nullptr || row->Exp == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ void setTraversalCascadeColorEnabled(engine::Node* node, bool on);
 // One step of a number running toward `target`: a 1/divisor share of the distance, or the target
 // itself once the share falls below `minStep`.
 int GetEaseCount(int current, int target, int divisor, int minStep);
+// The same for amounts past 32 bits (bonus totals).
+int64_t GetEaseCount(int64_t current, int64_t target, int divisor, int minStep);
 
 // Experience as a percentage of the LevelUp row of `level`; 0 when there is no row or its
 // experience is 0.

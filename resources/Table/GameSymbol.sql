@@ -91,6 +91,7 @@ INSERT INTO GameSymbol VALUES (22, 1, 208, 0, 0, 0, 0, 0, 0, 0, 0, 0, 250, 0, 0,
 INSERT INTO GameSymbol VALUES (23, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (24, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (25, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (26, 0, 210, 0, 0, 0, 4, 0, 0, 21, 22, 23, 24, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (157, 0, 157, 0, 0, 0, 1, 0, 0, 5, 20, 50, 50, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (158, 0, 158, 0, 0, 0, 2, 0, 0, 2, 10, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (159, 0, 159, 0, 0, 0, 1, 0, 0, 7, 28, 70, 0, 0, 0, 0, 0, 0, 0, 0, 0);

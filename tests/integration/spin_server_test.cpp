@@ -16,6 +16,7 @@
 #include "core/player/player.h"
 #include "core/tables/external_table.h"
 #include "engine/testing/engine_test.h"
+#include "machines/frames/light_chase_bonus_game.h"
 #include "server/local_game_server.h"
 #include "server/slot_service.h"
 #include "slot/ui_slot_utils.h"
@@ -781,6 +782,10 @@ protected:
         }
         return games;
     }
+    static int chancesOf(int maTsaiGameId) {
+        const MaTsaiGameData* row = ExternalTable<MaTsaiGameData>::getRecordByID(maTsaiGameId);
+        return row != nullptr ? row->ChanceCount : -1;
+    }
     // A bonus spin: `count` bonus symbols on the top row of a grid of normal symbols that pays nothing.
     static SpinResult bonusSpin(LocalGameServer& server, const std::string& auth, int machine, int count, int bet) {
         const int base = machine == kPirate ? 0 : machine * 100;  // Pirate's symbols are 1 to 13
@@ -1100,4 +1105,90 @@ TEST_F(BonusGameServerTest, DiamondFeverCountersGrantAFeverGamePlayedOutByFeverS
     EXPECT_EQ(codeOf(feverSpin()), 1402) << "played out";
     selected.Parse(select(*server, auth, kDiamond).c_str());
     EXPECT_FALSE(selected["bonus"].HasMember("fever0"));
+}
+
+// ---- the light chase ----
+
+TEST(LightChaseServerRules, TheCentreRunByItsEqualReels) {
+    const std::pair<std::array<int, 4>, int> cases[] = {
+        {{201, 201, 201, 201}, 3}, {{201, 201, 201, 202}, 1}, {{202, 201, 201, 201}, 2},
+        {{201, 202, 201, 201}, 0}, {{201, 201, 202, 202}, 0},
+    };
+    for (const auto& [reels, hit] : cases) {
+        EXPECT_EQ(localserver::lightChaseReelsHit(reels), hit) << reels[0] << reels[1] << reels[2] << reels[3];
+    }
+}
+
+// Water Margin: special symbols grant the class-4 row's light chase by their count; each
+// "slot/matsaigame" call is one chance, read by the game's own parser, the last crediting the total.
+TEST_F(BonusGameServerTest, WaterMarginSpecialsGrantALightChasePlayedChanceByChance) {
+    constexpr int kWaterMargin = 2;
+    std::unique_ptr<LocalGameServer> server = startServer(13);
+    auto chanceOf = [&](const std::string& auth, int gameId, LightChaseReply& reply) {
+        const std::string body =
+            post(*server, "slot/matsaigame", "platform=2&auth=" + auth + "&gameid=" + std::to_string(gameId));
+        return UILightChaseBonusGame::parseReply(body, reply) ? 1 : codeOf(body);
+    };
+    const std::pair<int, int> grants[] = {{2, 0}, {3, 21}, {4, 22}, {5, 23}, {6, 24}, {9, 24}};
+    for (const auto& [count, gameId] : grants) {
+        const std::string auth = newGuest(*server);
+        ASSERT_EQ(codeOf(select(*server, auth, kWaterMargin)), 1);
+        localserver::SpinColumns columns;
+        for (int k = 0; k < 15; ++k) {
+            columns.push_back({k < count ? 210 : 201 + (k * 3) % 8});
+        }
+        server->setNextColumns(accountId(*server, auth), columns);
+        SpinResult result;
+        ASSERT_TRUE(UISlotUtils::parseResponse(kWaterMargin, spin(*server, auth, 100, 9), result));
+        EXPECT_EQ(std::max(result.bonus.bonus_gameID, 0), gameId) << count;
+        const auto pending = pendingOf(select(*server, auth, kWaterMargin));
+        if (gameId == 0) {
+            EXPECT_TRUE(pending.empty()) << count;
+        } else {
+            EXPECT_EQ(pending, (std::vector<std::array<int, 3>>{{gameId, 100, chancesOf(gameId)}})) << count;
+        }
+    }
+
+    // Game 21 (three chances) at a bet of 100: the total bet is 900.
+    const std::string auth = newGuest(*server);
+    for (const char* bad : {"2 21 100 4", "2 99 100 1", "2 21 0 1"}) {
+        EXPECT_NE(server->control("bonus_game", bad), "") << bad;
+    }
+    for (const char* bad : {"208", "208 1,2,3", "x 1,2,3,4", "208 1,2,3,4,5"}) {
+        EXPECT_NE(server->control("next_chase", bad), "") << bad;
+    }
+    ASSERT_EQ(server->control("bonus_game", "2 21 100 3"), "");
+    EXPECT_EQ(pendingOf(select(*server, auth, kWaterMargin)), (std::vector<std::array<int, 3>>{{21, 100, 3}}));
+    const uint64_t coins = coinsOf(*server, auth);
+    LightChaseReply reply;
+    EXPECT_EQ(chanceOf(auth, 22, reply), 1402) << "another game";
+
+    ASSERT_EQ(server->control("next_chase", "208 208,208,208,201"), "");
+    ASSERT_EQ(chanceOf(auth, 21, reply), 1);
+    EXPECT_EQ(reply.symbolId, 208);
+    EXPECT_EQ(reply.reels, (std::vector<int>{208, 208, 208, 201}));
+    EXPECT_EQ(reply.reelsHit, 1);
+    EXPECT_EQ(reply.remain, 2);
+    EXPECT_EQ(reply.symbolWinCoin, 8 * 900);  // 208 pays 8 x
+    EXPECT_EQ(reply.reelWinCoin, 2 * 900);    // a run of reels 1-3 pays 2 x
+    EXPECT_EQ(reply.totalWinCoin, 9000);
+    EXPECT_EQ(static_cast<uint64_t>(reply.playerCoin), coins);
+
+    ASSERT_EQ(server->control("next_chase", "0 201,202,203,204"), "");
+    ASSERT_EQ(chanceOf(auth, 21, reply), 1);
+    EXPECT_EQ(reply.symbolId, 0);
+    EXPECT_EQ(reply.reelsHit + reply.symbolWinCoin + reply.reelWinCoin, 0);
+    EXPECT_EQ(reply.totalWinCoin, 9000);
+
+    EXPECT_EQ(server->control("refuse_pick", ""), "");
+    EXPECT_EQ(chanceOf(auth, 21, reply), 1402);
+    EXPECT_EQ(pendingOf(select(*server, auth, kWaterMargin)), (std::vector<std::array<int, 3>>{{21, 100, 1}}));
+
+    ASSERT_EQ(chanceOf(auth, 21, reply), 1);  // drawn
+    EXPECT_EQ(reply.remain, 0);
+    EXPECT_GE(reply.totalWinCoin, 9000);
+    EXPECT_EQ(static_cast<uint64_t>(reply.playerCoin), coins + static_cast<uint64_t>(reply.totalWinCoin));
+    EXPECT_EQ(coinsOf(*server, auth), static_cast<uint64_t>(reply.playerCoin));
+    EXPECT_TRUE(pendingOf(select(*server, auth, kWaterMargin)).empty());
+    EXPECT_EQ(chanceOf(auth, 21, reply), 1402) << "the game is over";
 }

@@ -410,3 +410,16 @@ INSERT INTO StringData VALUES (10017, '%RWild% stands in for every symbol except
 INSERT INTO StringData VALUES (10053, 'Shoot the shark! Every hit adds to your prize.');
 INSERT INTO StringData VALUES (10072, 'Three or more %Rbonus% symbols start the shark hunt.');
 INSERT INTO StringData VALUES (1011, 'Holmes');
+INSERT INTO StringData VALUES (10021, 'Chances');
+INSERT INTO StringData VALUES (10022, 'BONUS');
+INSERT INTO StringData VALUES (10023, 'Pays');
+INSERT INTO StringData VALUES (10024, 'FULL SCREEN');
+INSERT INTO StringData VALUES (10025, 'All fifteen cells of one symbol pay the total bet times:');
+INSERT INTO StringData VALUES (10026, 'RULES');
+INSERT INTO StringData VALUES (10027, 'Wins pay on the nine lines from left to right; only the highest win of each line is paid.');
+INSERT INTO StringData VALUES (10028, 'Fifteen cells of one symbol win the full-screen multiplier on top of the lines.');
+INSERT INTO StringData VALUES (10029, 'TEMPLE BONUS');
+INSERT INTO StringData VALUES (10030, 'Three or more bonus symbols anywhere open the temple board.');
+INSERT INTO StringData VALUES (10031, 'Four centre reels in a row of three or four equal symbols pay their pattern.');
+INSERT INTO StringData VALUES (10032, 'Each chance the light runs round the temple and stops on a symbol; a centre reel showing it pays that symbol.');
+INSERT INTO StringData VALUES (10033, 'The total of all chances is credited at the end.');

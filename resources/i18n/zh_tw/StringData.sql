@@ -410,3 +410,16 @@ INSERT INTO StringData VALUES (10017, '%R百搭%可代替分散與紅利以外�
 INSERT INTO StringData VALUES (10053, '射擊鯊魚！每次命中都會增加獎金。');
 INSERT INTO StringData VALUES (10072, '三個以上%R紅利%圖案開始獵鯊遊戲。');
 INSERT INTO StringData VALUES (1011, '福爾摩斯');
+INSERT INTO StringData VALUES (10021, '次數');
+INSERT INTO StringData VALUES (10022, '獎勵');
+INSERT INTO StringData VALUES (10023, '賠率');
+INSERT INTO StringData VALUES (10024, '全盤');
+INSERT INTO StringData VALUES (10025, '十五格同一圖案，贏總押注乘以：');
+INSERT INTO StringData VALUES (10026, '規則');
+INSERT INTO StringData VALUES (10027, '九條線由左至右計算，每條線只付最高獎。');
+INSERT INTO StringData VALUES (10028, '十五格同一圖案，另贏全盤倍數。');
+INSERT INTO StringData VALUES (10029, '廟宇獎勵');
+INSERT INTO StringData VALUES (10030, '任何位置出現三個或以上獎勵圖案，開啟廟宇。');
+INSERT INTO StringData VALUES (10031, '中央四軸三個或四個相同圖案相連，付圖案獎。');
+INSERT INTO StringData VALUES (10032, '每次機會燈光繞廟宇一圈，停在一個圖案上；中央軸出現該圖案即付獎。');
+INSERT INTO StringData VALUES (10033, '所有機會的總獎於結束時發放。');

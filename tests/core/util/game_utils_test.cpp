@@ -65,6 +65,15 @@ TEST(EaseCountTest, StepsTowardTheTarget) {
     }
 }
 
+TEST(EaseCountTest, SixtyFourBitAmountsStepPastInt) {
+    const int64_t big = int64_t{1} << 40;
+    EXPECT_EQ(GetEaseCount(int64_t{0}, big, 10, 1), big / 10);
+    EXPECT_EQ(GetEaseCount(big - 5, big, 10, 1), big);  // the last small share: the target
+    EXPECT_EQ(GetEaseCount(big + 1, big, 10, 1), big);
+    EXPECT_EQ(GetEaseCount(INT64_MIN, INT64_MAX, 2, 1), int64_t{-1});  // the distance passes int64
+    EXPECT_EQ(GetEaseCount(int64_t{0}, big, 0, 1), 0);
+}
+
 TEST(RandomPickTest, WeightedPickWithASeededSource) {
     const std::vector<RandomData> list = {{1, 10, 100}, {2, 0, 200}, {3, 30, 300}, {4, 60, 400}};
     engine::random::seed(42);

@@ -403,20 +403,23 @@ TEST_F(SlotSelectReplyTest, SpinRepliesReachTheOpenMachineExceptTryAgain) {
                                                         "reply 10 {\"ERR_CODE\":1,\"reels\":{}} 10001"}));
 }
 
-// A pick the server refused, or one that does not read, still reaches the open bonus game, which
-// would otherwise wait for it for ever; a machine hears none of them.
-TEST_F(SlotSelectReplyTest, PickRepliesReachTheOpenBonusGameWhateverTheirCode) {
+// A pick or a light-chase chance the server refused, or one that does not read, still reaches the
+// open bonus game, which would otherwise wait for it for ever; a machine hears none of them.
+TEST_F(SlotSelectReplyTest, BonusRepliesReachTheOpenBonusGameWhateverTheirCode) {
     ui()->EnterSlotMachine(1);
     advanceSeconds(0.3f);
     define(EUITAG_CHILI_BONUS_GAME, uitest::bonusGame());
     ASSERT_TRUE(ui()->getController(EUITAG_CHILI_BONUS_GAME)->openUI());
-    uitest::events().clear();
-
-    deliver(&ResponsePokeResult, R"({"ERR_CODE":1402})", 34);
-    deliver(&ResponsePokeResult, "<html>", 34);
-    deliver(&ResponsePokeResult, R"({"ERR_CODE":1,"gift":5})", 34);
-    EXPECT_EQ(lobbyReplies(), (std::vector<std::string>{"reply 34 {\"ERR_CODE\":1402} 48", "reply 34 <html> 48",
-                                                        "reply 34 {\"ERR_CODE\":1,\"gift\":5} 48"}));
+    for (auto [handler, tag] : {std::pair{&ResponsePokeResult, 34}, std::pair{&ResponseMaTsaiSpin, 19}}) {
+        uitest::events().clear();
+        const std::string t = std::to_string(tag);
+        deliver(handler, R"({"ERR_CODE":1402})", tag);
+        deliver(handler, "<html>", tag);
+        deliver(handler, R"({"ERR_CODE":1,"gift":5})", tag);
+        EXPECT_EQ(lobbyReplies(), (std::vector<std::string>{"reply " + t + " {\"ERR_CODE\":1402} 48",
+                                                            "reply " + t + " <html> 48",
+                                                            "reply " + t + " {\"ERR_CODE\":1,\"gift\":5} 48"}));
+    }
 }
 
 struct ResourceCase {
