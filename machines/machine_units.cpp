@@ -11,6 +11,8 @@
 #include "machines/dragon/ui_slot_dragon.h"
 #include "machines/dragon/ui_slot_dragon_bonus_game.h"
 #include "machines/dragon/ui_slot_dragon_pay_table.h"
+#include "machines/fruit/ui_slot_fruit.h"
+#include "machines/fruit/ui_slot_fruit_windows.h"
 #include "machines/heroine/ui_slot_heroine.h"
 #include "machines/heroine/ui_slot_heroine_windows.h"
 #include "machines/pirate/pirate_free_spins.h"
@@ -84,4 +86,8 @@ void registerMachineUnits() {
                              [](EUITAG tag) -> UIBasicUnit* { return UISlotDiamond::create(machineIdOfTag(tag)); });
     registerWindow<UISlotDiamondFeverGameStart>(EUITAG_DIAMOND_FEVER_GAME_START);
     registerWindow<UISlotDiamondPayTable>(EUITAG_DIAMOND_PAYTABLE);
+    registerSlotMachineMaker(UISlotFruit::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotFruit::create(machineIdOfTag(tag)); });
+    registerWindow<UISlotFruitFeverGameStart>(EUITAG_FRUIT_FEVER_GAME_START);
+    registerWindow<UISlotFruitPayTable>(EUITAG_FRUIT_PAYTABLE);
 }

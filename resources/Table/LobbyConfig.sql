@@ -12,3 +12,4 @@ INSERT INTO LobbyConfig VALUES (9, 1, 1, 1, 9, 9, 1, 9, 9999, 0);
 INSERT INTO LobbyConfig VALUES (10, 1, 1, 1, 2, 2, 0, 0, 9999, 0);
 INSERT INTO LobbyConfig VALUES (11, 1, 1, 1, 15, 15, 1, 15, 9999, 0);
 INSERT INTO LobbyConfig VALUES (13, 1, 1, 1, 12, 12, 1, 12, 9999, 0);
+INSERT INTO LobbyConfig VALUES (15, 1, 1, 1, 7, 7, 1, 7, 9999, 0);
