@@ -34,6 +34,7 @@
 #include "machines/chili/ui_slot_chili.h"
 #include "machines/cleopatra/ui_slot_cleopatra.h"
 #include "machines/cleopatra/ui_slot_cleopatra_bonus_game.h"
+#include "machines/diamond/ui_slot_diamond.h"
 #include "machines/dragon/ui_slot_dragon.h"
 #include "machines/watermargin/ui_slot_water_margin.h"
 #include "slot/ui_reel.h"
@@ -413,6 +414,66 @@ void BM_WaterMarginSpinningFrame(benchmark::State& state) {
     Game::step();
 }
 BENCHMARK(BM_WaterMarginSpinningFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// Diamond's one-cell reels, stopped column by column, a winning line shown: 1,000 cycles against the
+// bare unit's.
+const char* const kDiamondReply =
+    R"({"ERR_CODE":1,"reel_symbol":{"1":{"1":140},"2":{"1":140},"3":{"1":140},"4":{"1":144},"5":{"1":145},)"
+    R"("6":{"1":147},"7":{"1":148},"8":{"1":149},"9":{"1":151}},)"
+    R"("overall":{"gamesymbol_id":0,"full":0,"bonus_bet":0,"bonus_gameType":0,"bonus_gameID":0,"overall":0,)"
+    R"("full_symbol":{}},"left_line":{"1201":{"same":3,"symbolID":140,"multiple":1,"position":{"0":{"1":1},)"
+    R"("1":{"2":1},"2":{"3":1}}}},"right_line":{},"jp":{"jackpot":0,"winnings":5000000},)"
+    R"("win":{"win_coin":500,"win_level":0},"free_spin":{"action":0,"remain_count":0,"add_count":0,)"
+    R"("total_count":0,"coin_sum":0,"left_line":{},"right_line":{}},"bonus":{"bonus_bet":0,"bonus_gameType":0,)"
+    R"("bonus_gameID":0,"left_line":{},"right_line":{}},"bonuswild":{"gamble":0,"bonus_bet":0,"bonus_gameType":0,)"
+    R"("bonus_gameID":0,"left_line":{},"right_line":{}},"profile":{"coin":1000000,"level":30,"exp":100,)"
+    R"("level_gap":50000,"vip_level":1,"vip_point":30},"levelup":{"upgrade":0,"award_money":0,"award_fbmoney":0,)"
+    R"("award_vip_point":0},"sticky_reel":{}})";
+
+bool diamondCycle() {
+    constexpr EUITAG kDiamondTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotDiamond::kMachineId);
+    auto* machine = dynamic_cast<UISlotDiamond*>(UIController::getInstance()->getController(kDiamondTag));
+    if (machine == nullptr || !machine->openUI()) {
+        return false;
+    }
+    for (int frame = 0; frame < 120 && machine->isScrolling(); ++frame) {
+        Game::step();
+    }
+    Game::step();
+    machine->requestSpin();
+    return Game::spinToEnd(machine);
+}
+
+void BM_DiamondEnterSpinLeave(benchmark::State& state) {
+    for (auto _ : state) {
+        Game& game = sharedGame();
+        engine::FileUtils::getInstance()->addSearchPath("Machines/0012/GUI", true);
+        engine::FileUtils::getInstance()->addSearchPath("Machines/0012", true);
+        TextureManager::initDownloadSlotDicitionaryByID(UISlotDiamond::kMachineId);
+        long live[2] = {0, 0};
+        long rss[2] = {0, 0};
+        bool ok = true;
+        for (int kind = 0; kind < 2; ++kind) {
+            auto cycle = kind == 0 ? &Game::bareCycle : &diamondCycle;
+            game.answerWith(kDiamondReply);
+            for (int i = 0; i < kWarmUp; ++i) {
+                ok = cycle() && ok;
+            }
+            const long liveBefore = engine::Ref::liveObjectCount();
+            const long rssBefore = residentBytes();
+            for (int i = 0; i < kCycles; ++i) {
+                ok = cycle() && ok;
+            }
+            live[kind] = engine::Ref::liveObjectCount() - liveBefore;
+            rss[kind] = residentBytes() - rssBefore;
+        }
+        state.counters["bare_live_delta"] = static_cast<double>(live[0]);
+        state.counters["diamond_live_delta"] = static_cast<double>(live[1]);
+        state.counters["diamond_rss_growth_kb"] = static_cast<double>(rss[1]) / 1024.0;
+        state.counters["all_spins_ended"] = ok ? 1 : 0;
+    }
+}
+BENCHMARK(BM_DiamondEnterSpinLeave)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -550,6 +550,11 @@ std::string LocalGameServer::answerUnlocked(const std::string& path, const Form&
     if (path == "slot/assign") {
         return answerAssign(form, *account);
     }
+    if (path == "slot/fevergame") {
+        const std::string reply = _slots->feverGameSpin(*account, formInt(form, "gameid"));
+        saveState();
+        return reply;
+    }
     if (path == "slot/dragongame") {
         const std::string reply = _slots->dragonGameSpin(*account, formInt(form, "gameid"));
         saveState();
@@ -854,6 +859,9 @@ void LocalGameServer::loadState() {
         if (auto world = entry.FindMember("world"); world != entry.MemberEnd()) {
             readWorld(world->value, account.world);
         }
+        if (auto fever = entry.FindMember("fever"); fever != entry.MemberEnd()) {
+            readFeverState(fever->value, account.fever);
+        }
         if (auto game = entry.FindMember("dragonGame"); game != entry.MemberEnd()) {
             readDragonGame(game->value, account.dragonGame);
         }
@@ -922,6 +930,8 @@ void LocalGameServer::saveState() const {
         writeBonusGame(writer, account.bonusGame);
         writer.Key("dragonGame");
         writeDragonGame(writer, account.dragonGame);
+        writer.Key("fever");
+        writeFeverState(writer, account.fever);
         writer.Key("freeSpins");
         writeFreeSpins(writer, account.freeSpins);
         writer.EndObject();

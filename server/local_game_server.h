@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "server/dragon_game.h"
+#include "server/fever_game.h"
 #include "server/poke_game.h"
 #include "server/spin_generator.h"
 
@@ -135,6 +136,7 @@ struct Account {
     std::map<int, FreeSpinState> freeSpins;
     PendingBonusGame bonusGame;
     PendingDragonGame dragonGame;
+    FeverState fever;
     // Timer 200: the last lobby-bonus collection (UTC seconds); a new account has just collected.
     int64_t lobbyBonusTime = static_cast<int64_t>(std::time(nullptr));
     // Timer 201: when the VIP level last changed (UTC seconds).

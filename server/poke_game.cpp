@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "server/dragon_game.h"
+#include "server/fever_game.h"
 #include "server/local_game_server.h"
 #include "server/server_json.h"
 #include "server/slot_tables.h"
@@ -131,6 +132,7 @@ void writeSelectBonus(Writer& writer, const Account& account, int machineId) {
         writer.EndObject();
     }
     writeSelectDragonGame(writer, account, machineId);
+    writeSelectFeverGames(writer, account, machineId);
     writer.EndObject();
 }
 

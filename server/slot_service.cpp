@@ -10,6 +10,7 @@
 
 #include "server/local_game_server.h"
 #include "server/dragon_game.h"
+#include "server/fever_game.h"
 #include "server/poke_game.h"
 #include "server/overall_rules.h"
 #include "server/sticky_wild_rules.h"
@@ -39,6 +40,7 @@ SlotService::SlotService(uint64_t seed, int jackpotOneIn)
     : _seed(seed), _jackpotOneIn(jackpotOneIn > 0 ? jackpotOneIn : 1) {
     installMachineRules(_generator);
     installOverallRules(_generator);
+    installFeverRules(_generator);
 }
 
 bool SlotService::loadTables(const std::string& contentRoot) {
@@ -153,6 +155,7 @@ std::string SlotService::select(Account& account, int machineId) {
         }
     }
     writer.EndObject();
+    writeSelectFeverPoints(writer, account, machineId);
     writeSelectBonus(writer, account, machineId);
     writer.EndObject();
     return buffer.GetString();
@@ -229,6 +232,7 @@ std::string SlotService::spin(Account& account, int bet, int lines, const SpinCo
     rules.evaluate(_tables, *machine, spin);
     grantBonusGame(_tables, _generator.bonusGameFor(machine->id), state.random, account, spin);
     grantDragonGame(_tables, state.random, account, spin);
+    raiseFeverCounters(_tables, account, spin);
 
     uint64_t& machinePool = pool(machine->id);
     machinePool += spin.totalBet / kPoolShareDivisor;
@@ -305,6 +309,46 @@ std::string SlotService::dragonGameSpin(Account& account, int /*gameId*/) {
     if (game.spinsLeft <= 0) {
         game = PendingDragonGame();
     }
+    account.coin += spin.win;
+    progress(account, spin);
+    state.last = spin;
+    return _generator.writeReply(_tables, spin);
+}
+
+std::string SlotService::feverGameSpin(Account& account, int /*gameId*/) {
+    Session& state = session(account.id);
+    std::vector<PendingFeverGame>& pending = account.fever.pending;
+    auto game = pending.begin();
+    while (game != pending.end() && game->machineId != state.machineId) {
+        ++game;
+    }
+    const SlotTables::Machine* machine = game != pending.end() ? _tables.machine(game->machineId) : nullptr;
+    auto row = game != pending.end() ? _tables.feverGames.find(game->gameId) : _tables.feverGames.end();
+    if (machine == nullptr || row == _tables.feverGames.end()) {
+        return codeOnly(kRefused);
+    }
+    // The game played is the first one waiting, whatever `gameId` the call names.
+    SpinEvaluation spin;
+    spin.machineId = machine->id;
+    spin.bet = game->bet;
+    spin.lines = game->lines;
+    spin.balanceBefore = account.coin;
+    const MachineRules& rules = _generator.rulesFor(machine->id);
+    if (!state.nextColumns.empty()) {
+        spin.columns = std::move(state.nextColumns.front());
+        state.nextColumns.pop_front();
+    } else {
+        drawFeverColumns(_tables, *machine, row->second.symbols, state.random, spin.columns);
+    }
+    rules.evaluate(_tables, *machine, spin);
+    spin.feverNum = --game->spinsLeft;
+    if (game->spinsLeft <= 0) {
+        pending.erase(game);
+    }
+    raiseFeverCounters(_tables, account, spin);
+    spin.jackpotPool = pool(machine->id);
+    spin.win = spin.lineWin + spin.overallWin;
+    spin.winLevel = winLevelOf(spin.win, static_cast<uint64_t>(spin.bet) * static_cast<uint64_t>(spin.lines));
     account.coin += spin.win;
     progress(account, spin);
     state.last = spin;

@@ -58,6 +58,10 @@ public:
     // A dragon game set by hand on the Dragon machine: `spinsLeft` spins at `bet` on every line,
     // picked already (its id reported) or not; false without a Dragongame row or for bad values.
     bool setPendingDragonGame(Account& account, int bet, int spinsLeft, bool picked);
+    // "slot/fevergame": an uncharged spin of the account's first fever game of the selected machine,
+    // drawn from the game's five symbols, "fever_num" the spins left; 1402 with nothing changed
+    // when none is pending.
+    std::string feverGameSpin(Account& account, int gameId);
     // "slot/pokegame" (poke_game.cpp): a pick of the account's pending bonus game.
     std::string pokeGame(Account& account, int gameId, int pickOrder);
     // "sync/machine": the pools and the free spins owed to the account.

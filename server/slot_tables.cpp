@@ -112,6 +112,14 @@ bool SlotTables::load(const std::string& folder) {
         pokeGames[intAt(row, 0)] = game;
     });
     readTable(folder, "Dragongame", [this](const Row& row) { dragonGames[intAt(row, 0)] = intAt(row, 1); });
+    readTable(folder, "FeverGame", [this](const Row& row) {
+        FeverGame game;
+        game.spins = intAt(row, 1);
+        for (int k = 4; k <= 8; ++k) {
+            game.symbols.push_back(intAt(row, k));
+        }
+        feverGames[intAt(row, 0)] = game;
+    });
     return ok;
 }
 

@@ -67,6 +67,12 @@ struct SlotTables {
     std::map<int, Level> levels;
     std::map<int, PokeGame> pokeGames;
     std::map<int, int> dragonGames;  // Dragongame ID -> dragon spins
+    // A fever game: its spins and its five symbols.
+    struct FeverGame {
+        int spins = 0;
+        std::vector<int> symbols;
+    };
+    std::map<int, FeverGame> feverGames;  // FeverGame rows
     std::map<int, int> vipBonusHours;  // VIP level -> lobby-bonus interval
     struct Vip {
         int points = 0;

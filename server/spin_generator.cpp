@@ -197,6 +197,7 @@ void MachineRules::writeFeatureBlocks(const SpinEvaluation& spin, ReplyWriter& w
     } else {
         emptyLines(writer);
     }
+    writeBonusMembers(spin, writer);
     writer.EndObject();
     writer.Key("bonuswild");
     writer.StartObject();

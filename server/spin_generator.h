@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -101,6 +102,11 @@ struct SpinEvaluation {
     std::vector<SpinCell> sticky;
     // A dragon spin: the dragon spins left after it (-1: not one).
     int dragonNum = -1;
+    // Fever counters after the spin by type 1 to 3 (-1: the machine has none), the fever games it
+    // granted (FeverGame row, spins), and for a fever spin the spins left (-1: not one).
+    std::array<int, 3> feverPoints{{-1, -1, -1}};
+    std::vector<std::pair<int, int>> feverGames;
+    int feverNum = -1;
 };
 
 // What one machine's spins do. The generator plays every machine through one of these: the line
@@ -129,6 +135,11 @@ public:
     // The reply's blocks that a machine's features fill: "bonus", "bonuswild", "sticky_reel" and
     // optional members, written inside the reply object.
     virtual void writeFeatureBlocks(const SpinEvaluation& spin, ReplyWriter& writer) const;
+    // Further members of the "bonus" block.
+    virtual void writeBonusMembers(const SpinEvaluation& spin, ReplyWriter& writer) const {
+        (void)spin;
+        (void)writer;
+    }
     // "overall": zeros on machines without full-board wins.
     virtual void writeOverall(const SpinEvaluation& spin, ReplyWriter& writer) const;
     // "sticky_reel": empty on machines without sticky wilds.

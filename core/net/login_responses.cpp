@@ -279,7 +279,8 @@ void ResponseSlotSelect(HttpClient*, HttpResponse* response) {
             };
             const int bet = intOf("bet");
             if (bet == 0) {
-                return;
+                // An entry without a bet names no counter; the unfinished games below are still read.
+                continue;
             }
             const int symbol = intOf("SymbolinfoID");
             const int num = intOf("num");

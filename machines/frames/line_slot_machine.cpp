@@ -1,7 +1,5 @@
 #include "machines/frames/line_slot_machine.h"
 
-#include "machines/frames/column_reels.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -1172,6 +1170,12 @@ bool UILineSlotMachine::getSymbolOnPayLine(int reel, int row, engine::Vec2& posi
         return false;
     }
     symbol = column->symbolNodes[static_cast<std::size_t>(index)];
+    if (_settings.reelsInHolders && _symbolAnimLayer != nullptr) {
+        // Each reel stands in its own holder: its cell is placed through the scene.
+        position = _symbolAnimLayer->convertToNodeSpace(column->convertToWorldSpace(symbol->getPosition())) +
+                   cellOffset();
+        return true;
+    }
     position = column->getPosition() + symbol->getPosition() + cellOffset();
     return true;
 }

@@ -1053,3 +1053,51 @@ TEST_F(SpinServerTest, SuperClassicSpinsNeverGrantABonusGame) {
     }
     EXPECT_GT(jackpots, 0);
 }
+
+// Diamond: a winning line of a fever symbol raises the bet's counter; the fifth grants that type's
+// fever game, which "slot/fevergame" plays out uncharged from the game's five symbols; "slot/select"
+// reports the counters and the game waiting.
+TEST_F(BonusGameServerTest, DiamondFeverCountersGrantAFeverGamePlayedOutByFeverSpins) {
+    constexpr int kDiamond = 12;
+    std::unique_ptr<LocalGameServer> server = startServer(5);
+    const std::string auth = newGuest(*server);
+    auto feverSpin = [&] { return post(*server, "slot/fevergame", "platform=2&auth=" + auth + "&gameid=3"); };
+    select(*server, auth, kDiamond);
+    EXPECT_EQ(codeOf(feverSpin()), 1402) << "no game pending";
+    const localserver::SpinColumns blues = {{152}, {152}, {152}, {144}, {145}, {147}, {148}, {149}, {151}};
+    SpinResult reply;
+    for (int count = 1; count <= 5; ++count) {
+        server->setNextColumns(accountId(*server, auth), blues);
+        const std::string body = spin(*server, auth, 100, 8);
+        reply = SpinResult();
+        ASSERT_TRUE(UISlotUtils::parseResponse(kDiamond, body, reply)) << body;
+        EXPECT_EQ(reply.feverNum.num[0], count);
+        EXPECT_EQ(reply.feverNum.num[1], 0);
+    }
+    ASSERT_EQ(reply.bonus.points.size(), 1u);
+    EXPECT_EQ(reply.bonus.points[0].gameID, 3);
+    EXPECT_EQ(reply.bonus.points[0].lottery_num, 10);
+    rapidjson::Document selected;
+    selected.Parse(select(*server, auth, kDiamond).c_str());
+    ASSERT_TRUE(selected.HasMember("BonusPoint"));
+    EXPECT_EQ(selected["BonusPoint"]["0"]["num"].GetInt(), 0) << "the full counter starts again";
+    EXPECT_EQ(selected["bonus"]["fever0"]["game_id"].GetInt(), 3);
+    EXPECT_EQ(selected["bonus"]["fever0"]["remain_count"].GetInt(), 10);
+
+    const uint64_t coins = coinsOf(*server, auth);
+    for (int left = 9; left >= 0; --left) {
+        SpinResult fever;
+        ASSERT_TRUE(UISlotUtils::parseResponse(kDiamond, feverSpin(), fever));
+        EXPECT_EQ(fever.bonus.fever_num, left);
+        const SpinEvaluation drawn = *server->lastEvaluation(accountId(*server, auth));
+        for (const auto& column : drawn.columns) {
+            EXPECT_TRUE(column[0] == 152 || column[0] == 140 || column[0] == 141 || column[0] == 143 ||
+                        column[0] == 144)
+                << column[0];
+        }
+    }
+    EXPECT_GE(coinsOf(*server, auth), coins) << "fever spins take nothing";
+    EXPECT_EQ(codeOf(feverSpin()), 1402) << "played out";
+    selected.Parse(select(*server, auth, kDiamond).c_str());
+    EXPECT_FALSE(selected["bonus"].HasMember("fever0"));
+}

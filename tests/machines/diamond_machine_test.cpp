@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/base/random.h"
 #include "engine/network/http_client.h"
 #include "engine/network/scripted_transport.h"
+#include "engine/particles/particle_system.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/text_bmfont.h"
@@ -193,19 +195,34 @@ TEST_F(DiamondMachine, ReelsStopColumnByColumnAndAColumnButtonStopsItsOwnReelsAp
     advanceSeconds(0.05f);
     EXPECT_TRUE(requested(7));
     EXPECT_FALSE(requested(0)) << "the other columns wait for the minimum time";
-    // The rest stop column by column: column 0 first, its reels 0.15 s apart.
-    for (int frame = 0; frame < 200 && !requested(0); ++frame) {
-        stepFrames(1);
-    }
-    EXPECT_TRUE(requested(0));
-    EXPECT_FALSE(requested(3));
-    EXPECT_FALSE(requested(2));
+    tapNode(machine->findWidget("btn_bar_stop"));
+    EXPECT_TRUE(requested(0) && requested(2) && requested(8)) << "the stop button stops every reel at once";
     for (int frame = 0; frame < 600 && machine->isScrolling(); ++frame) {
         stepFrames(1);
     }
     stepFrames(1);
     EXPECT_EQ(machine->getSlotButtonStatus(), SLOTBTN_IDLE) << "the last reel to stop presents the result";
     EXPECT_EQ(columns->stopReelCount(), 0);
+}
+
+TEST_F(DiamondMachine, AStopOfEveryReelGoesColumnByColumn) {
+    open();
+    tapSpin();
+    stepFrames(1);
+    advanceSeconds(1.1f);
+    machine->onDispatchResponse("9", slottest::text(diamondReply()));
+    std::vector<int> order;
+    const std::vector<UIReel*>& reels = machine->getReels();
+    for (int frame = 0; frame < 300 && order.size() < reels.size(); ++frame) {
+        for (std::size_t i = 0; i < reels.size(); ++i) {
+            if (reels[i]->spinState != UIReelBase::Endless &&
+                std::find(order.begin(), order.end(), static_cast<int>(i)) == order.end()) {
+                order.push_back(static_cast<int>(i));
+            }
+        }
+        stepFrames(1);
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 3, 6, 1, 4, 7, 2, 5, 8}));
 }
 
 TEST_F(DiamondMachine, ColumnButtonsStayOffInAutoSpinAndPressingAStoppedColumnDoesNothing) {
@@ -247,6 +264,16 @@ TEST_F(DiamondMachine, ARisingCounterFliesItsIconAfterTheLinesAndHoldsTheNextAut
     EXPECT_FLOAT_EQ(machine->getFeverDelay(), 2.6f);
     engine::ui::ImageView* icon = machine->getFeverIcon(1);
     EXPECT_FALSE(icon->isVisible()) << "the icon waits for the line show";
+    EXPECT_TRUE(machine->findWidget("img_paline1")->isVisible()) << "the line's number shows while it plays";
+    EXPECT_FALSE(machine->findWidget("img_paline2")->isVisible());
+    stepFrames(1);
+    std::set<int> columnsShown;
+    for (engine::Node* child : machine->getSymbolAnimLayer()->getChildren()) {
+        if (dynamic_cast<engine::ParticleSystem*>(child) == nullptr) {
+            columnsShown.insert(static_cast<int>(child->getPosition().x));
+        }
+    }
+    EXPECT_EQ(columnsShown.size(), 3u) << "each winning cell over its own reel's holder";
     advanceSeconds(2.05f);
     EXPECT_TRUE(icon->isVisible());
     EXPECT_EQ(textOf(machine->getFeverPanel(1)->getChildByName("number")), "3/5");
@@ -415,4 +442,96 @@ TEST(DiamondTables, TheFeverWindowsPicturesByGameAndOverallRow) {
     EXPECT_STREQ(UISlotDiamondFeverGameStart::overallTitle(134), "UISlot_Diamond_artfont01.png");
     EXPECT_STREQ(UISlotDiamondFeverGameStart::overallSymbol(146), "UISlot_Diamond_icon001.png");
     EXPECT_EQ(UISlotDiamondFeverGameStart::overallSymbol(147), nullptr);
+}
+
+namespace {
+
+// The picture a one-cell reel shows.
+std::string shownOn(const UIReel* reel) {
+    return reel->symbolNodes[static_cast<std::size_t>(reel->nodeIndexOfRow(1))]->currentSpec.name;
+}
+
+}  // namespace
+
+TEST_F(DiamondMachine, ATeaseLandsOneWinningReelOnTheDecoyThenRespinsItOntoItsSymbolForOneAutoCount) {
+    engine::random::seed(7);
+    open();
+    tapNode(machine->findWidget("btn_bar_auto"));
+    stepFrames(15);
+    tapNode(machine->findWidget("autoNum_2"));  // 100
+    bool teased = false;
+    for (int spin = 0; spin < 40 && !teased; ++spin) {
+        untilWaiting(5.0f);
+        ASSERT_EQ(machine->getSlotButtonStatus(), SLOTBTN_WAIT_REPLY);
+        const int before = machine->getAutoCount();
+        rapidjson::Document body = diamondReply({140, 140, 140, 144, 145, 147, 148, 149, 151});
+        setLine(body, 1201, 140, {1, 2, 3}, 100);
+        advanceSeconds(1.1f);
+        machine->onDispatchResponse("9", slottest::text(body));
+        teased = machine->isTeased();
+        if (!teased) {
+            continue;
+        }
+        const int reel = machine->getTeaseReel();
+        ASSERT_GE(reel, 0);
+        ASSERT_LE(reel, 2) << "a reel of the winning line";
+        UIReel* teaseReel = machine->getReels()[static_cast<std::size_t>(reel)];
+        for (int frame = 0; frame < 900 && machine->isScrolling(); ++frame) {
+            stepFrames(1);
+        }
+        EXPECT_EQ(shownOn(teaseReel), "Symbol12_13.png") << "the decoy, spec index 12";
+        EXPECT_EQ(machine->getAutoCount(), before - 1);
+        EXPECT_EQ(machine->getWin(), 0u) << "no win while the tease is armed";
+        stepFrames(2);
+        EXPECT_TRUE(teaseReel->isScrolling()) << "spun again";
+        for (int frame = 0; frame < 900 && teaseReel->isScrolling(); ++frame) {
+            stepFrames(1);
+        }
+        stepFrames(2);
+        EXPECT_EQ(shownOn(teaseReel), "Symbol12_01.png");
+        EXPECT_EQ(machine->getWin(), 100u) << "presented again, now for real";
+        EXPECT_EQ(machine->getAutoCount(), before - 1) << "the second presentation takes no count";
+    }
+    EXPECT_TRUE(teased);
+}
+
+TEST_F(DiamondMachine, LinesOfTheFeverSymbolsNeverTease) {
+    engine::random::seed(11);
+    open();
+    tapNode(machine->findWidget("btn_bar_auto"));
+    stepFrames(15);
+    tapNode(machine->findWidget("autoNum_1"));  // 50
+    const struct {
+        int symbol;
+        std::vector<int> reels;
+    } lines[] = {{152, {1, 2}}, {146, {1, 2, 3}}, {150, {1, 2, 3}}};
+    for (int spin = 0; spin < 24; ++spin) {
+        const auto& line = lines[spin % 3];
+        untilWaiting(8.0f);
+        ASSERT_EQ(machine->getSlotButtonStatus(), SLOTBTN_WAIT_REPLY);
+        rapidjson::Document body = diamondReply({line.symbol, line.symbol, line.symbol, 144, 145, 147, 148, 149, 151});
+        setLine(body, 1201, line.symbol, line.reels, 10);
+        advanceSeconds(1.1f);
+        machine->onDispatchResponse("9", slottest::text(body));
+        EXPECT_FALSE(machine->isTeased()) << line.symbol;
+    }
+}
+
+TEST_F(DiamondMachine, ThePayTableOpensOnPageOneOfFiveAndTurnsOnlyWhereThereIsAPage) {
+    open();
+    tapNode(machine->findWidget("btn_bar_psytable"));
+    stepFrames(2);
+    auto* table = dynamic_cast<UISlotDiamondPayTable*>(ui()->findUnit(EUITAG_DIAMOND_PAYTABLE));
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->isOpen());
+    EXPECT_EQ(table->getMachineId(), UISlotDiamond::kMachineId);
+    EXPECT_EQ(table->getCurrentPage(), 1);
+    table->touchLeftButton();
+    EXPECT_EQ(table->getCurrentPage(), 1);
+    for (int page = 2; page <= 6; ++page) {
+        table->touchRightButton();
+    }
+    EXPECT_EQ(table->getCurrentPage(), 5);
+    EXPECT_TRUE(table->page(5)->isVisible());
+    EXPECT_FALSE(table->page(4)->isVisible());
 }

@@ -378,9 +378,10 @@ INSTANTIATE_TEST_SUITE_P(Replies, SlotSelectCaseTest, ::testing::Values(
                std::string(R"({"ERR_CODE":1,"slot_id":12,)") + kSticky + "}", 3, 1, 8, 10, 0},
     SelectCase{"a_row_that_is_no_int_stores_nothing", 1,
                R"({"ERR_CODE":1,"slot_id":1,"sticky_position":{"1":{"1":7,"2":"x"}},"bonus":{}})", 1, 1, 8, 10, 1},
-    SelectCase{"a_fever_bet_of_zero_ends_the_reading", 1,
-               R"({"ERR_CODE":1,"slot_id":1,"sticky_position":{},"BonusPoint":{"a":{"bet":0}},"bonus":{}})",
-               0, 1, 8, 10, 1}),
+    SelectCase{"a_fever_bet_of_zero_is_skipped_and_the_games_still_read", 12,
+               std::string(R"({"ERR_CODE":1,"slot_id":12,"sticky_position":{},)") +
+                   R"("BonusPoint":{"a":{"bet":0},"b":{"bet":100,"SymbolinfoID":152,"num":3}},)" + kBonus + "}",
+               0, 1, 4, 1250, 1}),
     [](const ::testing::TestParamInfo<SelectCase>& info) { return std::string(info.param.name); });
 // clang-format on
 
