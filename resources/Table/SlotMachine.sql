@@ -11,4 +11,4 @@ INSERT INTO SlotMachine VALUES (9, 91, 95, 'UISlot_DL_Machine0009_Dragon', 100, 
 INSERT INTO SlotMachine VALUES (2, 201, 215, 'UISlot_WaterMargin', 201, 210, 0, 0, 0, 1, 0, 201, 209, 1, 0, 1, 26, 0, 0, 0, 0, 0, 1000, 0, 1, 0, 1002, 2001, 2002, 2101, 2102, 2103, 2104, 1, 0, 0);
 INSERT INTO SlotMachine VALUES (15, 151, 155, 'UISlot_DL_Machine0015_heroine', 157, 175, 0, 0, 0, 1, 20, 1501, 1520, 1, 0, 157, 175, 0, 0, 0, 0, 0, 1000, 1, 5, 0, 1015, 15001, 15002, 15101, 15102, 15103, 15104, 1, 0, 0);
 INSERT INTO SlotMachine VALUES (12, 121, 129, 'UISlot_DL_Machine0012_Diamond', 140, 156, 0, 0, 0, 1, 0, 1201, 1208, 1, 0, 134, 146, 0, 0, 0, 0, 0, 1000, 1, 5, 0, 1012, 12001, 12002, 12101, 12102, 12103, 12104, 1, 0, 0);
-INSERT INTO SlotMachine VALUES (7, 71, 79, 'UISlot_DL_Machine0007_FruitMachine', 71, 89, 0, 0, 0, 0, 0, 701, 708, 1, 0, 70, 82, 0, 0, 0, 0, 0, 1000, 1, 7, 0, 1007, 7001, 7002, 7101, 7102, 7103, 7104, 1, 0, 0);
+INSERT INTO SlotMachine VALUES (7, 71, 79, 'UISlot_DL_Machine0007_FruitMachine', 71, 89, 0, 0, 0, 0, 0, 701, 708, 1, 0, 70, 82, 0, 0, 0, 0, 0, 1000, 1, 5, 0, 1007, 7001, 7002, 7101, 7102, 7103, 7104, 1, 0, 0);
