@@ -11,6 +11,8 @@
 #include "machines/dragon/ui_slot_dragon.h"
 #include "machines/dragon/ui_slot_dragon_bonus_game.h"
 #include "machines/dragon/ui_slot_dragon_pay_table.h"
+#include "machines/fruit/ui_slot_fruit.h"
+#include "machines/fruit/ui_slot_fruit_windows.h"
 #include "machines/heroine/ui_slot_heroine.h"
 #include "machines/heroine/ui_slot_heroine_windows.h"
 #include "machines/ocean/ocean_free_spins.h"
@@ -104,4 +106,8 @@ void registerMachineUnits() {
     registerWindow<UISlotDiamondPayTable>(EUITAG_DIAMOND_PAYTABLE);
     registerWindow<UIWaterMarginBonusGame>(EUITAG_WATERMARGIN_BONUS_GAME);
     registerWindow<UISlotWaterMarginPaytable>(EUITAG_WATERMARGIN_PAYTABLE);
+    registerSlotMachineMaker(UISlotFruit::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotFruit::create(machineIdOfTag(tag)); });
+    registerWindow<UISlotFruitFeverGameStart>(EUITAG_FRUIT_FEVER_GAME_START);
+    registerWindow<UISlotFruitPayTable>(EUITAG_FRUIT_PAYTABLE);
 }

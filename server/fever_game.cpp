@@ -62,8 +62,68 @@ void DiamondRules::writeFeatureBlocks(const SpinEvaluation& spin, ReplyWriter& w
     }
 }
 
+bool FruitRules::isFruit(int symbol) { return (symbol >= 75 && symbol <= 80) || (symbol >= 85 && symbol <= 88); }
+
+void FruitRules::evaluate(const SlotTables& tables, const SlotTables::Machine& machine, SpinEvaluation& spin) const {
+    OverallRules::evaluate(tables, machine, spin);
+    int bells = 0;
+    int cherries = 0;
+    bool allFruit = !spin.columns.empty();
+    for (const std::vector<int>& column : spin.columns) {
+        for (int cell : column) {
+            bells += cell == kBell ? 1 : 0;
+            cherries += cell == kCherry ? 1 : 0;
+            allFruit = allFruit && isFruit(cell);
+        }
+    }
+    auto fruitRow = tables.payRows.find(kFruitOverall);
+    if (spin.overallGameSymbol == 0 && allFruit && fruitRow != tables.payRows.end() &&
+        fruitRow->second.overallMultiple > 0) {
+        const uint64_t totalBet = static_cast<uint64_t>(spin.bet) * static_cast<uint64_t>(spin.lines);
+        spin.overallGameSymbol = kFruitOverall;
+        spin.overallWin = static_cast<uint64_t>(fruitRow->second.overallMultiple) * totalBet;
+        spin.lineWins.clear();
+        spin.lineWin = 0;
+    }
+    spin.bonusGameId = bells >= kMinSymbols ? kBellGame : cherries >= kMinSymbols ? kCherryGame : 0;
+}
+
+void FruitRules::writeFeatureBlocks(const SpinEvaluation& spin, ReplyWriter& writer) const {
+    OverallRules::writeFeatureBlocks(spin, writer);
+    if (spin.feverNum >= 0) {
+        writer.Key("fever_num");
+        writer.Int(spin.feverNum);
+    }
+}
+
 void installFeverRules(SpinGenerator& generator) {
     generator.setRules(DiamondRules::kMachineId, std::make_shared<DiamondRules>());
+    generator.setRules(FruitRules::kMachineId, std::make_shared<FruitRules>());
+}
+
+bool grantFeverGame(const SlotTables& tables, Account& account, int machineId, int gameId, int bet, int lines,
+                    int spins) {
+    const SlotTables::Machine* machine = tables.machine(machineId);
+    auto row = tables.feverGames.find(gameId);
+    if (machine == nullptr || row == tables.feverGames.end() || bet < 1) {
+        return false;
+    }
+    const int count = spins > 0 ? spins : row->second.spins;
+    if (count <= 0) {
+        return false;
+    }
+    account.fever.pending.push_back(
+        PendingFeverGame{machineId, gameId, bet, lines > 0 ? lines : machine->payLineCount(), count});
+    return true;
+}
+
+void grantWonFeverGame(const SlotTables& tables, Account& account, SpinEvaluation& spin) {
+    if (spin.machineId % 1000 != FruitRules::kMachineId || spin.bonusGameId <= 0) {
+        return;
+    }
+    if (!grantFeverGame(tables, account, spin.machineId, spin.bonusGameId, spin.bet, spin.lines)) {
+        spin.bonusGameId = 0;
+    }
 }
 
 void raiseFeverCounters(const SlotTables& tables, Account& account, SpinEvaluation& spin) {

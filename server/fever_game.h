@@ -54,7 +54,32 @@ public:
     void writeFeatureBlocks(const SpinEvaluation& spin, ReplyWriter& writer) const override;
 };
 
+// Fruit's spins: overall wins on its GameSymbol rows, row 82 when every cell is a fruit, and three
+// or more bells (else cherries) granting the bell (else cherry) fever game in "bonus_gameID".
+class FruitRules : public OverallRules {
+public:
+    static constexpr int kMachineId = 7;
+    static constexpr int kBell = 81;
+    static constexpr int kCherry = 80;
+    static constexpr int kBellGame = 1;
+    static constexpr int kCherryGame = 2;
+    static constexpr int kMinSymbols = 3;
+    static constexpr int kFruitOverall = 82;
+    static bool isFruit(int symbol);
+
+    void evaluate(const SlotTables& tables, const SlotTables::Machine& machine, SpinEvaluation& spin) const override;
+    void writeFeatureBlocks(const SpinEvaluation& spin, ReplyWriter& writer) const override;
+};
+
 void installFeverRules(SpinGenerator& generator);
+
+// A fever game the account will play on the machine, at `bet` and `lines` (0: every line of the
+// machine), with its FeverGame row's spins. False without the machine or the row.
+bool grantFeverGame(const SlotTables& tables, Account& account, int machineId, int gameId, int bet, int lines = 0,
+                    int spins = 0);
+// After a paid spin of a machine whose rules name a fever game in "bonus_gameID": the game is
+// granted (else the spin names none).
+void grantWonFeverGame(const SlotTables& tables, Account& account, SpinEvaluation& spin);
 
 // After a spin of a machine with counters (paid or fever): each type that one of its winning lines
 // shows raises the bet's counter; a full counter starts again and grants its fever game. The spin

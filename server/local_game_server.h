@@ -251,6 +251,8 @@ public:
     //   dragon_game BET SPINS_LEFT [PICKED]
     //                             the newest account has a dragon game of the Dragon machine
     //                             pending, SPINS_LEFT spins at BET; PICKED 1: its head was picked
+    //   fever_game MACHINE GAME_ID BET SPINS
+    //                             the newest account has that fever game pending, SPINS to go
     //   free_spins MACHINE N      every account is owed N free spins of MACHINE at its smallest bet
     //   lobby_bonus_due           the newest account's lobby bonus is due now
     //   reward_gifts              the newest account gets three more gifts: 10 free spins of
@@ -309,6 +311,8 @@ public:
     void setNextChase(int accountId, const ForcedChance& chance);
     // Gives the account a pending dragon game (see the "dragon_game" key).
     bool setPendingDragonGame(int accountId, int bet, int spinsLeft, bool picked);
+    // Gives the account a pending fever game (see the "fever_game" key).
+    bool setPendingFeverGame(int accountId, int machineId, int gameId, int bet, int spins);
     // What the server decided for the account's last spin.
     std::optional<SpinEvaluation> lastEvaluation(int accountId) const;
     uint64_t jackpotPool(int machineId) const;

@@ -183,6 +183,30 @@ std::string dragonGame(LocalGameServer* server, const std::string& value) {
     return std::string();
 }
 
+std::string feverGame(LocalGameServer* server, const std::string& value) {
+    const std::vector<std::string> parts = words(value);
+    const char* usage = "expected MACHINE GAME_ID BET SPINS";
+    int numbers[4] = {};
+    if (parts.size() != 4) {
+        return usage;
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!parseInt(parts[i], numbers[i], 1)) {
+            return usage;
+        }
+    }
+    int id = 0;
+    if (server != nullptr) {
+        if (std::string error = newestAccount(server, id); !error.empty()) {
+            return error;
+        }
+        if (!server->setPendingFeverGame(id, numbers[0], numbers[1], numbers[2], numbers[3])) {
+            return "no such machine or FeverGame row";
+        }
+    }
+    return std::string();
+}
+
 std::string bonusGame(LocalGameServer* server, const std::string& value) {
     const std::vector<std::string> parts = words(value);
     int numbers[4] = {};
@@ -404,6 +428,7 @@ const std::vector<LocalGameServer::ControlKey>& LocalGameServer::controlKeys() {
         {"bonus_game", "MACHINE GAME_ID BET PICKS_LEFT", bonusGame},
         {"next_chase", "SYMBOL R1,R2,R3,R4", nextChase},
         {"dragon_game", "BET SPINS_LEFT [PICKED]", dragonGame},
+        {"fever_game", "MACHINE GAME_ID BET SPINS", feverGame},
         {"free_spins", "MACHINE N", freeSpins},
         {"lobby_bonus_due", "(no value)", lobbyBonusDue},
         {"reward_gifts", "(no value)", rewardGifts},

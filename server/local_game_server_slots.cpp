@@ -53,6 +53,18 @@ bool LocalGameServer::setPendingDragonGame(int accountId, int bet, int spinsLeft
     return false;
 }
 
+bool LocalGameServer::setPendingFeverGame(int accountId, int machineId, int gameId, int bet, int spins) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (Account& account : _accounts) {
+        if (account.id == accountId) {
+            const bool set = _slots->setPendingFeverGame(account, machineId, gameId, bet, spins);
+            saveState();
+            return set;
+        }
+    }
+    return false;
+}
+
 std::optional<SpinEvaluation> LocalGameServer::lastEvaluation(int accountId) const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _slots->lastEvaluation(accountId);

@@ -236,6 +236,7 @@ std::string SlotService::spin(Account& account, int bet, int lines, const SpinCo
     }
     grantDragonGame(_tables, state.random, account, spin);
     raiseFeverCounters(_tables, account, spin);
+    grantWonFeverGame(_tables, account, spin);
 
     uint64_t& machinePool = pool(machine->id);
     machinePool += spin.totalBet / kPoolShareDivisor;
@@ -344,6 +345,7 @@ std::string SlotService::feverGameSpin(Account& account, int /*gameId*/) {
         drawFeverColumns(_tables, *machine, row->second.symbols, state.random, spin.columns);
     }
     rules.evaluate(_tables, *machine, spin);
+    spin.bonusGameId = 0;  // a fever spin grants no further game
     spin.feverNum = --game->spinsLeft;
     if (game->spinsLeft <= 0) {
         pending.erase(game);
@@ -366,6 +368,10 @@ bool SlotService::setPendingDragonGame(Account& account, int bet, int spinsLeft,
     account.dragonGame = PendingDragonGame{machine->id, _tables.dragonGames.begin()->first, bet,
                                            machine->payLineCount(), spinsLeft, picked};
     return true;
+}
+
+bool SlotService::setPendingFeverGame(Account& account, int machineId, int gameId, int bet, int spins) {
+    return grantFeverGame(_tables, account, machineId, gameId, bet, 0, spins);
 }
 
 void SlotService::progress(Account& account, SpinEvaluation& spin) const {

@@ -59,6 +59,8 @@ public:
     // A dragon game set by hand on the Dragon machine: `spinsLeft` spins at `bet` on every line,
     // picked already (its id reported) or not; false without a Dragongame row or for bad values.
     bool setPendingDragonGame(Account& account, int bet, int spinsLeft, bool picked);
+    // A fever game of the machine pending for the account (see the "fever_game" key).
+    bool setPendingFeverGame(Account& account, int machineId, int gameId, int bet, int spins);
     // "slot/fevergame": an uncharged spin of the account's first fever game of the selected machine,
     // drawn from the game's five symbols, "fever_num" the spins left; 1402 with nothing changed
     // when none is pending.

@@ -107,7 +107,9 @@ bool UILineSlotMachine::createUI() {
     if (_layout == nullptr) {
         return false;
     }
-    UICommon::fixUIPosition(_layout, 1);
+    if (_settings.fixPosition) {
+        UICommon::fixUIPosition(_layout, 1);
+    }
     findWidgets();
     bindControls();
     iniPayLineComponent();
@@ -252,7 +254,11 @@ void UILineSlotMachine::bindControls() {
         _betButton->setTouchEnabled(true);  // the opener may be a picture
     }
     bindControl(_betButton, "layout_bet_listener", [this] { onTouchBet(); });
-    onRelease(_linesButton, [this] { onTouchLines(); });
+    if (_settings.listenerAreas && seek(_controls, "layout_line_listener") != nullptr) {
+        bindControl(_linesButton, "layout_line_listener", [this] { onTouchLines(); });
+    } else {
+        onRelease(_linesButton, [this] { onTouchLines(); });
+    }
     bindControl(_payTableButton, "layout_paytable_listener", [this] { onTouchPayTable(); });
     onRelease(_closeListener, [this] { closeDropDownList(true); });
     for (bool add : {true, false}) {
@@ -274,6 +280,12 @@ Widget* UILineSlotMachine::bindControl(Widget* button, const char* areaName, std
         return nullptr;
     }
     _controlAreas.emplace_back(button, area);
+    for (const PressedTextDrop& drop : _settings.pressedTextDrops) {
+        Widget* text = drop.area == areaName ? seek(_controls, drop.text.c_str()) : nullptr;
+        if (text != nullptr) {
+            _droppedTexts.push_back({area, text, text->getPosition(), drop.drop});
+        }
+    }
     if (button != nullptr) {
         button->setTouchEnabled(false);  // the area over it takes the touches
     }
@@ -283,12 +295,21 @@ Widget* UILineSlotMachine::bindControl(Widget* button, const char* areaName, std
             // The button under the area shows the area's press.
             button->setHighlighted(type == Touch::BEGAN || (type == Touch::MOVED && area->isHighlighted()));
         }
+        dropPressedTexts(area, type == Touch::BEGAN || (type == Touch::MOVED && area->isHighlighted()));
         onControlTouch(area, static_cast<int>(type));
         if (type == Touch::ENDED) {
             action();
         }
     });
     return area;
+}
+
+void UILineSlotMachine::dropPressedTexts(Widget* area, bool down) {
+    for (const DroppedText& dropped : _droppedTexts) {
+        if (area == nullptr || dropped.area == area) {
+            dropped.text->setPosition(down ? dropped.home - engine::Vec2(0, dropped.drop) : dropped.home);
+        }
+    }
 }
 
 void UILineSlotMachine::setControlActive(Widget* button, bool active) {
@@ -424,6 +445,7 @@ void UILineSlotMachine::destroyUI() {
     clearReels();
     _spinControl.reset();
     _controlAreas.clear();
+    _droppedTexts.clear();
     if (_layout != nullptr) {
         _layout->removeFromParent();
         _layout = nullptr;
@@ -515,6 +537,7 @@ void UILineSlotMachine::notifyCloseUI() {
     AudioManager::getInstance()->stopEff(_spinLoopSound);
     _spinLoopSound = 0;
     clearStickySymbol();
+    dropPressedTexts(nullptr, false);
     onClosed();
 }
 
@@ -1444,7 +1467,7 @@ void UILineSlotMachine::setSlotButtonStatus(int status) {
     setControlActive(_maxBetButton, look.controlsEnabled);
     if (_settings.betAndLinesFollowSpin) {
         setControlActive(_betButton, look.controlsEnabled);
-        widgets::setActive(_linesButton, look.controlsEnabled);
+        setControlActive(_linesButton, look.controlsEnabled);
     }
 }
 
@@ -1459,7 +1482,7 @@ void UILineSlotMachine::setAutoSpinStatus(int status) {
         setControlActive(_maxBetButton, false);
         if (_settings.betAndLinesFollowSpin) {
             setControlActive(_betButton, false);
-            widgets::setActive(_linesButton, false);
+            setControlActive(_linesButton, false);
         }
         return;
     }

@@ -51,6 +51,13 @@ struct LineMachineWidgetNames {
     std::string jpUncheck = "img_uncheck";
 };
 
+// A text over a control's listener area that drops while the area is pressed (`listenerAreas`).
+struct PressedTextDrop {
+    std::string area;
+    std::string text;
+    float drop = 0.0f;
+};
+
 // What sets one line machine apart from the frame: its files, geometry, windows and the few
 // choices where the machines differ. Defaults are the most common machine's.
 struct LineMachineSettings {
@@ -59,6 +66,8 @@ struct LineMachineSettings {
     // The package folder, ending in "/" ("UISlot_DL_Machine0005_Chili/"): five-of-a-kind pictures.
     std::string resourceFolder;
     std::string mainLayout;
+    // The main layout is moved for the screen's shape (UICommon::fixUIPosition).
+    bool fixPosition = true;
     std::string payLineLayout;
     std::string payTableLayout;
     EUITAG payTableTag = EUITAG_DUMMY;
@@ -109,6 +118,8 @@ struct LineMachineSettings {
     // The auto, max-bet, bet and pay-table controls take their touches on an area
     // "layout_<auto|maxbet|bet|paytable>_listener" over them; the buttons only show highlight and state.
     bool listenerAreas = false;
+    // Texts that drop while their area is pressed, back home on release or cancel.
+    std::vector<PressedTextDrop> pressedTextDrops;
     // A win shown by the machine itself bursts coins out of "layout_dummy_winmoney_particle".
     bool coinBurst = true;
     // "btn_auto" hides while the auto count shows.
@@ -467,6 +478,7 @@ private:
     engine::ui::Widget* bindControl(engine::ui::Widget* button, const char* area,
                                     std::function<void()> action);
     void setControlActive(engine::ui::Widget* button, bool active);
+    void dropPressedTexts(engine::ui::Widget* area, bool down);
 
     LineMachineSettings _settings;
     int _totalBet = 0;
@@ -480,6 +492,13 @@ private:
 
     std::unique_ptr<SpinControl> _spinControl;
     std::vector<std::pair<engine::ui::Widget*, engine::ui::Widget*>> _controlAreas;  // button, area
+    struct DroppedText {
+        engine::ui::Widget* area = nullptr;
+        engine::ui::Widget* text = nullptr;
+        engine::Vec2 home;
+        float drop = 0.0f;
+    };
+    std::vector<DroppedText> _droppedTexts;
     engine::Node* _stickyLayer = nullptr;
     std::vector<engine::Node*> _expectHolders;
     std::vector<bool> _rebuildExpect;

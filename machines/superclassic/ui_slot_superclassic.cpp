@@ -85,6 +85,7 @@ LineMachineSettings UISlotSuperClassic::superClassicSettings() {
     s.hideAutoButtonWhileCounting = true;
     s.resultCheckEveryFrame = false;
     s.listenerAreas = true;
+    s.pressedTextDrops = {{"layout_bet_listener", "bmf_currentbet_num", kBetLabelPressDrop}};
     s.coinBurst = false;
     s.page1Types = {SymbolInfoData::Jackpot, SymbolInfoData::Scatter, SymbolInfoData::Wild};
     s.page1Texts = {{10034}, {10002, 10003, 10004, 10005}, {10007}};
@@ -175,10 +176,6 @@ void UISlotSuperClassic::buildScene() {
             label->setRotationX3D(-50.0f);
         }
     }
-    _betLabel = layoutWidget("bmf_currentbet_num");
-    if (_betLabel != nullptr) {
-        _betLabelHome = _betLabel->getPosition();
-    }
 
     if (Widget* area = layoutWidget("layout_sceneobj_listener")) {
         area->setTouchEnabled(true);
@@ -214,7 +211,7 @@ void UISlotSuperClassic::destroyUI() {
         line->stop();
     }
     _timelines.clear();
-    _grip = _gripEnd = _arrow = _betLabel = _spinArea = _spinVisual = _stopVisual = nullptr;
+    _grip = _gripEnd = _arrow = _spinArea = _spinVisual = _stopVisual = nullptr;
     _coverLights.clear();
     _dealer = nullptr;
     UILineSlotMachine::destroyUI();
@@ -460,15 +457,6 @@ void UISlotSuperClassic::resetScene() {
 
 // ---------------------------------------------------------------- controls
 
-void UISlotSuperClassic::onControlTouch(Widget* area, int touchType) {
-    if (_betLabel == nullptr || area == nullptr || area->getName() != "layout_bet_listener") {
-        return;
-    }
-    const Touch type = static_cast<Touch>(touchType);
-    const bool down = type == Touch::BEGAN || (type == Touch::MOVED && area->isHighlighted());
-    _betLabel->setPosition(down ? _betLabelHome - Vec2(0, kBetLabelPressDrop) : _betLabelHome);
-}
-
 void UISlotSuperClassic::onClosed() {
     // This machine keeps the spins still owed in its record (the others leave it as it was).
     Player* player = Player::getInstance();
@@ -477,9 +465,6 @@ void UISlotSuperClassic::onClosed() {
     player->setSlotMachineInfo(getMachineId(), info);
     if (_arrow != nullptr) {
         _arrow->setVisible(true);
-    }
-    if (_betLabel != nullptr) {
-        _betLabel->setPosition(_betLabelHome);
     }
 }
 

@@ -83,7 +83,6 @@ protected:
     void onSpinRequested() override;
     void onReelsStarted() override { playSpinLight(); }
     bool isSceneBusy() const override;
-    void onControlTouch(engine::ui::Widget* area, int touchType) override;
     void onClosed() override;
 #ifdef CASINO_DEVELOPER_TOOLS
     void startAssignedSpin() override;
@@ -109,8 +108,6 @@ private:
     std::string _wish;
     int _idleLoops = 0;
 
-    engine::ui::Widget* _betLabel = nullptr;
-    engine::Vec2 _betLabelHome;
     engine::ui::Widget* _spinArea = nullptr;
     engine::ui::Widget* _spinVisual = nullptr;
     engine::ui::Widget* _stopVisual = nullptr;

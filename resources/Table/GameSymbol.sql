@@ -148,3 +148,16 @@ INSERT INTO GameSymbol VALUES (143, 0, 149, 0, 0, 0, 1, 0, 0, 4, 0, 0, 12, 0, 0,
 INSERT INTO GameSymbol VALUES (144, 0, 151, 0, 0, 0, 1, 0, 0, 3, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (145, 0, 150, 0, 0, 0, 1, 0, 2, 5, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO GameSymbol VALUES (146, 0, 152, 0, 0, 0, 1, 0, 3, 10, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (70, 0, 71, 0, 0, 0, 1, 0, 0, 50, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (71, 0, 72, 0, 0, 0, 1, 0, 0, 30, 0, 0, 60, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (72, 0, 73, 0, 0, 0, 1, 0, 0, 20, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (73, 0, 74, 0, 0, 0, 1, 0, 0, 10, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (74, 0, 75, 0, 0, 0, 1, 0, 0, 8, 0, 0, 25, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (75, 0, 76, 0, 0, 0, 1, 0, 0, 6, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (76, 0, 77, 0, 0, 0, 1, 0, 0, 5, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (77, 0, 78, 0, 0, 0, 1, 0, 0, 4, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (78, 0, 79, 0, 0, 0, 1, 0, 0, 3, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (79, 0, 80, 0, 0, 0, 1, 0, 2, 5, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (80, 0, 81, 0, 0, 0, 1, 0, 0, 10, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (81, 0, 83, 0, 0, 0, 1, 0, 0, 5, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO GameSymbol VALUES (82, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0);

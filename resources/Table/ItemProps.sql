@@ -7,3 +7,7 @@ INSERT INTO ItemProps VALUES (5, 0, 0, 50000, 0, 0);
 INSERT INTO ItemProps VALUES (6, 3, 1, 200, 5, 0);
 INSERT INTO ItemProps VALUES (7, 15, 1, 2, 10, 0);
 INSERT INTO ItemProps VALUES (8, 8, 1, 100, 10, 0);
+INSERT INTO ItemProps VALUES (9, 7, 1, 1, 0, 0);
+INSERT INTO ItemProps VALUES (10, 7, 1, 2, 2, 0);
+INSERT INTO ItemProps VALUES (11, 7, 1, 1, 3, 0);
+INSERT INTO ItemProps VALUES (12, 7, 1, 2, 5, 0);

@@ -1192,3 +1192,52 @@ TEST_F(BonusGameServerTest, WaterMarginSpecialsGrantALightChasePlayedChanceByCha
     EXPECT_TRUE(pendingOf(select(*server, auth, kWaterMargin)).empty());
     EXPECT_EQ(chanceOf(auth, 21, reply), 1402) << "the game is over";
 }
+
+// Fruit: three bells grant the bell game (three cherries the cherry game) in "bonus_gameID",
+// played out uncharged by "slot/fevergame" from the game's five symbols and reported by
+// "slot/select" while it waits; every cell a fruit pays the fruit overall, row 82.
+TEST_F(BonusGameServerTest, FruitBellsAndCherriesGrantFeverGamesAndAllFruitPaysRow82) {
+    constexpr int kFruit = 7;
+    std::unique_ptr<LocalGameServer> server = startServer(5);
+    const std::string auth = newGuest(*server);
+    auto feverSpin = [&] { return post(*server, "slot/fevergame", "platform=2&auth=" + auth + "&gameid=1"); };
+    select(*server, auth, kFruit);
+    server->setNextColumns(accountId(*server, auth), {{75}, {76}, {77}, {78}, {79}, {80}, {85}, {86}, {87}});
+    SpinResult overall;
+    ASSERT_TRUE(UISlotUtils::parseResponse(kFruit, spin(*server, auth, 100, 8), overall));
+    EXPECT_EQ(overall.overall.gamesymbol_id, 82);
+    EXPECT_GT(overall.overall.overall, 0);
+    EXPECT_EQ(overall.bonus.bonus_gameID, 0);
+
+    server->setNextColumns(accountId(*server, auth), {{80}, {72}, {80}, {74}, {80}, {73}, {71}, {72}, {73}});
+    SpinResult cherries;
+    ASSERT_TRUE(UISlotUtils::parseResponse(kFruit, spin(*server, auth, 100, 8), cherries));
+    EXPECT_EQ(cherries.bonus.bonus_gameID, 2);
+    EXPECT_EQ(cherries.bonus.bonus_bet, 100);
+    rapidjson::Document selected;
+    selected.Parse(select(*server, auth, kFruit).c_str());
+    EXPECT_EQ(selected["bonus"]["fever0"]["game_id"].GetInt(), 2);
+    EXPECT_EQ(selected["bonus"]["fever0"]["remain_count"].GetInt(), 10);
+
+    const uint64_t coins = coinsOf(*server, auth);
+    for (int left = 9; left >= 0; --left) {
+        SpinResult fever;
+        ASSERT_TRUE(UISlotUtils::parseResponse(kFruit, feverSpin(), fever));
+        EXPECT_EQ(fever.bonus.fever_num, left);
+        EXPECT_EQ(fever.bonus.bonus_gameID, 0) << "fever spins grant no further game";
+        const SpinEvaluation drawn = *server->lastEvaluation(accountId(*server, auth));
+        for (const auto& column : drawn.columns) {
+            EXPECT_TRUE(column[0] == 80 || column[0] == 84 || column[0] == 77 || column[0] == 78 || column[0] == 79)
+                << column[0];
+        }
+    }
+    EXPECT_GE(coinsOf(*server, auth), coins) << "fever spins take nothing";
+    EXPECT_EQ(codeOf(feverSpin()), 1402) << "played out";
+
+    // The control key gives a game of its own count; a game without a FeverGame row is refused.
+    EXPECT_EQ(server->control("fever_game", "7 1 100 3"), "");
+    EXPECT_NE(server->control("fever_game", "7 9 100 3"), "");
+    selected.Parse(select(*server, auth, kFruit).c_str());
+    EXPECT_EQ(selected["bonus"]["fever0"]["game_id"].GetInt(), 1);
+    EXPECT_EQ(selected["bonus"]["fever0"]["remain_count"].GetInt(), 3);
+}

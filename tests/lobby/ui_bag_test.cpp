@@ -61,7 +61,10 @@ public:
         calls.push_back("fever " + std::to_string(itemId));
         return feverRefusal;
     }
-    void openFeverGameUI() override { calls.push_back("open fever"); }
+    bool openFeverGameUI() override {
+        calls.push_back("open fever");
+        return true;
+    }
 
     std::vector<std::string> calls;
     bool scrolling = false;

@@ -14,5 +14,6 @@ public:
         (void)itemId;
         return 1;
     }
-    virtual void openFeverGameUI() {}
+    // The fever window of the game just started, opened at once; false when it cannot be made.
+    virtual bool openFeverGameUI() { return false; }
 };

@@ -423,3 +423,11 @@ INSERT INTO StringData VALUES (10030, 'Three or more bonus symbols anywhere open
 INSERT INTO StringData VALUES (10031, 'Four centre reels in a row of three or four equal symbols pay their pattern.');
 INSERT INTO StringData VALUES (10032, 'Each chance the light runs round the temple and stops on a symbol; a centre reel showing it pays that symbol.');
 INSERT INTO StringData VALUES (10033, 'The total of all chances is credited at the end.');
+INSERT INTO StringData VALUES (10045, 'The %Rbell% on three or more reels starts the bell game: 10 fever spins of bells and sevens.');
+INSERT INTO StringData VALUES (10046, 'The %Rcherry% on three or more reels starts the cherry game: 10 fever spins of cherries and citrus.');
+INSERT INTO StringData VALUES (10047, 'Fever spins are free and played at the bet that won them.');
+INSERT INTO StringData VALUES (10048, 'The golden bell shows only in fever games.');
+INSERT INTO StringData VALUES (10049, 'Every cell one symbol pays its overall multiple of the total bet.');
+INSERT INTO StringData VALUES (10050, 'Every cell a fruit pays the fruit overall.');
+INSERT INTO StringData VALUES (10051, 'Stop each column with its own button.');
+INSERT INTO StringData VALUES (10052, 'Wins are shown on the played lines only.');

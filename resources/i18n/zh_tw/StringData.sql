@@ -423,3 +423,11 @@ INSERT INTO StringData VALUES (10030, '任何位置出現三個或以上獎勵�
 INSERT INTO StringData VALUES (10031, '中央四軸三個或四個相同圖案相連，付圖案獎。');
 INSERT INTO StringData VALUES (10032, '每次機會燈光繞廟宇一圈，停在一個圖案上；中央軸出現該圖案即付獎。');
 INSERT INTO StringData VALUES (10033, '所有機會的總獎於結束時發放。');
+INSERT INTO StringData VALUES (10045, '三個或以上%R鈴鐺%開啟鈴鐺遊戲：10次鈴鐺與七的狂熱旋轉。');
+INSERT INTO StringData VALUES (10046, '三個或以上%R櫻桃%開啟櫻桃遊戲：10次櫻桃與柑橘的狂熱旋轉。');
+INSERT INTO StringData VALUES (10047, '狂熱旋轉免費，以贏得時的押注進行。');
+INSERT INTO StringData VALUES (10048, '金鈴鐺只出現在狂熱遊戲中。');
+INSERT INTO StringData VALUES (10049, '所有格子同一圖標，贏得總押注的全盤倍數。');
+INSERT INTO StringData VALUES (10050, '所有格子都是水果，贏得水果全盤獎。');
+INSERT INTO StringData VALUES (10051, '每一列可用自己的按鈕停止。');
+INSERT INTO StringData VALUES (10052, '只計算押注線上的獎金。');
