@@ -11,6 +11,9 @@
 #include "machines/dragon/ui_slot_dragon_pay_table.h"
 #include "machines/heroine/ui_slot_heroine.h"
 #include "machines/heroine/ui_slot_heroine_windows.h"
+#include "machines/mahjong/ui_slot_mahjong.h"
+#include "machines/mahjong/ui_slot_mahjong_bonus_game.h"
+#include "machines/mahjong/ui_slot_mahjong_paytable.h"
 #include "machines/pirate/pirate_free_spins.h"
 #include "machines/pirate/ui_bonus_game_poke.h"
 #include "machines/pirate/ui_slot_pirate.h"
@@ -82,4 +85,8 @@ void registerMachineUnits() {
     registerWindow<UISlotHeroinePayTable>(EUITAG_HEROINE_PAYTABLE);
     registerWindow<UIWaterMarginBonusGame>(EUITAG_WATERMARGIN_BONUS_GAME);
     registerWindow<UISlotWaterMarginPaytable>(EUITAG_WATERMARGIN_PAYTABLE);
+    registerSlotMachineMaker(UISlotMahjong::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotMahjong::create(machineIdOfTag(tag)); });
+    registerWindow<UISlotMahjongBonusGame>(EUITAG_MAHJONG_BONUS_GAME);
+    registerWindow<UISlotMahjongPaytable>(EUITAG_MAHJONG_PAYTABLE);
 }

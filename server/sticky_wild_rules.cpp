@@ -17,6 +17,7 @@ constexpr int kChili = 5;
 constexpr int kTarzan = 16;
 constexpr int kCleopatra = 3;
 constexpr int kWildType = 2;
+constexpr int kMahjong = 6;
 
 }  // namespace
 
@@ -77,6 +78,8 @@ void installMachineRules(SpinGenerator& generator) {
     generator.setRules(DragonRules::kMachineId, std::make_shared<DragonRules>());
     generator.setRules(kWaterMargin, std::make_shared<CellMachineRules>());
     generator.setLightChase(kWaterMargin);
+    generator.setRules(kMahjong, std::make_shared<CellMachineRules>());
+    generator.setLightChase(kMahjong);
 }
 
 }  // namespace localserver

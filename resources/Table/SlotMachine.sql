@@ -10,3 +10,4 @@ INSERT INTO SlotMachine VALUES (4003, 31, 35, 'UISlot_Cleopatra', 301, 313, 0, 0
 INSERT INTO SlotMachine VALUES (9, 91, 95, 'UISlot_DL_Machine0009_Dragon', 100, 116, 0, 0, 0, 1, 20, 901, 920, 1, 0, 901, 912, 0, 0, 0, 0, 0, 1000, 1, 5, 0, 1009, 9001, 9002, 9101, 9102, 9103, 9104, 1, 0, 0);
 INSERT INTO SlotMachine VALUES (2, 201, 215, 'UISlot_WaterMargin', 201, 210, 0, 0, 0, 1, 0, 201, 209, 1, 0, 1, 26, 0, 0, 0, 0, 0, 1000, 0, 1, 0, 1002, 2001, 2002, 2101, 2102, 2103, 2104, 1, 0, 0);
 INSERT INTO SlotMachine VALUES (15, 151, 155, 'UISlot_DL_Machine0015_heroine', 157, 175, 0, 0, 0, 1, 20, 1501, 1520, 1, 0, 157, 175, 0, 0, 0, 0, 0, 1000, 1, 5, 0, 1015, 15001, 15002, 15101, 15102, 15103, 15104, 1, 0, 0);
+INSERT INTO SlotMachine VALUES (6, 601, 615, 'UISlot_DL_Machine0006_mahjong', 601, 610, 0, 0, 0, 1, 0, 601, 609, 1, 0, 50, 69, 0, 0, 0, 0, 0, 1000, 0, 1, 0, 1006, 6001, 6002, 6201, 6202, 6203, 6204, 1, 0, 0);

@@ -115,3 +115,13 @@ INSERT INTO SymbolInfo VALUES (179, 1, 0, 0, 180, 170, 1, 'Symbol15_23', '', '',
 INSERT INTO SymbolInfo VALUES (180, 1, 0, 0, 180, 170, 1, 'Symbol15_24', '', '', 15224);
 INSERT INTO SymbolInfo VALUES (181, 1, 0, 0, 180, 170, 1, 'Symbol15_25', '', '', 15225);
 INSERT INTO SymbolInfo VALUES (182, 1, 0, 0, 180, 170, 1, 'Symbol15_26', '', '', 15226);
+INSERT INTO SymbolInfo VALUES (601, 1, 0, 0, 165, 165, 0, 'mahjong_sym_01', 'mahjong_sym_01', '', 6301);
+INSERT INTO SymbolInfo VALUES (602, 1, 0, 0, 165, 165, 0, 'mahjong_sym_02', 'mahjong_sym_02', '', 6302);
+INSERT INTO SymbolInfo VALUES (603, 1, 0, 0, 165, 165, 0, 'mahjong_sym_03', 'mahjong_sym_03', '', 6303);
+INSERT INTO SymbolInfo VALUES (604, 1, 0, 0, 165, 165, 0, 'mahjong_sym_04', 'mahjong_sym_04', '', 6304);
+INSERT INTO SymbolInfo VALUES (605, 1, 0, 0, 165, 165, 0, 'mahjong_sym_05', 'mahjong_sym_05', '', 6305);
+INSERT INTO SymbolInfo VALUES (606, 1, 0, 0, 165, 165, 0, 'mahjong_sym_06', 'mahjong_sym_06', '', 6306);
+INSERT INTO SymbolInfo VALUES (607, 1, 0, 0, 165, 165, 0, 'mahjong_sym_07', 'mahjong_sym_07', '', 6307);
+INSERT INTO SymbolInfo VALUES (608, 1, 0, 0, 165, 165, 0, 'mahjong_sym_08', 'mahjong_sym_08', '', 6308);
+INSERT INTO SymbolInfo VALUES (609, 5, 0, 0, 165, 165, 0, 'mahjong_sym_jp', 'mahjong_sym_jp', '', 6309);
+INSERT INTO SymbolInfo VALUES (610, 6, 0, 0, 165, 165, 0, 'mahjong_sym_sp', 'mahjong_sym_sp', '', 6310);

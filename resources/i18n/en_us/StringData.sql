@@ -409,3 +409,9 @@ INSERT INTO StringData VALUES (10030, 'Three or more bonus symbols anywhere open
 INSERT INTO StringData VALUES (10031, 'Four centre reels in a row of three or four equal symbols pay their pattern.');
 INSERT INTO StringData VALUES (10032, 'Each chance the light runs round the temple and stops on a symbol; a centre reel showing it pays that symbol.');
 INSERT INTO StringData VALUES (10033, 'The total of all chances is credited at the end.');
+INSERT INTO StringData VALUES (1006, 'Mahjong');
+INSERT INTO StringData VALUES (751, 'Three or more special tiles start the light chase.');
+INSERT INTO StringData VALUES (765, 'All fifteen tiles of one kind pay the total bet times:');
+INSERT INTO StringData VALUES (766, 'FULL BOARD');
+INSERT INTO StringData VALUES (10043, 'Tiles pay on the nine lines from left to right; only the highest win of each line is paid.');
+INSERT INTO StringData VALUES (10044, 'Fifteen tiles of one kind win the full-board multiplier on top of the lines.');

@@ -409,3 +409,9 @@ INSERT INTO StringData VALUES (10030, '任何位置出現三個或以上獎勵�
 INSERT INTO StringData VALUES (10031, '中央四軸三個或四個相同圖案相連，付圖案獎。');
 INSERT INTO StringData VALUES (10032, '每次機會燈光繞廟宇一圈，停在一個圖案上；中央軸出現該圖案即付獎。');
 INSERT INTO StringData VALUES (10033, '所有機會的總獎於結束時發放。');
+INSERT INTO StringData VALUES (1006, '麻將');
+INSERT INTO StringData VALUES (751, '三個或以上特殊牌開啟跑燈獎勵。');
+INSERT INTO StringData VALUES (765, '十五張牌相同時，付總押注乘以：');
+INSERT INTO StringData VALUES (766, '全盤');
+INSERT INTO StringData VALUES (10043, '九條線由左至右計算；每條線只付最高獎。');
+INSERT INTO StringData VALUES (10044, '十五張相同牌在線獎之外另得全盤倍數。');
