@@ -1,4 +1,4 @@
-// The Chili, Cleopatra and Water Margin machines each entered, spun and left 1,000 times (the
+// The Chili, Cleopatra, Water Margin and Mahjong machines each entered, spun and left 1,000 times (the
 // unit released after each), and the Dragon machine as often with a dragon spin (ribbons and
 // bombs) and a win burst, beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
 // cycles of each, the counters give the live engine objects and the resident memory each kind of
@@ -35,6 +35,7 @@
 #include "machines/cleopatra/ui_slot_cleopatra.h"
 #include "machines/cleopatra/ui_slot_cleopatra_bonus_game.h"
 #include "machines/dragon/ui_slot_dragon.h"
+#include "machines/mahjong/ui_slot_mahjong.h"
 #include "machines/watermargin/ui_slot_water_margin.h"
 #include "slot/ui_reel.h"
 #include "ui/framework/texture_manager.h"
@@ -49,6 +50,7 @@ constexpr EUITAG kCleopatraTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + 
 constexpr EUITAG kDragonTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotDragon::kMachineId);
 constexpr EUITAG kWaterMarginTag =
     static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotWaterMargin::kMachineId);
+constexpr EUITAG kMahjongTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotMahjong::kMachineId);
 constexpr EUITAG kBareTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + 99);
 constexpr int kCycles = 1000;
 constexpr int kWarmUp = 50;
@@ -91,6 +93,19 @@ const char* const kWaterMarginReply =
     R"("bonus_gameID":0,"left_line":{},"right_line":{}},"profile":{"coin":1000000,"level":30,"exp":100,)"
     R"("level_gap":50000,"vip_level":1,"vip_point":30},"levelup":{"upgrade":0,"award_money":0,"award_fbmoney":0,)"
     R"("award_vip_point":0},"sticky_reel":{}})";
+// Mahjong's tiles with pay line 602 won: the dealer's dance, the tiles' win animations.
+std::string mahjongReply() {
+    std::string reply = kWaterMarginReply;
+    for (std::size_t at = reply.find(":2"); at != std::string::npos; at = reply.find(":2", at + 2)) {
+        if (at + 3 < reply.size() && reply[at + 2] == '0' && std::isdigit(static_cast<unsigned char>(reply[at + 3]))) {
+            reply[at + 1] = '6';
+        }
+    }
+    for (std::size_t at = reply.find("\"202\""); at != std::string::npos; at = reply.find("\"202\"", at + 1)) {
+        reply[at + 1] = '6';
+    }
+    return reply;
+}
 // The last dragon spin, paying a line: the burst, then the game's end.
 const char* const kDragonReply =
     R"({"ERR_CODE":1,"dragon_num":0,"reel_symbol":{"1":{"1":100,"2":101,"3":102},"2":{"1":103,"2":101,"3":105},)"
@@ -145,8 +160,9 @@ public:
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setDefaultResourceRootPath(std::string(CASINO_RESOURCE_ROOT) + "/");
         files->setWritablePath(_writable);
-        files->setSearchPaths({"Machines/0005", "Machines/0005/GUI", "Machines/0009", "Machines/0009/GUI", "GUI",
-                               "FX/Particle", "FX", "i18n/en_us", "Table", ""});
+        files->setSearchPaths({"Machines/0005", "Machines/0005/GUI", "Machines/0009", "Machines/0009/GUI",
+                               "Machines/0006", "Machines/0006/GUI", "GUI", "FX/Particle", "FX", "i18n/en_us",
+                               "Table", ""});
         engine::GLView* view = engine::GLView::createWithRect("bench", engine::Rect(0, 0, 1334, 750));
         view->setCriticalSize(engine::Size(1334, 750));
         view->setDesignResolutionSize(1334, 1000, engine::ResolutionPolicy::CRITICAL_AREA);
@@ -162,6 +178,7 @@ public:
         TextureManager::initDictionaryByPath();
         TextureManager::initDownloadSlotDicitionaryByID(UISlotChili::kMachineId);
         TextureManager::initDownloadSlotDicitionaryByID(UISlotDragon::kMachineId);
+        TextureManager::initDownloadSlotDicitionaryByID(UISlotMahjong::kMachineId);
         registerGameUnits();
         overrideUnitMaker(kBareTag, [](EUITAG) -> UIBasicUnit* {
             auto* unit = new BareUnit();
@@ -217,6 +234,18 @@ public:
         }
         // Cells stopped at the last leave may still be settling.
         for (int frame = 0; frame < 120 && machine->isScrolling(); ++frame) {
+            step();
+        }
+        step();
+        machine->requestSpin();
+        return spinToEnd(machine);
+    }
+    static bool mahjongCycle() {
+        auto* machine = dynamic_cast<UISlotMahjong*>(UIController::getInstance()->getController(kMahjongTag));
+        if (machine == nullptr || !machine->openUI()) {
+            return false;
+        }
+        for (int frame = 0; frame < 180 && machine->isScrolling(); ++frame) {
             step();
         }
         step();
@@ -332,10 +361,10 @@ Game& sharedGame() {
 void BM_EnterSpinLeave(benchmark::State& state) {
     for (auto _ : state) {
         Game& game = sharedGame();
-        long live[5] = {0, 0, 0, 0, 0};
-        long rss[5] = {0, 0, 0, 0, 0};
+        long live[6] = {0, 0, 0, 0, 0, 0};
+        long rss[6] = {0, 0, 0, 0, 0, 0};
         bool ok = true;
-        for (int kind = 0; kind < 5; ++kind) {
+        for (int kind = 0; kind < 6; ++kind) {
             auto cycle = kind == 0 ? &Game::bareCycle : kind == 1 ? &Game::chiliCycle : &Game::cleopatraCycle;
             if (kind == 2) {
                 game.setSpinReply(cleopatraReply());
@@ -347,6 +376,10 @@ void BM_EnterSpinLeave(benchmark::State& state) {
             if (kind == 4) {
                 game.answerWith(kWaterMarginReply);
                 cycle = &Game::waterMarginCycle;
+            }
+            if (kind == 5) {
+                game.setSpinReply(mahjongReply());
+                cycle = &Game::mahjongCycle;
             }
             for (int i = 0; i < kWarmUp; ++i) {
                 ok = cycle() && ok;
@@ -369,6 +402,8 @@ void BM_EnterSpinLeave(benchmark::State& state) {
         state.counters["dragon_rss_growth_kb"] = static_cast<double>(rss[3]) / 1024.0;
         state.counters["watermargin_live_delta"] = static_cast<double>(live[4]);
         state.counters["watermargin_rss_growth_kb"] = static_cast<double>(rss[4]) / 1024.0;
+        state.counters["mahjong_live_delta"] = static_cast<double>(live[5]);
+        state.counters["mahjong_rss_growth_kb"] = static_cast<double>(rss[5]) / 1024.0;
         state.counters["all_spins_ended"] = ok ? 1 : 0;
     }
 }
@@ -413,6 +448,27 @@ void BM_WaterMarginSpinningFrame(benchmark::State& state) {
     Game::step();
 }
 BENCHMARK(BM_WaterMarginSpinningFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// One frame of Mahjong while its fifteen tile skeletons flip (the reply held back).
+void BM_MahjongFlippingFrame(benchmark::State& state) {
+    sharedGame().answerWith(nullptr, true);
+    auto* machine = dynamic_cast<UISlotMahjong*>(UIController::getInstance()->getController(kMahjongTag));
+    if (machine == nullptr || !machine->openUI()) {
+        state.SkipWithError("Mahjong did not open");
+        return;
+    }
+    Game::step();
+    machine->requestSpin();
+    Game::step();
+    for (auto _ : state) {
+        Game::step();
+    }
+    state.counters["tiles_flipping"] = machine->isScrolling() ? 1 : 0;
+    machine->closeUI();
+    Game::step();
+    Game::step();
+}
+BENCHMARK(BM_MahjongFlippingFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -16,7 +16,6 @@
 #include "engine/ui/timeline.h"
 #include "engine/ui/widget.h"
 #include "slot/ui_mahjong_reel.h"
-#include "ui/framework/widget_helpers.h"
 #include "ui/fx/custom_sp_anim.h"
 
 using engine::CallFunc;
@@ -170,11 +169,6 @@ void UISlotMahjong::buildScene() {
     }
     if (auto* lineCount = dynamic_cast<engine::ui::TextBMFont*>(findWidget("bmf_line"))) {
         lineCount->setString(std::to_string(kLines));
-    }
-    if (Widget* autoPanel = findWidget(_settings.widgets.autoPanel)) {
-        if (Widget* infinite = widgets::seek(autoPanel, "autoNum_3")) {
-            infinite->setClickSoundID(0);
-        }
     }
     _enter = engine::ui::GUIReader::getInstance()->widgetFromJsonFile(kEnterLayout);
     if (_enter != nullptr) {
