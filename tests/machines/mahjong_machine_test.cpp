@@ -114,10 +114,17 @@ protected:
             stepFrames(1);
         }
         ASSERT_FALSE(machine->isScrolling());
+        stepFrames(2);  // the result's first step
     }
     static std::string dealerAnimation(UISlotMahjong* machine) {
         const engine::spine::TrackEntry* entry = machine->getDealer()->getMainAnimation()->getCurrent(0);
         return entry != nullptr ? entry->getAnimationName() : "";
+    }
+    // Frames until the entry starts (a machine's comes 0.5 s after its opening).
+    static void untilEntry(UISlotMahjong* machine) {
+        for (int frame = 0; frame < 60 && !machine->getEnterLayer()->isVisible(); ++frame) {
+            stepFrames(1);
+        }
     }
     // Frames until the dealer plays `name` (at most `limit` seconds); the seconds it took.
     static float untilDealerPlays(UISlotMahjong* machine, const std::string& name, float limit = 5.0f) {
@@ -138,7 +145,7 @@ TEST_F(MahjongTest, TilesAreAskedToStopRowByRow) {
     };
     const Case cases[] = {
         {"every tile scrolling", 0, {{1, 0.22f}, {2, 0.39f}, {5, 0.90f}, {6, 1.12f}, {10, 1.80f}, {11, 2.02f}, {15, 2.70f}}},
-        {"cell 6 at rest", 6, {{5, 0.90f}, {7, 1.12f}, {10, 1.63f}, {11, 1.85f}, {15, 2.53f}}},
+        {"cell 6 at rest", 6, {{1, 0.22f}, {5, 0.90f}, {7, 1.12f}, {10, 1.63f}, {11, 1.85f}, {15, 2.53f}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,8 +183,14 @@ TEST_F(MahjongTest, TilesAreAskedToStopRowByRow) {
             }
         }
         EXPECT_TRUE(presentingDuringStop);
+        // The reply's step and the sequence's first wait take a frame or two; from then on the
+        // requests keep their times.
+        const float first = at[static_cast<std::size_t>(c.expected.front().first - 1)];
+        EXPECT_GE(first, c.expected.front().second);
+        EXPECT_LE(first, c.expected.front().second + 0.06f);
         for (const auto& [k, seconds] : c.expected) {
-            EXPECT_NEAR(at[static_cast<std::size_t>(k - 1)], seconds, 0.04f) << "cell " << k;
+            EXPECT_NEAR(at[static_cast<std::size_t>(k - 1)] - first, seconds - c.expected.front().second, 0.02f)
+                << "cell " << k;
         }
         leave(machine);
     }
@@ -316,7 +329,7 @@ TEST_F(MahjongTest, TheTotalWinLabelEndsInPlainDigitsAndTheWinTilesHoldThreeSeco
         spinTo(machine, lineWin(12345, c.level));
         stepFrames(2);
         // Three tiles of the top row dance on the symbol layer, above everything, unframed.
-        const engine::Node* layer = machine->getPayLineSymbolLayer();
+        engine::Node* layer = machine->getPayLineSymbolLayer();
         ASSERT_EQ(layer->getChildrenCount(), 3u);
         for (engine::Node* tile : layer->getChildren()) {
             EXPECT_NE(dynamic_cast<CustomSpAnim*>(tile), nullptr);
@@ -329,10 +342,12 @@ TEST_F(MahjongTest, TheTotalWinLabelEndsInPlainDigitsAndTheWinTilesHoldThreeSeco
         EXPECT_EQ(midway.find('$'), std::string::npos) << midway;
         advanceSeconds(1.0f);
         EXPECT_EQ(textOf(machine->findWidget("bmf_Win")), "12345");
-        advanceSeconds(1.3f);  // 3 s from the show
-        EXPECT_EQ(dynamic_cast<engine::ui::ImageView*>(machine->getLamp(2, true))->getTextureFile(),
-                  "UISlot_WM_line_02.png");
-        advanceSeconds(0.2f);
+        // All lines hold 3 s, then the lines one by one (3 s each).
+        advanceSeconds(1.1f);
+        EXPECT_NE(machine->getMainNode()->getActionByTag(UICellSlotMachine::TAG_HOLD), nullptr);
+        advanceSeconds(0.25f);
+        EXPECT_EQ(machine->getMainNode()->getActionByTag(UICellSlotMachine::TAG_HOLD), nullptr);
+        EXPECT_NE(machine->getMainNode()->getActionByTag(UICellSlotMachine::TAG_SINGLE_LINES), nullptr);
         UIBasicUnit* bigWin = ui()->findUnit(EUITAG_BIGWIN);
         const bool bigWinOpen = bigWin != nullptr && bigWin != ui()->getPlaceholder() && bigWin->isOpen();
         EXPECT_EQ(bigWinOpen, c.level > 0);
@@ -362,12 +377,15 @@ TEST_F(MahjongTest, EveryOpeningPlaysTheEntrySoundsAndTheDealersTouch) {
         UISlotMahjong* machine = open();
         ASSERT_NE(machine, nullptr);
         ASSERT_NE(machine->getEnterLayer(), nullptr);
+        untilEntry(machine);
         EXPECT_TRUE(machine->getEnterLayer()->isVisible());
         advanceSeconds(0.85f);
         EXPECT_EQ(effectPlays(UISlotMahjong::kTileEffect), 0);
-        advanceSeconds(3.15f);  // 4.0 s
-        EXPECT_EQ(effectPlays(UISlotMahjong::kTileEffect), 15);
-        advanceSeconds(0.15f);
+        advanceSeconds(3.0f);  // 3.85 s: the thirteen up to 3.8 s
+        EXPECT_EQ(effectPlays(UISlotMahjong::kTileEffect), 13);
+        advanceSeconds(0.35f);  // the last at 4.1 s
+        EXPECT_EQ(effectPlays(UISlotMahjong::kTileEffect), 16);
+        advanceSeconds(2.0f);
         EXPECT_EQ(effectPlays(UISlotMahjong::kTileEffect), 16);
         leave(machine);
     }
@@ -375,6 +393,7 @@ TEST_F(MahjongTest, EveryOpeningPlaysTheEntrySoundsAndTheDealersTouch) {
     clearSounds();
     UISlotMahjong* machine = open();
     ASSERT_NE(machine, nullptr);
+    untilEntry(machine);
     advanceSeconds(3.25f);
     EXPECT_EQ(effectPlays(UISlotMahjong::kTouchEffect), 0);
     EXPECT_TRUE(machine->getEnterLayer()->isVisible());

@@ -71,7 +71,11 @@ TEST_F(MahjongPayTable, PageOneComesFromMahjongsTablesWithItsOwnTexts) {
 }
 
 TEST_F(MahjongPayTable, FiveKindZeroRowsFillTheirTextsAndALaterReloadDoesNotReachTheWindow) {
-    // Rows 66, 67, 68 and two more made full-board rows of kind 0, in id order.
+    // The pay rows set apart (the sample's share class 1 with the full-board rows), then rows 62,
+    // 63, 66, 67 and 68 made full-board rows of kind 0, in id order.
+    for (int id = 50; id <= 57; ++id) {
+        row(id).RowKind = 2;
+    }
     const int ids[] = {62, 63, 66, 67, 68};
     for (int i = 0; i < 5; ++i) {
         GameSymbolData& r = row(ids[i]);
