@@ -12,7 +12,8 @@ class UIMahjongReel;
 // an entry animation with its tile sounds at every opening.
 class UISlotMahjong : public UICellSlotMachine {
 public:
-    enum EMahjongSceneObjAnim {
+    // Other values may be asked for and are kept (they play nothing).
+    enum EMahjongSceneObjAnim : int {
         SceneObj_Idle = 0,
         SceneObj_Win01 = 1,
         SceneObj_Win02 = 2,
