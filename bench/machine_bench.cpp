@@ -36,6 +36,7 @@
 #include "machines/cleopatra/ui_slot_cleopatra.h"
 #include "machines/cleopatra/ui_slot_cleopatra_bonus_game.h"
 #include "machines/holmes/ui_slot_holmes.h"
+#include "machines/mahjong/ui_slot_mahjong.h"
 #include "machines/holmes/ui_slot_holmes_windows.h"
 #include "machines/diamond/ui_slot_diamond.h"
 #include "machines/dragon/ui_slot_dragon.h"
@@ -58,6 +59,7 @@ constexpr EUITAG kDragonTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UIS
 constexpr EUITAG kWaterMarginTag =
     static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotWaterMargin::kMachineId);
 constexpr EUITAG kHeroineTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotHeroine::kMachineId);
+constexpr EUITAG kMahjongTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotMahjong::kMachineId);
 constexpr EUITAG kBareTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + 99);
 constexpr int kCycles = 1000;
 constexpr int kWarmUp = 50;
@@ -111,6 +113,19 @@ const char* const kWaterMarginReply =
     R"("bonus_gameID":0,"left_line":{},"right_line":{}},"profile":{"coin":1000000,"level":30,"exp":100,)"
     R"("level_gap":50000,"vip_level":1,"vip_point":30},"levelup":{"upgrade":0,"award_money":0,"award_fbmoney":0,)"
     R"("award_vip_point":0},"sticky_reel":{}})";
+// Mahjong's tiles with pay line 602 won: the dealer's dance, the tiles' win animations.
+std::string mahjongReply() {
+    std::string reply = kWaterMarginReply;
+    for (std::size_t at = reply.find(":2"); at != std::string::npos; at = reply.find(":2", at + 2)) {
+        if (at + 3 < reply.size() && reply[at + 2] == '0' && std::isdigit(static_cast<unsigned char>(reply[at + 3]))) {
+            reply[at + 1] = '6';
+        }
+    }
+    for (std::size_t at = reply.find("\"202\""); at != std::string::npos; at = reply.find("\"202\"", at + 1)) {
+        reply[at + 1] = '6';
+    }
+    return reply;
+}
 // The last dragon spin, paying a line: the burst, then the game's end.
 const char* const kDragonReply =
     R"({"ERR_CODE":1,"dragon_num":0,"reel_symbol":{"1":{"1":100,"2":101,"3":102},"2":{"1":103,"2":101,"3":105},)"
@@ -206,7 +221,8 @@ public:
         _writable = bench::startHeadlessEngine("machine-bench", {"Machines/0005", "Machines/0005/GUI", "Machines/0009", "Machines/0009/GUI",
                                "Machines/0008", "Machines/0008/GUI",
                                "Machines/0015", "Machines/0015/GUI", "Machines/0011", "Machines/0011/GUI",
-                               "Machines/0012", "Machines/0012/GUI", "GUI",
+                               "Machines/0012", "Machines/0012/GUI",
+                               "Machines/0006", "Machines/0006/GUI", "GUI",
                                "FX/Particle", "FX", "i18n/en_us", "Table", ""});
         _transport = std::make_shared<engine::network::ScriptedTransport>();
         _transport->setDefaultReply(engine::network::ScriptedReply::answer(kReply));
@@ -220,6 +236,7 @@ public:
         TextureManager::initDownloadSlotDicitionaryByID(UISlotHeroine::kMachineId);
         TextureManager::initDownloadSlotDicitionaryByID(UISlotHolmes::kMachineId);
         TextureManager::initDownloadSlotDicitionaryByID(UISlotDiamond::kMachineId);
+        TextureManager::initDownloadSlotDicitionaryByID(UISlotMahjong::kMachineId);
         registerGameUnits();
         overrideUnitMaker(kBareTag, [](EUITAG) -> UIBasicUnit* {
             auto* unit = new BareUnit();
@@ -285,6 +302,18 @@ public:
         auto* machine = dynamic_cast<UISlotHeroine*>(UIController::getInstance()->getController(kHeroineTag));
         if (machine == nullptr || !machine->openUI()) {
             return false;
+        }
+        step();
+        machine->requestSpin();
+        return spinToEnd(machine);
+    }
+    static bool mahjongCycle() {
+        auto* machine = dynamic_cast<UISlotMahjong*>(UIController::getInstance()->getController(kMahjongTag));
+        if (machine == nullptr || !machine->openUI()) {
+            return false;
+        }
+        for (int frame = 0; frame < 180 && machine->isScrolling(); ++frame) {
+            step();
         }
         step();
         machine->requestSpin();
@@ -501,6 +530,7 @@ const CycleKind kKinds[] = {
     {"ocean", [](Game& game) { game.setSpinReply(oceanReply()); }, &Game::oceanCycle},
     {"heroine", [](Game& game) { game.setSpinReply(heroineReply()); }, &Game::heroineCycle},
     {"diamond", [](Game& game) { game.answerWith(kDiamondReply); }, &diamondCycle},
+    {"mahjong", [](Game& game) { game.setSpinReply(mahjongReply()); }, &Game::mahjongCycle},
     {"holmes", [](Game& game) { game.setSpinReply(holmesReply()); }, &Game::holmesCycle},
 };
 
@@ -567,6 +597,27 @@ void BM_WaterMarginSpinningFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WaterMarginSpinningFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
+
+// One frame of Mahjong while its fifteen tile skeletons flip (the reply held back).
+void BM_MahjongFlippingFrame(benchmark::State& state) {
+    sharedGame().answerWith(nullptr, true);
+    auto* machine = dynamic_cast<UISlotMahjong*>(UIController::getInstance()->getController(kMahjongTag));
+    if (machine == nullptr || !machine->openUI()) {
+        state.SkipWithError("Mahjong did not open");
+        return;
+    }
+    Game::step();
+    machine->requestSpin();
+    Game::step();
+    for (auto _ : state) {
+        Game::step();
+    }
+    state.counters["tiles_flipping"] = machine->isScrolling() ? 1 : 0;
+    machine->closeUI();
+    Game::step();
+    Game::step();
+}
+BENCHMARK(BM_MahjongFlippingFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -20,6 +20,9 @@
 #include "machines/ocean/ui_slot_ocean_bonus_game.h"
 #include "machines/holmes/ui_slot_holmes.h"
 #include "machines/holmes/ui_slot_holmes_windows.h"
+#include "machines/mahjong/ui_slot_mahjong.h"
+#include "machines/mahjong/ui_slot_mahjong_bonus_game.h"
+#include "machines/mahjong/ui_slot_mahjong_paytable.h"
 #include "machines/pirate/pirate_free_spins.h"
 #include "machines/pirate/ui_bonus_game_poke.h"
 #include "machines/pirate/ui_slot_pirate.h"
@@ -110,4 +113,8 @@ void registerMachineUnits() {
                              [](EUITAG tag) -> UIBasicUnit* { return UISlotFruit::create(machineIdOfTag(tag)); });
     registerWindow<UISlotFruitFeverGameStart>(EUITAG_FRUIT_FEVER_GAME_START);
     registerWindow<UISlotFruitPayTable>(EUITAG_FRUIT_PAYTABLE);
+    registerSlotMachineMaker(UISlotMahjong::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotMahjong::create(machineIdOfTag(tag)); });
+    registerWindow<UISlotMahjongBonusGame>(EUITAG_MAHJONG_BONUS_GAME);
+    registerWindow<UISlotMahjongPaytable>(EUITAG_MAHJONG_PAYTABLE);
 }

@@ -19,6 +19,7 @@ constexpr int kTarzan = 16;
 constexpr int kCleopatra = 3;
 constexpr int kHolmes = 11;
 constexpr int kWildType = 2;
+constexpr int kMahjong = 6;
 
 }  // namespace
 
@@ -82,6 +83,8 @@ void installMachineRules(SpinGenerator& generator) {
     generator.setRules(DragonRules::kMachineId, std::make_shared<DragonRules>());
     generator.setRules(kWaterMargin, std::make_shared<CellMachineRules>());
     generator.setLightChase(kWaterMargin);
+    generator.setRules(kMahjong, std::make_shared<CellMachineRules>());
+    generator.setLightChase(kMahjong);
 }
 
 }  // namespace localserver

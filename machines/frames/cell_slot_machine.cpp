@@ -434,6 +434,7 @@ void UICellSlotMachine::requestSpin() {
         return;
     }
     stopPerformSpinResult();
+    onSpinRequested();
     startScroll();
     _spinTimer = 0.0f;
     setAllButtonDisable();
@@ -557,6 +558,7 @@ void UICellSlotMachine::stopScrollSuddenly() {
             cell->stopInfiniteSuddenly();
         }
     }
+    onStoppedSuddenly();
 }
 
 bool UICellSlotMachine::allCellsStopped() const {
@@ -1013,7 +1015,7 @@ void UICellSlotMachine::setTotalWin(uint64_t value) {
                                           ->setFormat(_settings.dollarTotalWin ? CountTextBMFontToUint64Num::FORMAT_DOLLAR
                                                                                : CountTextBMFontToUint64Num::FORMAT_PLAIN));
         } else {
-            _totalWinLabel->setString(_settings.dollarTotalWin ? money(value) : std::to_string(value));
+            _totalWinLabel->setString(money(value));
         }
     }
     _shownTotalWin = value;
@@ -1181,6 +1183,7 @@ void UICellSlotMachine::stopPerformSpinResult() {
     lightOffAllPayLine();
     setReelCoverGray(false);
     setTotalWin(0);
+    onResultStopped();
     widgets::show(_overallHolder, false);
 }
 

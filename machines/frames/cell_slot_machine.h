@@ -242,6 +242,12 @@ protected:
         (void)count;
         (void)infinite;
     }
+    // A spin request passed its checks and the cells start.
+    virtual void onSpinRequested() {}
+    // The cells were told to stop at once.
+    virtual void onStoppedSuddenly() {}
+    // The result's shows were stopped (a spin request, a control, closing).
+    virtual void onResultStopped() {}
     // The buttons took the look of a state (0, 1 or 2): a machine's own controls follow it.
     virtual void onButtonsChanged(int state) { (void)state; }
     // The win animation of a cell has been drawn in `frame`; a machine adds its special symbol's.

@@ -175,3 +175,13 @@ INSERT INTO SymbolInfo VALUES (86, 1, 0, 0, 154, 154, 0, 'Symbol07_16', '', '', 
 INSERT INTO SymbolInfo VALUES (87, 1, 0, 0, 154, 154, 0, 'Symbol07_17', '', '', 7217);
 INSERT INTO SymbolInfo VALUES (88, 1, 0, 0, 154, 154, 0, 'Symbol07_18', '', '', 7218);
 INSERT INTO SymbolInfo VALUES (89, 5, 0, 0, 154, 154, 0, 'Symbol07_19', '', '', 7219);
+INSERT INTO SymbolInfo VALUES (601, 1, 0, 0, 165, 165, 0, 'mahjong_sym_01', 'mahjong_sym_01', '', 6301);
+INSERT INTO SymbolInfo VALUES (602, 1, 0, 0, 165, 165, 0, 'mahjong_sym_02', 'mahjong_sym_02', '', 6302);
+INSERT INTO SymbolInfo VALUES (603, 1, 0, 0, 165, 165, 0, 'mahjong_sym_03', 'mahjong_sym_03', '', 6303);
+INSERT INTO SymbolInfo VALUES (604, 1, 0, 0, 165, 165, 0, 'mahjong_sym_04', 'mahjong_sym_04', '', 6304);
+INSERT INTO SymbolInfo VALUES (605, 1, 0, 0, 165, 165, 0, 'mahjong_sym_05', 'mahjong_sym_05', '', 6305);
+INSERT INTO SymbolInfo VALUES (606, 1, 0, 0, 165, 165, 0, 'mahjong_sym_06', 'mahjong_sym_06', '', 6306);
+INSERT INTO SymbolInfo VALUES (607, 1, 0, 0, 165, 165, 0, 'mahjong_sym_07', 'mahjong_sym_07', '', 6307);
+INSERT INTO SymbolInfo VALUES (608, 1, 0, 0, 165, 165, 0, 'mahjong_sym_08', 'mahjong_sym_08', '', 6308);
+INSERT INTO SymbolInfo VALUES (609, 5, 0, 0, 165, 165, 0, 'mahjong_sym_jp', 'mahjong_sym_jp', '', 6309);
+INSERT INTO SymbolInfo VALUES (610, 6, 0, 0, 165, 165, 0, 'mahjong_sym_sp', 'mahjong_sym_sp', '', 6310);

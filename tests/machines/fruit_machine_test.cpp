@@ -291,7 +291,7 @@ TEST_F(FruitMachine, TheBannerPlacesTextAndBetPictureSideBySideByLanguage) {
     // Without a GameSymbol row the banner shows and nothing more is written.
     const std::string before = textOf(text);
     SpinResponse_Overall missing;
-    missing.gamesymbol_id = 69;
+    missing.gamesymbol_id = 99;
     missing.overall = 100;
     machine->onceOverAll(missing);
     EXPECT_EQ(textOf(text), before);

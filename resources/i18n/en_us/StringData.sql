@@ -431,3 +431,9 @@ INSERT INTO StringData VALUES (10049, 'Every cell one symbol pays its overall mu
 INSERT INTO StringData VALUES (10050, 'Every cell a fruit pays the fruit overall.');
 INSERT INTO StringData VALUES (10051, 'Stop each column with its own button.');
 INSERT INTO StringData VALUES (10052, 'Wins are shown on the played lines only.');
+INSERT INTO StringData VALUES (1006, 'Mahjong');
+INSERT INTO StringData VALUES (751, 'Three or more special tiles start the light chase.');
+INSERT INTO StringData VALUES (765, 'All fifteen tiles of one kind pay the total bet times:');
+INSERT INTO StringData VALUES (766, 'FULL BOARD');
+INSERT INTO StringData VALUES (10043, 'Tiles pay on the nine lines from left to right; only the highest win of each line is paid.');
+INSERT INTO StringData VALUES (10044, 'Fifteen tiles of one kind win the full-board multiplier on top of the lines.');

@@ -431,3 +431,9 @@ INSERT INTO StringData VALUES (10049, '所有格子同一圖標，贏得總押�
 INSERT INTO StringData VALUES (10050, '所有格子都是水果，贏得水果全盤獎。');
 INSERT INTO StringData VALUES (10051, '每一列可用自己的按鈕停止。');
 INSERT INTO StringData VALUES (10052, '只計算押注線上的獎金。');
+INSERT INTO StringData VALUES (1006, '麻將');
+INSERT INTO StringData VALUES (751, '三個或以上特殊牌開啟跑燈獎勵。');
+INSERT INTO StringData VALUES (765, '十五張牌相同時，付總押注乘以：');
+INSERT INTO StringData VALUES (766, '全盤');
+INSERT INTO StringData VALUES (10043, '九條線由左至右計算；每條線只付最高獎。');
+INSERT INTO StringData VALUES (10044, '十五張相同牌在線獎之外另得全盤倍數。');
