@@ -1,4 +1,4 @@
-// The Chili, Cleopatra and Water Margin machines each entered, spun and left 1,000 times (the
+// The Chili, Cleopatra, Water Margin and HuGo machines each entered, spun and left 1,000 times (the
 // unit released after each), and the Dragon machine as often with a dragon spin (ribbons and
 // bombs) and a win burst, beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
 // cycles of each, the counters give the live engine objects and the resident memory each kind of
@@ -35,6 +35,7 @@
 #include "machines/cleopatra/ui_slot_cleopatra.h"
 #include "machines/cleopatra/ui_slot_cleopatra_bonus_game.h"
 #include "machines/dragon/ui_slot_dragon.h"
+#include "machines/hugo/ui_slot_hugo.h"
 #include "machines/watermargin/ui_slot_water_margin.h"
 #include "slot/ui_reel.h"
 #include "ui/framework/texture_manager.h"
@@ -49,6 +50,7 @@ constexpr EUITAG kCleopatraTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + 
 constexpr EUITAG kDragonTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotDragon::kMachineId);
 constexpr EUITAG kWaterMarginTag =
     static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotWaterMargin::kMachineId);
+constexpr EUITAG kHuGoTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotHuGo::kMachineId);
 constexpr EUITAG kBareTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + 99);
 constexpr int kCycles = 1000;
 constexpr int kWarmUp = 50;
@@ -84,6 +86,20 @@ const char* const kWaterMarginReply =
     R"("13":{"1":206},"14":{"1":207},"15":{"1":208}},)"
     R"("overall":{"gamesymbol_id":0,"full":0,"bonus_bet":0,"bonus_gameType":0,"bonus_gameID":0,"overall":0,)"
     R"("full_symbol":{}},"left_line":{"202":{"same":3,"symbolID":201,"multiple":1,"position":{"0":{"1":1},)"
+    R"("1":{"2":1},"2":{"3":1}}}},"right_line":{},"jp":{"jackpot":0,"winnings":5000000},)"
+    R"("win":{"win_coin":200,"win_level":0},"free_spin":{"action":0,"remain_count":0,"add_count":0,)"
+    R"("total_count":0,"coin_sum":0,"left_line":{},"right_line":{}},"bonus":{"bonus_bet":0,"bonus_gameType":0,)"
+    R"("bonus_gameID":0,"left_line":{},"right_line":{}},"bonuswild":{"gamble":0,"bonus_bet":0,"bonus_gameType":0,)"
+    R"("bonus_gameID":0,"left_line":{},"right_line":{}},"profile":{"coin":1000000,"level":30,"exp":100,)"
+    R"("level_gap":50000,"vip_level":1,"vip_point":30},"levelup":{"upgrade":0,"award_money":0,"award_fbmoney":0,)"
+    R"("award_vip_point":0},"sticky_reel":{}})";
+// HuGo's pay line 1002 won with the special symbol on it: the hunter, the win pop-up, the lamps.
+const char* const kHuGoReply =
+    R"({"ERR_CODE":1,"reel_symbol":{"1":{"1":118},"2":{"1":118},"3":{"1":126},"4":{"1":120},"5":{"1":121},)"
+    R"("6":{"1":122},"7":{"1":123},"8":{"1":124},"9":{"1":117},"10":{"1":119},"11":{"1":120},"12":{"1":121},)"
+    R"("13":{"1":122},"14":{"1":123},"15":{"1":124}},)"
+    R"("overall":{"gamesymbol_id":0,"full":0,"bonus_bet":0,"bonus_gameType":0,"bonus_gameID":0,"overall":0,)"
+    R"("full_symbol":{}},"left_line":{"1002":{"same":3,"symbolID":118,"multiple":1,"position":{"0":{"1":1},)"
     R"("1":{"2":1},"2":{"3":1}}}},"right_line":{},"jp":{"jackpot":0,"winnings":5000000},)"
     R"("win":{"win_coin":200,"win_level":0},"free_spin":{"action":0,"remain_count":0,"add_count":0,)"
     R"("total_count":0,"coin_sum":0,"left_line":{},"right_line":{}},"bonus":{"bonus_bet":0,"bonus_gameType":0,)"
@@ -145,7 +161,8 @@ public:
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setDefaultResourceRootPath(std::string(CASINO_RESOURCE_ROOT) + "/");
         files->setWritablePath(_writable);
-        files->setSearchPaths({"Machines/0005", "Machines/0005/GUI", "Machines/0009", "Machines/0009/GUI", "GUI",
+        files->setSearchPaths({"Machines/0005", "Machines/0005/GUI", "Machines/0009", "Machines/0009/GUI",
+                               "Machines/0010", "Machines/0010/GUI", "GUI",
                                "FX/Particle", "FX", "i18n/en_us", "Table", ""});
         engine::GLView* view = engine::GLView::createWithRect("bench", engine::Rect(0, 0, 1334, 750));
         view->setCriticalSize(engine::Size(1334, 750));
@@ -162,6 +179,7 @@ public:
         TextureManager::initDictionaryByPath();
         TextureManager::initDownloadSlotDicitionaryByID(UISlotChili::kMachineId);
         TextureManager::initDownloadSlotDicitionaryByID(UISlotDragon::kMachineId);
+        TextureManager::initDownloadSlotDicitionaryByID(UISlotHuGo::kMachineId);
         registerGameUnits();
         overrideUnitMaker(kBareTag, [](EUITAG) -> UIBasicUnit* {
             auto* unit = new BareUnit();
@@ -216,6 +234,18 @@ public:
             return false;
         }
         // Cells stopped at the last leave may still be settling.
+        for (int frame = 0; frame < 120 && machine->isScrolling(); ++frame) {
+            step();
+        }
+        step();
+        machine->requestSpin();
+        return spinToEnd(machine);
+    }
+    static bool huGoCycle() {
+        auto* machine = dynamic_cast<UISlotHuGo*>(UIController::getInstance()->getController(kHuGoTag));
+        if (machine == nullptr || !machine->openUI()) {
+            return false;
+        }
         for (int frame = 0; frame < 120 && machine->isScrolling(); ++frame) {
             step();
         }
@@ -332,10 +362,10 @@ Game& sharedGame() {
 void BM_EnterSpinLeave(benchmark::State& state) {
     for (auto _ : state) {
         Game& game = sharedGame();
-        long live[5] = {0, 0, 0, 0, 0};
-        long rss[5] = {0, 0, 0, 0, 0};
+        long live[6] = {0, 0, 0, 0, 0, 0};
+        long rss[6] = {0, 0, 0, 0, 0, 0};
         bool ok = true;
-        for (int kind = 0; kind < 5; ++kind) {
+        for (int kind = 0; kind < 6; ++kind) {
             auto cycle = kind == 0 ? &Game::bareCycle : kind == 1 ? &Game::chiliCycle : &Game::cleopatraCycle;
             if (kind == 2) {
                 game.setSpinReply(cleopatraReply());
@@ -347,6 +377,10 @@ void BM_EnterSpinLeave(benchmark::State& state) {
             if (kind == 4) {
                 game.answerWith(kWaterMarginReply);
                 cycle = &Game::waterMarginCycle;
+            }
+            if (kind == 5) {
+                game.answerWith(kHuGoReply);
+                cycle = &Game::huGoCycle;
             }
             for (int i = 0; i < kWarmUp; ++i) {
                 ok = cycle() && ok;
@@ -369,6 +403,8 @@ void BM_EnterSpinLeave(benchmark::State& state) {
         state.counters["dragon_rss_growth_kb"] = static_cast<double>(rss[3]) / 1024.0;
         state.counters["watermargin_live_delta"] = static_cast<double>(live[4]);
         state.counters["watermargin_rss_growth_kb"] = static_cast<double>(rss[4]) / 1024.0;
+        state.counters["hugo_live_delta"] = static_cast<double>(live[5]);
+        state.counters["hugo_rss_growth_kb"] = static_cast<double>(rss[5]) / 1024.0;
         state.counters["all_spins_ended"] = ok ? 1 : 0;
     }
 }

@@ -11,6 +11,9 @@
 #include "machines/dragon/ui_slot_dragon_pay_table.h"
 #include "machines/heroine/ui_slot_heroine.h"
 #include "machines/heroine/ui_slot_heroine_windows.h"
+#include "machines/hugo/ui_hugo_bonus_game.h"
+#include "machines/hugo/ui_slot_hugo.h"
+#include "machines/hugo/ui_slot_hugo_pay_table.h"
 #include "machines/pirate/pirate_free_spins.h"
 #include "machines/pirate/ui_bonus_game_poke.h"
 #include "machines/pirate/ui_slot_pirate.h"
@@ -82,4 +85,8 @@ void registerMachineUnits() {
     registerWindow<UISlotHeroinePayTable>(EUITAG_HEROINE_PAYTABLE);
     registerWindow<UIWaterMarginBonusGame>(EUITAG_WATERMARGIN_BONUS_GAME);
     registerWindow<UISlotWaterMarginPaytable>(EUITAG_WATERMARGIN_PAYTABLE);
+    registerSlotMachineMaker(UISlotHuGo::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotHuGo::create(machineIdOfTag(tag)); });
+    registerWindow<UIHugoBonusGame>(EUITAG_HUGO_BONUS_GAME);
+    registerWindow<UISlotHuGoPayTable>(EUITAG_HUGO_PAYTABLE);
 }

@@ -16,6 +16,9 @@ constexpr int kWaterMargin = 2;
 constexpr int kChili = 5;
 constexpr int kTarzan = 16;
 constexpr int kCleopatra = 3;
+constexpr int kHuGo = 10;
+// HuGo's special symbol stands in on its lines as well as starting its light chase.
+constexpr int kHuGoStandIn = 6;
 constexpr int kWildType = 2;
 
 }  // namespace
@@ -77,6 +80,8 @@ void installMachineRules(SpinGenerator& generator) {
     generator.setRules(DragonRules::kMachineId, std::make_shared<DragonRules>());
     generator.setRules(kWaterMargin, std::make_shared<CellMachineRules>());
     generator.setLightChase(kWaterMargin);
+    generator.setRules(kHuGo, std::make_shared<CellMachineRules>(kHuGoStandIn));
+    generator.setLightChase(kHuGo);
 }
 
 }  // namespace localserver

@@ -11,3 +11,4 @@ INSERT INTO LobbyConfig VALUES (8, 1, 1, 1, 3, 3, 0, 0, 9999, 0);
 INSERT INTO LobbyConfig VALUES (9, 1, 1, 1, 9, 9, 1, 9, 9999, 0);
 INSERT INTO LobbyConfig VALUES (10, 1, 1, 1, 2, 2, 0, 0, 9999, 0);
 INSERT INTO LobbyConfig VALUES (11, 1, 1, 1, 15, 15, 1, 15, 9999, 0);
+INSERT INTO LobbyConfig VALUES (16, 1, 1, 2, 10, 10, 1, 10, 9999, 0);

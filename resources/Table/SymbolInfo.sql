@@ -115,3 +115,13 @@ INSERT INTO SymbolInfo VALUES (179, 1, 0, 0, 180, 170, 1, 'Symbol15_23', '', '',
 INSERT INTO SymbolInfo VALUES (180, 1, 0, 0, 180, 170, 1, 'Symbol15_24', '', '', 15224);
 INSERT INTO SymbolInfo VALUES (181, 1, 0, 0, 180, 170, 1, 'Symbol15_25', '', '', 15225);
 INSERT INTO SymbolInfo VALUES (182, 1, 0, 0, 180, 170, 1, 'Symbol15_26', '', '', 15226);
+INSERT INTO SymbolInfo VALUES (117, 1, 0, 0, 176, 166, 1, 'hugo_sym_01', 'hugo_sym_01', 'hugo_sym_01_mask', 10201);
+INSERT INTO SymbolInfo VALUES (118, 1, 0, 0, 176, 166, 1, 'hugo_sym_02', 'hugo_sym_02', '', 10202);
+INSERT INTO SymbolInfo VALUES (119, 1, 0, 0, 176, 166, 1, 'hugo_sym_03', 'hugo_sym_03', '', 10203);
+INSERT INTO SymbolInfo VALUES (120, 1, 0, 0, 176, 166, 1, 'hugo_sym_04', 'hugo_sym_04', '', 10204);
+INSERT INTO SymbolInfo VALUES (121, 1, 0, 0, 176, 166, 1, 'hugo_sym_05', 'hugo_sym_05', '', 10205);
+INSERT INTO SymbolInfo VALUES (122, 1, 0, 0, 176, 166, 1, 'hugo_sym_06', 'hugo_sym_06', '', 10206);
+INSERT INTO SymbolInfo VALUES (123, 1, 0, 0, 176, 166, 1, 'hugo_sym_07', 'hugo_sym_07', '', 10207);
+INSERT INTO SymbolInfo VALUES (124, 1, 0, 0, 176, 166, 1, 'hugo_sym_08', 'hugo_sym_08', '', 10208);
+INSERT INTO SymbolInfo VALUES (125, 5, 0, 0, 176, 166, 1, 'hugo_sym_jp', 'hugo_sym_jp', '', 10209);
+INSERT INTO SymbolInfo VALUES (126, 6, 0, 0, 176, 166, 1, 'hugo_sym_sp_bw', 'hugo_sym_sp_bw', '', 10210);

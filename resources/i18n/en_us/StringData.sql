@@ -409,3 +409,4 @@ INSERT INTO StringData VALUES (10030, 'Three or more bonus symbols anywhere open
 INSERT INTO StringData VALUES (10031, 'Four centre reels in a row of three or four equal symbols pay their pattern.');
 INSERT INTO StringData VALUES (10032, 'Each chance the light runs round the temple and stops on a symbol; a centre reel showing it pays that symbol.');
 INSERT INTO StringData VALUES (10033, 'The total of all chances is credited at the end.');
+INSERT INTO StringData VALUES (1010, 'HuGo');

@@ -409,3 +409,4 @@ INSERT INTO StringData VALUES (10030, '任何位置出現三個或以上獎勵�
 INSERT INTO StringData VALUES (10031, '中央四軸三個或四個相同圖案相連，付圖案獎。');
 INSERT INTO StringData VALUES (10032, '每次機會燈光繞廟宇一圈，停在一個圖案上；中央軸出現該圖案即付獎。');
 INSERT INTO StringData VALUES (10033, '所有機會的總獎於結束時發放。');
+INSERT INTO StringData VALUES (1010, 'HuGo');
