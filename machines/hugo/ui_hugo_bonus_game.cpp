@@ -58,7 +58,7 @@ void UIHugoBonusGame::buildRing(Widget* board) {
     Widget* on = widgets::seek(board, "pic_on");
     Widget* off = widgets::seek(board, "pic_off");
     for (int p = 1; p <= _settings.ringSize; ++p) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "%02d", p);
         _ringNormal.push_back(widgets::seek(normal, name));
         _ringLight.push_back(widgets::seek(light, name));

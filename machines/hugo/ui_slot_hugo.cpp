@@ -184,7 +184,14 @@ void UISlotHuGo::hunterShoot() {
     if (isHunterAttacking()) {
         return;
     }
-    _hunter->addAnimation(0, kHunterAttack, false);
+    // A finished entry would hand its time on to one queued behind it, which would end at once.
+    engine::spine::SkeletonAnimation* main = _hunter->getMainAnimation();
+    const engine::spine::TrackEntry* current = main->getCurrent(0);
+    if (current == nullptr || (!current->loop && current->loopCount > 0)) {
+        _hunter->setAnimation(0, kHunterAttack, false);
+    } else {
+        _hunter->addAnimation(0, kHunterAttack, false);
+    }
     AudioManager::getInstance()->playEffectWithFileID(kHunterEffect);
 }
 

@@ -131,6 +131,8 @@ TEST_F(HuGoTest, TheHunterShootsOnOpeningAndOnLinesThatShowTheSpecialSymbol) {
     UISlotHuGo* machine = open();
     ASSERT_NE(machine, nullptr);
     ASSERT_NE(machine->getHunter(), nullptr);
+    // The cells' masks lie in the skeleton folder too.
+    EXPECT_EQ(machine->getCells()[0]->symbolSpecs[0].maskSkeletonFile, "UISlot_DL_Machine0010_Hugo/Spine/hugo_sym_01_mask");
     EXPECT_EQ(effectsPlayed(UISlotHuGo::kHunterEffect), before + 1);
     EXPECT_TRUE(machine->getHunter()->isPlayingAnimation("attack"));
     stepFrames(10);
@@ -364,7 +366,10 @@ TEST_F(HuGoBonusTest, TheFirstChanceGoesAtTheFirstSecondTickAfterTheEntry) {
     UIHugoBonusGame* game = openGame();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->getReelFrame(1)->getChildrenCount(), 1u);
-    EXPECT_FLOAT_EQ(game->getCentreReels().front()->getContentSize().width, 193.0f);
+    ASSERT_FALSE(game->getReelSpecs().empty());
+    EXPECT_EQ(game->getReelSpecs().front().size, engine::Size(193, 180));
+    EXPECT_EQ(game->getReelSpecs().front().skeletonFile, "UISlot_DL_Machine0010_Hugo/Spine/hugo_sym_01");
+    EXPECT_EQ(game->getReelSpecs().front().maskSkeletonFile, "hugo_sym_01_mask");  // masks without the folder
     engine::ui::Widget* board = game->getBoard();
     ASSERT_NE(board, nullptr);
     advanceSeconds(0.4f);
@@ -427,6 +432,7 @@ TEST_F(HuGoBonusTest, ARunToThreeLoopsToTwentyFourAndLandsThreeWithTheRingPictur
             was[static_cast<std::size_t>(p)] = now;
         }
     }
+    stepFrames(3);  // the last step's light goes out in the frame the target lights
     ASSERT_GE(lit.size(), 6u);
     EXPECT_EQ(std::vector<int>(lit.end() - 6, lit.end()), (std::vector<int>{24, 25, 26, 1, 2, 3}));
     for (int p = 1; p <= 26; ++p) {
@@ -468,7 +474,7 @@ TEST_F(HuGoTest, OnlyTheArrowsTurnThePayTablesPages) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(table->getSymbolFirstId(), 117);
     auto button = [root](const char* name) {
-        return engine::ui::Helper::seekWidgetByName(engine::ui::Helper::seekWidgetByName(root, "Button"), name);
+        return engine::ui::Helper::seekWidgetByPath(root, std::string("Button/") + name);
     };
     auto tap = [&](const char* name) {
         engine::testing::tapNode(button(name));
