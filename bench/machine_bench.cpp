@@ -1,6 +1,6 @@
 // Each machine of the table below entered, spun and left 1,000 times (the unit released after
 // each; Dragon with a dragon spin of ribbons and bombs and a win burst, Ocean with a shark game
-// in every fourth cycle, Heroine with an overall win, Diamond stopped column by column), beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
+// in every fourth cycle, Heroine with an overall win, Diamond stopped column by column, HuGo's hunter shooting), beside a bare baseline: an empty unit entered and left as often, in the same run. After 50 warm-up
 // cycles of each, the counters give the live engine objects and the resident memory each kind of
 // cycle leaves behind: the machine's should be back at the baseline's live objects and grow the
 // resident memory by no more than 1 MB over the baseline's growth. Spin replies come from a
@@ -36,6 +36,7 @@
 #include "machines/cleopatra/ui_slot_cleopatra.h"
 #include "machines/cleopatra/ui_slot_cleopatra_bonus_game.h"
 #include "machines/holmes/ui_slot_holmes.h"
+#include "machines/hugo/ui_slot_hugo.h"
 #include "machines/mahjong/ui_slot_mahjong.h"
 #include "machines/holmes/ui_slot_holmes_windows.h"
 #include "machines/diamond/ui_slot_diamond.h"
@@ -60,6 +61,7 @@ constexpr EUITAG kWaterMarginTag =
     static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotWaterMargin::kMachineId);
 constexpr EUITAG kHeroineTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotHeroine::kMachineId);
 constexpr EUITAG kMahjongTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotMahjong::kMachineId);
+constexpr EUITAG kHuGoTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + UISlotHuGo::kMachineId);
 constexpr EUITAG kBareTag = static_cast<EUITAG>(EUITAG_SLOT_MACHINE_BASE + 99);
 constexpr int kCycles = 1000;
 constexpr int kWarmUp = 50;
@@ -126,6 +128,20 @@ std::string mahjongReply() {
     }
     return reply;
 }
+// HuGo's pay line 1002 won with the special symbol on it: the hunter, the win pop-up, the lamps.
+const char* const kHuGoReply =
+    R"({"ERR_CODE":1,"reel_symbol":{"1":{"1":118},"2":{"1":118},"3":{"1":126},"4":{"1":120},"5":{"1":121},)"
+    R"("6":{"1":122},"7":{"1":123},"8":{"1":124},"9":{"1":117},"10":{"1":119},"11":{"1":120},"12":{"1":121},)"
+    R"("13":{"1":122},"14":{"1":123},"15":{"1":124}},)"
+    R"("overall":{"gamesymbol_id":0,"full":0,"bonus_bet":0,"bonus_gameType":0,"bonus_gameID":0,"overall":0,)"
+    R"("full_symbol":{}},"left_line":{"1002":{"same":3,"symbolID":118,"multiple":1,"position":{"0":{"1":1},)"
+    R"("1":{"2":1},"2":{"3":1}}}},"right_line":{},"jp":{"jackpot":0,"winnings":5000000},)"
+    R"("win":{"win_coin":200,"win_level":0},"free_spin":{"action":0,"remain_count":0,"add_count":0,)"
+    R"("total_count":0,"coin_sum":0,"left_line":{},"right_line":{}},"bonus":{"bonus_bet":0,"bonus_gameType":0,)"
+    R"("bonus_gameID":0,"left_line":{},"right_line":{}},"bonuswild":{"gamble":0,"bonus_bet":0,"bonus_gameType":0,)"
+    R"("bonus_gameID":0,"left_line":{},"right_line":{}},"profile":{"coin":1000000,"level":30,"exp":100,)"
+    R"("level_gap":50000,"vip_level":1,"vip_point":30},"levelup":{"upgrade":0,"award_money":0,"award_fbmoney":0,)"
+    R"("award_vip_point":0},"sticky_reel":{}})";
 // The last dragon spin, paying a line: the burst, then the game's end.
 const char* const kDragonReply =
     R"({"ERR_CODE":1,"dragon_num":0,"reel_symbol":{"1":{"1":100,"2":101,"3":102},"2":{"1":103,"2":101,"3":105},)"
@@ -222,7 +238,8 @@ public:
                                "Machines/0008", "Machines/0008/GUI",
                                "Machines/0015", "Machines/0015/GUI", "Machines/0011", "Machines/0011/GUI",
                                "Machines/0012", "Machines/0012/GUI",
-                               "Machines/0006", "Machines/0006/GUI", "GUI",
+                               "Machines/0006", "Machines/0006/GUI",
+                               "Machines/0010", "Machines/0010/GUI", "GUI",
                                "FX/Particle", "FX", "i18n/en_us", "Table", ""});
         _transport = std::make_shared<engine::network::ScriptedTransport>();
         _transport->setDefaultReply(engine::network::ScriptedReply::answer(kReply));
@@ -237,6 +254,7 @@ public:
         TextureManager::initDownloadSlotDicitionaryByID(UISlotHolmes::kMachineId);
         TextureManager::initDownloadSlotDicitionaryByID(UISlotDiamond::kMachineId);
         TextureManager::initDownloadSlotDicitionaryByID(UISlotMahjong::kMachineId);
+        TextureManager::initDownloadSlotDicitionaryByID(UISlotHuGo::kMachineId);
         registerGameUnits();
         overrideUnitMaker(kBareTag, [](EUITAG) -> UIBasicUnit* {
             auto* unit = new BareUnit();
@@ -313,6 +331,18 @@ public:
             return false;
         }
         for (int frame = 0; frame < 180 && machine->isScrolling(); ++frame) {
+            step();
+        }
+        step();
+        machine->requestSpin();
+        return spinToEnd(machine);
+    }
+    static bool huGoCycle() {
+        auto* machine = dynamic_cast<UISlotHuGo*>(UIController::getInstance()->getController(kHuGoTag));
+        if (machine == nullptr || !machine->openUI()) {
+            return false;
+        }
+        for (int frame = 0; frame < 120 && machine->isScrolling(); ++frame) {
             step();
         }
         step();
@@ -531,6 +561,7 @@ const CycleKind kKinds[] = {
     {"heroine", [](Game& game) { game.setSpinReply(heroineReply()); }, &Game::heroineCycle},
     {"diamond", [](Game& game) { game.answerWith(kDiamondReply); }, &diamondCycle},
     {"mahjong", [](Game& game) { game.setSpinReply(mahjongReply()); }, &Game::mahjongCycle},
+    {"hugo", [](Game& game) { game.answerWith(kHuGoReply); }, &Game::huGoCycle},
     {"holmes", [](Game& game) { game.setSpinReply(holmesReply()); }, &Game::holmesCycle},
 };
 

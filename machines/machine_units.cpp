@@ -23,6 +23,9 @@
 #include "machines/mahjong/ui_slot_mahjong.h"
 #include "machines/mahjong/ui_slot_mahjong_bonus_game.h"
 #include "machines/mahjong/ui_slot_mahjong_paytable.h"
+#include "machines/hugo/ui_hugo_bonus_game.h"
+#include "machines/hugo/ui_slot_hugo.h"
+#include "machines/hugo/ui_slot_hugo_pay_table.h"
 #include "machines/pirate/pirate_free_spins.h"
 #include "machines/pirate/ui_bonus_game_poke.h"
 #include "machines/pirate/ui_slot_pirate.h"
@@ -117,4 +120,8 @@ void registerMachineUnits() {
                              [](EUITAG tag) -> UIBasicUnit* { return UISlotMahjong::create(machineIdOfTag(tag)); });
     registerWindow<UISlotMahjongBonusGame>(EUITAG_MAHJONG_BONUS_GAME);
     registerWindow<UISlotMahjongPaytable>(EUITAG_MAHJONG_PAYTABLE);
+    registerSlotMachineMaker(UISlotHuGo::kMachineId,
+                             [](EUITAG tag) -> UIBasicUnit* { return UISlotHuGo::create(machineIdOfTag(tag)); });
+    registerWindow<UIHugoBonusGame>(EUITAG_HUGO_BONUS_GAME);
+    registerWindow<UISlotHuGoPayTable>(EUITAG_HUGO_PAYTABLE);
 }

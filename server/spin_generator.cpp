@@ -121,6 +121,8 @@ int MachineRules::symbolWeight(int type) const {
     }
 }
 
+bool MachineRules::standsIn(int type) const { return type == kWild; }
+
 void MachineRules::evaluate(const SlotTables& tables, const SlotTables::Machine& machine,
                             SpinEvaluation& spin) const {
     for (int line = 1; line <= spin.lines; ++line) {
@@ -134,7 +136,7 @@ void MachineRules::evaluate(const SlotTables& tables, const SlotTables::Machine&
         for (const auto& [reel, row] : payLine->second) {
             const int here = symbolAt(spin.columns, reel, row);
             const int type = tables.symbolType(here);
-            if (type == kWild) {
+            if (standsIn(type)) {
                 ++same;
                 continue;
             }

@@ -129,6 +129,8 @@ public:
         (void)symbolId;
         return true;
     }
+    // Whether a symbol of the type stands in for the symbol of a line's run (by default the wild).
+    virtual bool standsIn(int type) const;
     // The winning left lines over the played pay lines, the scatters and the bonus symbols.
     virtual void evaluate(const SlotTables& tables, const SlotTables::Machine& machine, SpinEvaluation& spin) const;
     // How many free spins the scatters give (0 for none).

@@ -18,6 +18,9 @@ constexpr int kOcean = 8;
 constexpr int kTarzan = 16;
 constexpr int kCleopatra = 3;
 constexpr int kHolmes = 11;
+constexpr int kHuGo = 10;
+// HuGo's special symbol stands in on its lines as well as starting its light chase.
+constexpr int kHuGoStandIn = 6;
 constexpr int kWildType = 2;
 constexpr int kMahjong = 6;
 
@@ -85,6 +88,8 @@ void installMachineRules(SpinGenerator& generator) {
     generator.setLightChase(kWaterMargin);
     generator.setRules(kMahjong, std::make_shared<CellMachineRules>());
     generator.setLightChase(kMahjong);
+    generator.setRules(kHuGo, std::make_shared<CellMachineRules>(kHuGoStandIn));
+    generator.setLightChase(kHuGo);
 }
 
 }  // namespace localserver

@@ -819,6 +819,7 @@ void UICellSlotMachine::drawWinCells(const std::vector<std::pair<int, int>>& cel
         if (engine::Node* copy = makeWinCell(*spec)) {
             copy->setPosition(position);
             _payLineSymbolLayer->addChild(copy);
+            onWinCellDrawn(reel, row, *spec, copy, position);
         }
     }
 }

@@ -157,8 +157,8 @@ public:
     // ---- the pay-line show ----
     void onceAllPayLines(const std::vector<SpinResponse_PayLine>& lines, uint64_t win);
     void repeatSinglePayLines(const std::vector<SpinResponse_PayLine>& lines);
-    void playAllPayLineSymbol(const std::vector<SpinResponse_PayLine>& lines);
-    void playSinglePayLineSymbol(const SpinResponse_PayLine& line);
+    virtual void playAllPayLineSymbol(const std::vector<SpinResponse_PayLine>& lines);
+    virtual void playSinglePayLineSymbol(const SpinResponse_PayLine& line);
     void playPayLine(int lineId, bool play, bool loop);
     void stopPlayPayLine(int lineId);
     void stopPlayAllPayLine();
@@ -254,6 +254,16 @@ protected:
     virtual void decorateWinCell(engine::Node* frame, const SymbolSpec& spec) {
         (void)frame;
         (void)spec;
+    }
+    // The win animation `cell` of the cell (reel, row) has been put on the pay-line symbol layer at
+    // `position`; a machine adds what goes with its special symbol.
+    virtual void onWinCellDrawn(int reel, int row, const SymbolSpec& spec, engine::Node* cell,
+                                const engine::Vec2& position) {
+        (void)reel;
+        (void)row;
+        (void)spec;
+        (void)cell;
+        (void)position;
     }
     // The cells' symbols, by default one spec per symbol row in the machine's range.
     virtual std::vector<SymbolSpec> buildSymbolSpecs();

@@ -16,3 +16,4 @@ INSERT INTO LobbyConfig VALUES (14, 1, 1, 1, 11, 11, 1, 11, 9999, 0);
 INSERT INTO LobbyConfig VALUES (13, 1, 1, 1, 12, 12, 1, 12, 9999, 0);
 INSERT INTO LobbyConfig VALUES (15, 1, 1, 1, 7, 7, 1, 7, 9999, 0);
 INSERT INTO LobbyConfig VALUES (17, 1, 1, 2, 6, 6, 1, 6, 9999, 0);
+INSERT INTO LobbyConfig VALUES (16, 1, 1, 2, 10, 10, 1, 10, 9999, 0);

@@ -16,3 +16,4 @@ INSERT INTO SlotMachine VALUES (4011, 111, 115, 'UISlot_DL_Machine0011_Holmes', 
 INSERT INTO SlotMachine VALUES (12, 121, 129, 'UISlot_DL_Machine0012_Diamond', 140, 156, 0, 0, 0, 1, 0, 1201, 1208, 1, 0, 134, 146, 0, 0, 0, 0, 0, 1000, 1, 5, 0, 1012, 12001, 12002, 12101, 12102, 12103, 12104, 1, 0, 0);
 INSERT INTO SlotMachine VALUES (7, 71, 79, 'UISlot_DL_Machine0007_FruitMachine', 71, 89, 0, 0, 0, 0, 0, 701, 708, 1, 0, 70, 82, 0, 0, 0, 0, 0, 1000, 1, 5, 0, 1007, 7001, 7002, 7101, 7102, 7103, 7104, 1, 0, 0);
 INSERT INTO SlotMachine VALUES (6, 601, 615, 'UISlot_DL_Machine0006_mahjong', 601, 610, 0, 0, 0, 1, 0, 601, 609, 1, 0, 50, 69, 0, 0, 0, 0, 0, 1000, 0, 1, 0, 1006, 6001, 6002, 6201, 6202, 6203, 6204, 1, 0, 0);
+INSERT INTO SlotMachine VALUES (10, 1001, 1015, 'UISlot_DL_Machine0010_Hugo', 117, 126, 0, 0, 0, 1, 0, 1001, 1009, 1, 0, 100, 120, 0, 0, 0, 0, 0, 1000, 1, 5, 0, 1010, 10001, 10002, 10101, 10102, 10103, 10104, 1, 0, 0);

@@ -185,3 +185,13 @@ INSERT INTO SymbolInfo VALUES (607, 1, 0, 0, 165, 165, 0, 'mahjong_sym_07', 'mah
 INSERT INTO SymbolInfo VALUES (608, 1, 0, 0, 165, 165, 0, 'mahjong_sym_08', 'mahjong_sym_08', '', 6308);
 INSERT INTO SymbolInfo VALUES (609, 5, 0, 0, 165, 165, 0, 'mahjong_sym_jp', 'mahjong_sym_jp', '', 6309);
 INSERT INTO SymbolInfo VALUES (610, 6, 0, 0, 165, 165, 0, 'mahjong_sym_sp', 'mahjong_sym_sp', '', 6310);
+INSERT INTO SymbolInfo VALUES (117, 1, 0, 0, 176, 166, 1, 'hugo_sym_01', 'hugo_sym_01', 'hugo_sym_01_mask', 10201);
+INSERT INTO SymbolInfo VALUES (118, 1, 0, 0, 176, 166, 1, 'hugo_sym_02', 'hugo_sym_02', '', 10202);
+INSERT INTO SymbolInfo VALUES (119, 1, 0, 0, 176, 166, 1, 'hugo_sym_03', 'hugo_sym_03', '', 10203);
+INSERT INTO SymbolInfo VALUES (120, 1, 0, 0, 176, 166, 1, 'hugo_sym_04', 'hugo_sym_04', '', 10204);
+INSERT INTO SymbolInfo VALUES (121, 1, 0, 0, 176, 166, 1, 'hugo_sym_05', 'hugo_sym_05', '', 10205);
+INSERT INTO SymbolInfo VALUES (122, 1, 0, 0, 176, 166, 1, 'hugo_sym_06', 'hugo_sym_06', '', 10206);
+INSERT INTO SymbolInfo VALUES (123, 1, 0, 0, 176, 166, 1, 'hugo_sym_07', 'hugo_sym_07', '', 10207);
+INSERT INTO SymbolInfo VALUES (124, 1, 0, 0, 176, 166, 1, 'hugo_sym_08', 'hugo_sym_08', '', 10208);
+INSERT INTO SymbolInfo VALUES (125, 5, 0, 0, 176, 166, 1, 'hugo_sym_jp', 'hugo_sym_jp', '', 10209);
+INSERT INTO SymbolInfo VALUES (126, 6, 0, 0, 176, 166, 1, 'hugo_sym_sp_bw', 'hugo_sym_sp_bw', '', 10210);

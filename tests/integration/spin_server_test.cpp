@@ -668,6 +668,40 @@ TEST_F(SpinServerTest, WaterMarginPaysLinesByTheirRowAndAFullBoardByItsMultiple)
     }
 }
 
+// HuGo's special symbol stands in for the symbol of a line (it never pays one of its own), and
+// three of them anywhere start its light chase (row 120's first game).
+TEST_F(SpinServerTest, HuGosSpecialSymbolStandsInOnLinesAndStartsItsLightChase) {
+    constexpr int kHuGo = 10;
+    std::unique_ptr<LocalGameServer> server = startServer(9);
+    const std::string auth = newGuest(*server);
+    ASSERT_EQ(codeOf(select(*server, auth, kHuGo)), 1);
+    struct Case {
+        const char* grid;
+        std::vector<engine::Vec2> cells;  // of line 1002, the top row; none: no line
+        int bonusGame;
+    };
+    const Case cases[] = {
+        {"118 118 126 120 121 122 123 124 117 119 120 121 122 123 124", {{1, 1}, {2, 1}, {3, 1}}, 0},
+        {"126 118 126 120 121 122 123 124 117 119 120 126 122 123 124", {{1, 1}, {2, 1}, {3, 1}}, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grid);
+        EXPECT_EQ(server->control("next_columns", c.grid), "");
+        const std::string reply = spin(*server, auth, 100, 9);
+        SpinResult result;
+        ASSERT_TRUE(UISlotUtils::parseResponse(kHuGo, reply, result)) << reply;
+        std::vector<engine::Vec2> top;
+        for (const SpinResponse_PayLine& line : result.payLines) {
+            if (line.lineId == 1002) {
+                EXPECT_EQ(line.symbolID, 118);
+                top = line.cells;
+            }
+        }
+        EXPECT_EQ(top, c.cells) << reply;
+        EXPECT_EQ(std::max(result.bonus.bonus_gameID, 0), c.bonusGame) << reply;
+    }
+}
+
 TEST_F(SpinServerTest, AScreenOfOneSymbolOnHeroinePaysItsOverallRowInsteadOfItsLines) {
     constexpr int kHeroine = 15;
     std::unique_ptr<LocalGameServer> server = startServer(7);

@@ -437,3 +437,4 @@ INSERT INTO StringData VALUES (765, 'All fifteen tiles of one kind pay the total
 INSERT INTO StringData VALUES (766, 'FULL BOARD');
 INSERT INTO StringData VALUES (10043, 'Tiles pay on the nine lines from left to right; only the highest win of each line is paid.');
 INSERT INTO StringData VALUES (10044, 'Fifteen tiles of one kind win the full-board multiplier on top of the lines.');
+INSERT INTO StringData VALUES (1010, 'HuGo');

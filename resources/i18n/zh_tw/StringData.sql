@@ -437,3 +437,4 @@ INSERT INTO StringData VALUES (765, '十五張牌相同時，付總押注乘以�
 INSERT INTO StringData VALUES (766, '全盤');
 INSERT INTO StringData VALUES (10043, '九條線由左至右計算；每條線只付最高獎。');
 INSERT INTO StringData VALUES (10044, '十五張相同牌在線獎之外另得全盤倍數。');
+INSERT INTO StringData VALUES (1010, 'HuGo');
