@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "core/tables/external_table.h"
 #include "core/tables/slot_records.h"
@@ -152,4 +153,41 @@ void fillCellPayTablePage(Widget* page, int machineId, const CellPayTableTexts& 
             setText(seek(content, "txt_full_0" + std::to_string(full++)), times(row->OverallMultiple));
         }
     }
+}
+
+namespace {
+
+PayTablePagerNames cellPagerNames() {
+    PayTablePagerNames names;
+    names.buttons = "Button";
+    names.back = "Button";
+    names.right = "Button_01";
+    names.rightChain = "Button_02";
+    names.left = "Button_03";
+    names.leftChain = "Button_04";
+    names.chainsTurn = true;
+    return names;
+}
+
+}  // namespace
+
+UICellPayTable::UICellPayTable(CellPayTableLook look)
+    : UIArtPayTable(look.layout, 3, cellPagerNames()), _look(std::move(look)) {}
+
+bool UICellPayTable::createUI() {
+    if (!UIArtPayTable::createUI()) {
+        return false;
+    }
+    setSlotMachineID(_look.machineId);
+    fillCellPayTablePage(page(1), _look.machineId, _look.texts);
+    for (int number = 1; number <= 3; ++number) {
+        Widget* shown = page(number);
+        if (shown == nullptr) {
+            continue;
+        }
+        for (const auto& [name, stringId] : _look.pageTexts[static_cast<std::size_t>(number - 1)]) {
+            setText(seek(shown, name), safeGetStringData(stringId));
+        }
+    }
+    return true;
 }

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "machines/frames/art_pay_table.h"
+
 namespace engine {
 namespace ui {
 class Widget;
@@ -21,3 +27,24 @@ struct CellPayTableTexts {
 // multipliers (each row of its kind uses up the next number, even where the layout lacks that
 // text). Nothing without the machine's row.
 void fillCellPayTablePage(engine::ui::Widget* page, int machineId, const CellPayTableTexts& texts = CellPayTableTexts());
+
+// A cell machine's three-page pay table: page 1 filled from the tables, then the fixed texts of
+// each page; the pager turns by either button of a side, behind one back button.
+struct CellPayTableLook {
+    int machineId = 0;
+    const char* layout = "";
+    CellPayTableTexts texts;
+    // Per page (1 to 3): widget name and string id.
+    std::array<std::vector<std::pair<const char*, int>>, 3> pageTexts;
+};
+
+class UICellPayTable : public UIArtPayTable {
+public:
+    bool createUI() override;
+
+protected:
+    explicit UICellPayTable(CellPayTableLook look);
+
+private:
+    CellPayTableLook _look;
+};

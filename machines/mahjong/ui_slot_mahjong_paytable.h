@@ -1,9 +1,9 @@
 #pragma once
 
-#include "machines/frames/art_pay_table.h"
+#include "machines/frames/cell_pay_table.h"
 
 // Mahjong's pay table: page 1 from the tables, pages 2 and 3 of rules.
-class UISlotMahjongPaytable : public UIArtPayTable {
+class UISlotMahjongPaytable : public UICellPayTable {
 public:
     static constexpr int kMachineId = 6;
     static constexpr const char* kLayout =
@@ -12,8 +12,6 @@ public:
     static UISlotMahjongPaytable* create() { return engine::createWith<UISlotMahjongPaytable>(); }
     UISlotMahjongPaytable();
 
-    bool createUI() override;
-
 private:
-    static PayTablePagerNames pagerNames();
+    static CellPayTableTexts texts();
 };
