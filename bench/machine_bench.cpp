@@ -390,8 +390,9 @@ public:
         machine->requestSpin();
         return spinToEnd(machine);
     }
+    // Steps until the spin has run and the machine is idle again; false when it never spun.
     template <class Machine>
-    static bool spinToEnd(Machine* machine) {
+    static bool spinOut(Machine* machine) {
         bool spun = false;
         for (int frame = 0; frame < 1200; ++frame) {
             step();
@@ -403,6 +404,11 @@ public:
                 break;
             }
         }
+        return spun;
+    }
+    template <class Machine>
+    static bool spinToEnd(Machine* machine) {
+        const bool spun = spinOut(machine);
         machine->closeUI();
         leave();
         return spun;
@@ -417,17 +423,7 @@ public:
         }
         step();
         machine->requestSpin();
-        bool spun = false;
-        for (int frame = 0; frame < 1200; ++frame) {
-            step();
-            if (machine->getSlotButtonStatus() == SLOTBTN_WAIT_REPLY) {
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-            }
-            spun = spun || machine->getSlotButtonStatus() >= SLOTBTN_SPINNING;
-            if (spun && !machine->isScrolling() && machine->getSlotButtonStatus() == SLOTBTN_IDLE) {
-                break;
-            }
-        }
+        bool spun = spinOut(machine);
         // Its pick game opened over the machine and closed again.
         auto* bonus = dynamic_cast<UISlotCleopatraBonusGame*>(
             UIController::getInstance()->getController(EUITAG_CLEOPATRA_BONUS_GAME));
@@ -449,17 +445,7 @@ public:
         }
         step();
         machine->requestSpin();
-        bool spun = false;
-        for (int frame = 0; frame < 1200; ++frame) {
-            step();
-            if (machine->getSlotButtonStatus() == SLOTBTN_WAIT_REPLY) {
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-            }
-            spun = spun || machine->getSlotButtonStatus() >= SLOTBTN_SPINNING;
-            if (spun && !machine->isScrolling() && machine->getSlotButtonStatus() == SLOTBTN_IDLE) {
-                break;
-            }
-        }
+        bool spun = spinOut(machine);
         // Its pick game, with both characters, opened over the machine and closed again.
         auto* bonus = dynamic_cast<UISlotHolmesBonusGame*>(
             UIController::getInstance()->getController(EUITAG_HOLMES_BONUS_GAME));
