@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/tables/external_table.h"
+#include "core/tables/other_records.h"
 #include "core/tables/slot_records.h"
 #include "slot/symbol_description.h"
 #include "engine/platform/file_utils.h"
@@ -42,6 +43,21 @@ TEST_F(SampleAtlasTest, EverySymbolFrameAMachineNamesIsInTheAtlasesItRegisters) 
             }
         }
         EXPECT_GT(rows, 0) << "no symbol rows";
+    }
+}
+
+// Every poster row of the lobby shows its picture before its machine is downloaded.
+TEST_F(SampleAtlasTest, EveryLobbyPosterFrameIsInTheLobbyAtlas) {
+    engine::FileUtils::getInstance()->setSearchPaths({"GUI", "i18n/en_us", "Table", ""});
+    engine::SpriteFrameCache::destroyInstance();
+    TextureManager::initDictionaryByPath();
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    const auto& rows = ExternalTable<LobbyConfigData>::getInstance()->_records;
+    ASSERT_FALSE(rows.empty());
+    for (const auto& [id, row] : rows) {
+        char frame[40];
+        std::snprintf(frame, sizeof(frame), "SlotEntryButton%.4d.png", row.PosterNumber);
+        EXPECT_TRUE(frames->hasSpriteFrame(frame)) << "row " << id << " " << frame;
     }
 }
 
