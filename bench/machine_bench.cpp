@@ -416,21 +416,21 @@ public:
     void setSpinReply(const std::string& body) {
         _transport->setDefaultReply(engine::network::ScriptedReply::answer(body));
     }
-    static bool cleopatraCycle() {
-        auto* machine = dynamic_cast<UISlotCleopatra*>(UIController::getInstance()->getController(kCleopatraTag));
+    // One spin, then the machine's pick game opened over it and closed again.
+    template <class Machine, class PickGame>
+    static bool pickGameCycle(EUITAG machineTag, EUITAG gameTag, int gameId) {
+        auto* machine = dynamic_cast<Machine*>(UIController::getInstance()->getController(machineTag));
         if (machine == nullptr || !machine->openUI()) {
             return false;
         }
         step();
         machine->requestSpin();
         bool spun = spinOut(machine);
-        // Its pick game opened over the machine and closed again.
-        auto* bonus = dynamic_cast<UISlotCleopatraBonusGame*>(
-            UIController::getInstance()->getController(EUITAG_CLEOPATRA_BONUS_GAME));
+        auto* bonus = dynamic_cast<PickGame*>(UIController::getInstance()->getController(gameTag));
         if (bonus == nullptr) {
             return false;
         }
-        bonus->setGameInfo(301, 1, false);
+        bonus->setGameInfo(gameId, 1, false);
         spun = bonus->openUI() && spun;
         step();
         bonus->closeUI();
@@ -438,27 +438,13 @@ public:
         leave();
         return spun;
     }
+    static bool cleopatraCycle() {
+        return pickGameCycle<UISlotCleopatra, UISlotCleopatraBonusGame>(kCleopatraTag, EUITAG_CLEOPATRA_BONUS_GAME,
+                                                                         301);
+    }
+    // Holmes's pick game shows both characters.
     static bool holmesCycle() {
-        auto* machine = dynamic_cast<UISlotHolmes*>(UIController::getInstance()->getController(EUITAG_SLOT_HOLMES));
-        if (machine == nullptr || !machine->openUI()) {
-            return false;
-        }
-        step();
-        machine->requestSpin();
-        bool spun = spinOut(machine);
-        // Its pick game, with both characters, opened over the machine and closed again.
-        auto* bonus = dynamic_cast<UISlotHolmesBonusGame*>(
-            UIController::getInstance()->getController(EUITAG_HOLMES_BONUS_GAME));
-        if (bonus == nullptr) {
-            return false;
-        }
-        bonus->setGameInfo(1101, 1, false);
-        spun = bonus->openUI() && spun;
-        step();
-        bonus->closeUI();
-        machine->closeUI();
-        leave();
-        return spun;
+        return pickGameCycle<UISlotHolmes, UISlotHolmesBonusGame>(EUITAG_SLOT_HOLMES, EUITAG_HOLMES_BONUS_GAME, 1101);
     }
     // Cleopatra open with its five reels spinning, the reply held back.
     static UISlotCleopatra* openSpinning() {
